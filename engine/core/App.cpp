@@ -1,0 +1,177 @@
+#include "engine/core/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/io/Prefs.h"
+
+namespace Lumora::Engine {
+
+App::App(AppConfig config) : config_(std::move(config)), world_(std::make_unique<World>()) {}
+
+App::~App() {
+    world_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool App::Init(std::string& error) {
+    if (config_.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) {
+            error = std::string("Could not make the offscreen surface: ") + SDL_GetError();
+            return false;
+        }
+    } else {
+        const char* noDisplay = "No display available; run with --headless for a run without a window (see --help).";
+#if defined(__linux__) && !defined(__ANDROID__)
+        // Without a display server SDL would fall back to an invisible driver.
+        const char* forced = std::getenv("SDL_VIDEODRIVER");
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !(forced && *forced)) {
+            error = noDisplay;
+            return false;
+        }
+#endif
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+            error = noDisplay;
+            return false;
+        }
+        sdlVideo_ = true;
+        if (const char* drv = SDL_GetCurrentVideoDriver();
+            drv && (std::string(drv) == "dummy" || std::string(drv) == "offscreen")) {
+            error = noDisplay;
+            return false;
+        }
+        window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config_.width, config_.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("Could not open a window (") + SDL_GetError() +
+                    "); run with --headless for a run without a window (see --help).";
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = std::string("Could not make a renderer: ") + SDL_GetError();
+            return false;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    UpdatePixelSize();
+    return true;
+}
+
+void App::UpdatePixelSize() {
+    SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_);
+    Input::SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
+}
+
+void App::PumpEvents() {
+    if (!sdlVideo_) return;
+    SDL_Event e;
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    float sx = winW > 0 ? static_cast<float>(pixelW_) / winW : 1.f;
+    float sy = winH > 0 ? static_cast<float>(pixelH_) / winH : 1.f;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quitting_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: world_->SendApplicationFocus(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: world_->SendApplicationFocus(true); break;
+            case SDL_WINDOWEVENT_MINIMIZED: world_->SendApplicationPause(true); break;
+            case SDL_WINDOWEVENT_RESTORED: world_->SendApplicationPause(false); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdatePixelSize(); break;
+            default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: world_->SendApplicationPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: world_->SendApplicationPause(false); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Window points to renderer pixels (HiDPI).
+            e.button.x = static_cast<int>(e.button.x * sx);
+            e.button.y = static_cast<int>(e.button.y * sy);
+            Input::HandleEvent(e);
+            break;
+        case SDL_MOUSEMOTION:
+            e.motion.x = static_cast<int>(e.motion.x * sx);
+            e.motion.y = static_cast<int>(e.motion.y * sy);
+            Input::HandleEvent(e);
+            break;
+        default: Input::HandleEvent(e); break;
+        }
+    }
+}
+
+void App::RenderFrame() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (draw_) draw_(renderer_, pixelW_, pixelH_);
+}
+
+bool App::SaveScreenshot(const std::string& path) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    if (!ok) Log::Error("Could not save screenshot " + path + ": " + SDL_GetError());
+    return ok;
+}
+
+int App::Run() {
+    const double fixedFrame = 1.0 / 60.0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool shotTaken = false;
+    int exitCode = 0;
+    while (!quitting_) {
+        Input::BeginFrame();
+        PumpEvents();
+        if (quitting_) break;
+        long long frame = world_->frameCount() + 1;
+        if (beforeTick_) beforeTick_(frame);
+        double dt = fixedFrame;
+        if (!config_.headless) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+            last = now;
+        }
+        world_->Tick(dt);
+        bool last_frame = world_->QuitRequested() ||
+                          (config_.frames >= 0 && world_->frameCount() >= config_.frames) ||
+                          (config_.seconds >= 0 && world_->time() + 1e-9 >= config_.seconds) ||
+                          (shouldStop_ && shouldStop_());
+        bool wantShot = !config_.screenshotPath.empty() && !shotTaken &&
+                        (config_.screenshotFrame == world_->frameCount() || (config_.screenshotFrame < 0 && last_frame));
+        if (!config_.headless || wantShot) RenderFrame();
+        if (wantShot) {
+            shotTaken = true;
+            if (!SaveScreenshot(config_.screenshotPath)) exitCode = 1;
+        }
+        if (!config_.headless) SDL_RenderPresent(renderer_);
+        if (last_frame) break;
+    }
+    if (!config_.screenshotPath.empty() && !shotTaken) {
+        RenderFrame();
+        if (!SaveScreenshot(config_.screenshotPath)) exitCode = 1;
+    }
+    // Closing the window quits without pause or focus loss first.
+    world_->SendApplicationQuit();
+    Prefs::Save();
+    return exitCode;
+}
+
+} // namespace Lumora::Engine

@@ -1,0 +1,70 @@
+#pragma once
+// The app shell: a window (or, headless, an offscreen software surface), the
+// frame loop around World::Tick, window events mapped to app events, and PNG
+// screenshots of what the player sees.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace Lumora::Engine {
+
+struct AppConfig {
+    std::string title = "Lumora";
+    bool headless = false;
+    int width = 540, height = 960;      // window size in points, or the headless surface
+    long long frames = -1;              // stop after this many frames (-1: no limit)
+    double seconds = -1;                // stop after this much game time (-1: no limit)
+    std::string screenshotPath;         // save a PNG of this frame...
+    long long screenshotFrame = -1;     // ...at this frame (-1: the last one)
+};
+
+class App {
+public:
+    explicit App(AppConfig config);
+    ~App();
+
+    // Opens the window or the offscreen surface. False with a one-line reason.
+    bool Init(std::string& error);
+    // Runs frames until quit or a limit; returns the exit code.
+    int Run();
+
+    World& world() { return *world_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    int PixelWidth() const { return pixelW_; }
+    int PixelHeight() const { return pixelH_; }
+    const AppConfig& Config() const { return config_; }
+
+    // Called once per frame before the world ticks (headless input scripts).
+    void SetBeforeTick(std::function<void(long long frame)> f) { beforeTick_ = std::move(f); }
+    // Draws the frame; the renderer is cleared before and presented after.
+    void SetDraw(std::function<void(SDL_Renderer*, int w, int h)> f) { draw_ = std::move(f); }
+    // Asked after every frame whether the run is over (a level result, say).
+    void SetShouldStop(std::function<bool()> f) { shouldStop_ = std::move(f); }
+
+    bool SaveScreenshot(const std::string& path);
+    void RenderFrame();
+
+private:
+    void PumpEvents();
+    void UpdatePixelSize();
+
+    AppConfig config_;
+    std::unique_ptr<World> world_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    int pixelW_ = 0, pixelH_ = 0;
+    bool sdlVideo_ = false;
+    bool quitting_ = false;
+    std::function<void(long long)> beforeTick_;
+    std::function<void(SDL_Renderer*, int, int)> draw_;
+    std::function<bool()> shouldStop_;
+};
+
+} // namespace Lumora::Engine

@@ -1,0 +1,234 @@
+#pragma once
+// Scene objects and components.
+//
+// A GameObject has a name, tag, layer, its own active flag, a place in the
+// transform hierarchy (2D position, rotation about z in degrees, scale, and a z
+// value used only for draw order) and a list of components. The World owns every
+// object; an object owns its components. Raw pointers returned by the lookups
+// below are valid for the current frame; keep a Handle<T> for anything longer.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace Lumora::Engine {
+
+class World;
+class GameObject;
+class Collider2D;
+struct Collision2D;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    // Transform calls live on GameObject; this reads like the usual idiom.
+    GameObject& transform() const { return *gameObject_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Lifecycle, in the order documented in docs/architecture.md.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Physics callbacks, delivered after the physics step.
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnCollisionExit2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
+    bool destroyed_ = false;
+};
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag;
+    int layer = 0;
+
+    World& world() const { return *world_; }
+
+    // Activity.
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // Hierarchy. SetParent keeps the world pose unless worldPositionStays is false.
+    GameObject* Parent() const { return parent_; }
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+    const std::vector<GameObject*>& Children() const { return children_; }
+    size_t ChildCount() const { return children_.size(); }
+    GameObject* Child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    // A direct child by name, or a path of names "a/b/c".
+    GameObject* Find(std::string_view path) const;
+    // The first descendant with this name, depth first.
+    GameObject* FindDeep(std::string_view name) const;
+    GameObject* Root();
+    bool IsChildOf(const GameObject* ancestor) const;
+
+    // Local transform.
+    Vec2 LocalPosition() const { return localPos_; }
+    float LocalZ() const { return localZ_; }
+    float LocalRotation() const { return localRot_; }
+    Vec2 LocalScale() const { return localScale_; }
+    void SetLocalPosition(Vec2 p);
+    void SetLocalZ(float z) { localZ_ = z; }
+    void SetLocalRotation(float degrees);
+    void SetLocalRotation(const Quat& q) { SetLocalRotation(q.ZDegrees()); }
+    void SetLocalScale(Vec2 s);
+    void SetLocalScale(float s) { SetLocalScale({s, s}); }
+
+    // World transform.
+    Affine2 LocalToWorld() const;
+    Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vec2 Position() const;
+    float Z() const;
+    float Rotation() const; // degrees
+    Vec2 LossyScale() const;
+    void SetPosition(Vec2 p);
+    void SetRotation(float degrees);
+    void SetPositionAndRotation(Vec2 p, float degrees);
+    Vec2 TransformPoint(Vec2 p) const { return LocalToWorld().Apply(p); }
+    Vec2 InverseTransformPoint(Vec2 p) const { return WorldToLocal().Apply(p); }
+    Vec2 TransformDirection(Vec2 d) const { return Vec2::Rotate(d, Rotation()); }
+    Vec2 Up() const { return TransformDirection({0, 1}); }
+    Vec2 Right() const { return TransformDirection({1, 0}); }
+    // Bumped by every change of this object's own local transform.
+    uint64_t TransformVersion() const { return transformVersion_; }
+
+    // Components.
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    bool DontDestroyOnLoad() const { return persistent_; }
+
+private:
+    friend class World;
+    friend class Component;
+    explicit GameObject(World& world, std::string name);
+    Component& Attach(std::unique_ptr<Component> c);
+    void RecomputeLocal(const Affine2& parentWorld, Vec2 worldPos, float worldRot);
+
+    World* world_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec2 localPos_{};
+    float localZ_ = 0;
+    float localRot_ = 0;
+    Vec2 localScale_{1, 1};
+    uint64_t transformVersion_ = 0;
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    bool destroyed_ = false;
+    int sceneId_ = 0;
+};
+
+// ---- templates ----
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    return static_cast<T&>(Attach(std::move(c)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyed_)
+            if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (auto t = GetComponent<T>()) return t;
+    for (auto* ch : children_)
+        if (auto t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !ActiveInHierarchy()) return out;
+    auto mine = GetComponents<T>();
+    out.insert(out.end(), mine.begin(), mine.end());
+    for (auto* ch : children_) {
+        auto sub = ch->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), sub.begin(), sub.end());
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+        if (auto t = g->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+
+} // namespace Lumora::Engine

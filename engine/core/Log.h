@@ -1,0 +1,60 @@
+#pragma once
+// Logging with three levels and pluggable sinks. The game's log texts are part of
+// its behaviour (tests assert on them), so sinks receive the exact message.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Lumora::Engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    static void Write(LogLevel level, std::string_view text);
+
+    // Returns an id for RemoveSink. The default stderr sink can be muted.
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+    static void SetStderrEnabled(bool enabled);
+    // Lowest level that reaches stderr (sinks always get everything).
+    static void SetStderrLevel(LogLevel level);
+
+    // Misuse that a developer must look at (pool errors) asks for a debugger
+    // break. Tests install a hook to observe it; the default does nothing.
+    static void RequestDebugBreak();
+    static void SetDebugBreakHook(std::function<void()> hook);
+    static int DebugBreakCount();
+};
+
+// Collects every line written while it lives. For tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    int id_;
+    std::vector<LogLine> lines_;
+};
+
+} // namespace Lumora::Engine

@@ -1,0 +1,130 @@
+#pragma once
+// Timed routines as C++20 coroutines.
+//
+//   Routine Blink(Handle<GameObject> go) {
+//       co_await WaitForSeconds(0.5f);     // scaled game time: stands still at time scale 0
+//       co_await WaitForSecondsRealtime(1); // real time
+//       co_await NextFrame();               // resume in the next frame
+//       co_await WaitUntil([&] { return ready; });
+//       co_await OtherRoutine();            // runs it and waits until it ends
+//   }
+//
+// A routine runs at once, up to its first co_await, when it is started; after
+// that it is resumed in the routine phase of the frame (after Update). Routines
+// started on a component end with it (destruction or deactivation of its object);
+// those on the ActionRunner live as long as the run.
+//
+// Coroutine lambdas must not capture: the captures die with the lambda object.
+// Write routines as functions that take what they need by value (handles).
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "engine/core/Object.h"
+
+namespace Lumora::Engine {
+
+struct WaitForSeconds {
+    float seconds;
+    explicit WaitForSeconds(float s) : seconds(s) {}
+};
+struct WaitForSecondsRealtime {
+    float seconds;
+    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+};
+struct NextFrame {};
+struct WaitUntil {
+    std::function<bool()> condition;
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+};
+struct WaitWhile {
+    std::function<bool()> condition;
+    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
+};
+
+class Routine;
+struct RoutineState;
+
+struct RoutineWait {
+    enum class Kind { None, Frame, Scaled, Realtime, Until, Child } kind = Kind::None;
+    double target = 0;      // scaled or real clock value to reach
+    long long frame = 0;    // frame in which the wait began
+    std::function<bool()> condition;
+    std::shared_ptr<RoutineState> child;
+};
+
+class Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        RoutineState* state = nullptr;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        struct Suspend {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept {}
+        };
+        Suspend await_transform(WaitForSeconds w);
+        Suspend await_transform(WaitForSecondsRealtime w);
+        Suspend await_transform(NextFrame);
+        Suspend await_transform(WaitUntil w);
+        Suspend await_transform(WaitWhile w);
+        Suspend await_transform(Routine child);
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+    Handle Release() { return std::exchange(h_, {}); }
+    bool Valid() const { return static_cast<bool>(h_); }
+
+private:
+    Handle h_;
+};
+
+// Shared between the scheduler and the handles given out.
+struct RoutineState {
+    Routine::Handle handle;
+    std::shared_ptr<LifeToken> ownerToken; // none: lives until it ends
+    bool hasOwner = false;
+    bool done = false;
+    bool stopRequested = false;
+    bool running = false;
+    class Component* owner = nullptr;
+};
+
+// Refers to a started routine; stopping an ended routine does nothing.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    bool IsRunning() const {
+        auto s = state_.lock();
+        return s && !s->done && !s->stopRequested;
+    }
+    explicit operator bool() const { return !state_.expired(); }
+    std::shared_ptr<RoutineState> Lock() const { return state_.lock(); }
+
+private:
+    std::weak_ptr<RoutineState> state_;
+};
+
+} // namespace Lumora::Engine

@@ -1,0 +1,160 @@
+#include "engine/core/Tween.h"
+
+#include <cmath>
+
+namespace Lumora::Engine {
+
+float Evaluate(Ease e, float t) {
+    t = Mathf::Clamp01(t);
+    switch (e) {
+    case Ease::Linear: return t;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.f);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
+    case Ease::OutBack: {
+        const float c1 = 1.70158f, c3 = c1 + 1;
+        return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
+    }
+    case Ease::InBack: {
+        const float c1 = 1.70158f, c3 = c1 + 1;
+        return c3 * t * t * t - c1 * t * t;
+    }
+    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::OutElastic: {
+        if (t == 0 || t == 1) return t;
+        const float c4 = (2 * kPi) / 3;
+        return std::pow(2.f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
+    }
+    case Ease::OutBounce: {
+        const float n1 = 7.5625f, d1 = 2.75f;
+        if (t < 1 / d1) return n1 * t * t;
+        if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
+        if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+        t -= 2.625f / d1;
+        return n1 * t * t + 0.984375f;
+    }
+    }
+    return t;
+}
+
+void TweenHandle::Kill(bool complete) {
+    auto s = s_.lock();
+    if (!s || s->killed || s->done) return;
+    if (complete) {
+        if (s->apply) s->apply(1.f);
+        s->done = true;
+        if (s->onComplete) s->onComplete();
+    }
+    s->killed = true;
+    if (s->onKill) s->onKill();
+}
+
+Tweens& Tweens::Get() { return World::Current().System<Tweens>(); }
+
+TweenHandle Tweens::Add(std::shared_ptr<TweenState> s) {
+    tweens_.push_back(s);
+    return TweenHandle(s);
+}
+
+void Tweens::AfterUpdate() {
+    World& w = World::Current();
+    auto snapshot = tweens_; // callbacks may add tweens
+    for (auto& s : snapshot) {
+        if (s->killed || s->done) continue;
+        if (s->target && !s->target->alive) {
+            s->killed = true;
+            continue;
+        }
+        float dt = s->ignoreTimeScale ? w.unscaledDeltaTime() : w.deltaTime();
+        s->elapsed += dt;
+        if (s->elapsed + 1e-6f < s->delay) continue;
+        if (!s->started) {
+            s->started = true;
+            if (s->onStart) s->onStart();
+        }
+        float t = s->duration > 0 ? (s->elapsed - s->delay) / s->duration : 1.f;
+        if (s->apply) s->apply(Evaluate(s->ease, std::min(t, 1.f)));
+        if (t >= 1.f - 1e-6f && !s->killed) {
+            s->done = true;
+            if (s->onComplete) s->onComplete();
+        }
+    }
+    std::erase_if(tweens_, [](auto& s) { return s->killed || s->done; });
+}
+
+TweenHandle Tweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
+    auto s = std::make_shared<TweenState>();
+    s->delay = delay;
+    s->ignoreTimeScale = ignoreTimeScale;
+    s->onComplete = std::move(callback);
+    return Get().Add(std::move(s));
+}
+
+TweenHandle Tweens::ScaleTo(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale) {
+    auto s = std::make_shared<TweenState>();
+    s->duration = duration;
+    s->ease = ease;
+    s->ignoreTimeScale = ignoreTimeScale;
+    s->target = target.Token();
+    Handle<GameObject> h(target);
+    auto from = std::make_shared<Vec2>(target.LocalScale());
+    s->onStart = [h, from] {
+        if (auto* g = h.Get()) *from = g->LocalScale();
+    };
+    s->apply = [h, from, to](float k) {
+        if (auto* g = h.Get()) g->SetLocalScale(Vec2::Lerp(*from, to, k));
+    };
+    return Get().Add(std::move(s));
+}
+
+TweenHandle Tweens::MoveTo(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale) {
+    auto s = std::make_shared<TweenState>();
+    s->duration = duration;
+    s->ease = ease;
+    s->ignoreTimeScale = ignoreTimeScale;
+    s->target = target.Token();
+    Handle<GameObject> h(target);
+    auto from = std::make_shared<Vec2>(target.LocalPosition());
+    s->onStart = [h, from] {
+        if (auto* g = h.Get()) *from = g->LocalPosition();
+    };
+    s->apply = [h, from, to](float k) {
+        if (auto* g = h.Get()) g->SetLocalPosition(Vec2::Lerp(*from, to, k));
+    };
+    return Get().Add(std::move(s));
+}
+
+TweenHandle Tweens::Float(float from, float to, float duration, std::function<void(float)> set, Ease ease,
+                          bool ignoreTimeScale, Object* target) {
+    auto s = std::make_shared<TweenState>();
+    s->duration = duration;
+    s->ease = ease;
+    s->ignoreTimeScale = ignoreTimeScale;
+    if (target) s->target = target->Token();
+    s->apply = [from, to, set = std::move(set)](float k) { set(Mathf::LerpUnclamped(from, to, k)); };
+    return Get().Add(std::move(s));
+}
+
+void Tweens::KillAll(bool complete) {
+    auto& self = Get();
+    auto all = self.tweens_;
+    for (auto& s : all) TweenHandle(s).Kill(complete);
+    self.tweens_.clear();
+}
+
+void Tweens::KillTarget(const Object& target) {
+    for (auto& s : Get().tweens_)
+        if (s->target == target.Token()) s->killed = true;
+}
+
+size_t Tweens::ActiveCount() {
+    size_t n = 0;
+    for (auto& s : Get().tweens_)
+        if (!s->killed && !s->done) ++n;
+    return n;
+}
+
+} // namespace Lumora::Engine

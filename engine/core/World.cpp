@@ -1,0 +1,671 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace Lumora::Engine {
+
+namespace {
+World* g_current = nullptr;
+
+std::map<std::string, std::function<void()>>& SceneRegistry() {
+    static std::map<std::string, std::function<void()>> r;
+    return r;
+}
+} // namespace
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled || destroyed_) return;
+    enabled_ = enabled;
+    if (!awoken_ || !gameObject_->ActiveInHierarchy()) return;
+    if (enabled && !enabledCalled_) {
+        enabledCalled_ = true;
+        OnEnable();
+        gameObject_->world().pendingStarts_ = true;
+    } else if (!enabled && enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return !destroyed_ && enabled_ && awoken_ && gameObject_->ActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (destroyed_ || !gameObject_->ActiveInHierarchy()) {
+        Log::Warning("Routine not started: " + gameObject_->name + " is inactive");
+        return {};
+    }
+    return gameObject_->world().StartRoutine(std::move(routine), this);
+}
+void Component::StopRoutine(const RoutineHandle& h) { gameObject_->world().StopRoutine(h); }
+void Component::StopAllRoutines() { gameObject_->world().StopRoutinesOf(this); }
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+        if (!g->activeSelf_ || g->destroyed_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroyed_) return;
+    bool parentActive = !parent_ || parent_->ActiveInHierarchy();
+    activeSelf_ = active;
+    if (!parentActive) return;
+    if (active)
+        world_->ActivateTree(this);
+    else
+        world_->DeactivateTree(this);
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || destroyed_) return;
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error("Cannot parent " + name + " under its own descendant " + parent->name);
+        return;
+    }
+    bool wasActive = ActiveInHierarchy();
+    Vec2 wp = Position();
+    float wr = Rotation();
+    Vec2 ws = LossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+        persistent_ = false;
+    }
+    if (worldPositionStays) {
+        Affine2 pw = parent_ ? parent_->LocalToWorld() : Affine2{};
+        RecomputeLocal(pw, wp, wr);
+        Vec2 ps = parent_ ? parent_->LossyScale() : Vec2{1, 1};
+        localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
+    }
+    ++transformVersion_;
+    bool nowActive = ActiveInHierarchy();
+    if (wasActive != nowActive) {
+        if (nowActive)
+            world_->ActivateTree(this);
+        else
+            world_->DeactivateTree(this);
+    }
+}
+
+void GameObject::RecomputeLocal(const Affine2& parentWorld, Vec2 worldPos, float worldRot) {
+    localPos_ = parentWorld.Inverse().Apply(worldPos);
+    float parentRot = parent_ ? parent_->Rotation() : 0.f;
+    localRot_ = worldRot - parentRot;
+}
+
+int GameObject::SiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        auto slash = path.find('/');
+        auto piece = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto* c : cur->children_)
+            if (!c->destroyed_ && c->name == piece) {
+                next = c;
+                break;
+            }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(cur == this ? nullptr : cur);
+}
+
+GameObject* GameObject::FindDeep(std::string_view n) const {
+    for (auto* c : children_) {
+        if (c->destroyed_) continue;
+        if (c->name == n) return c;
+        if (auto* d = c->FindDeep(n)) return d;
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::Root() {
+    GameObject* g = this;
+    while (g->parent_) g = g->parent_;
+    return g;
+}
+
+bool GameObject::IsChildOf(const GameObject* ancestor) const {
+    for (const GameObject* g = this; g; g = g->parent_)
+        if (g == ancestor) return true;
+    return false;
+}
+
+void GameObject::SetLocalPosition(Vec2 p) {
+    localPos_ = p;
+    ++transformVersion_;
+}
+void GameObject::SetLocalRotation(float degrees) {
+    localRot_ = degrees;
+    ++transformVersion_;
+}
+void GameObject::SetLocalScale(Vec2 s) {
+    localScale_ = s;
+    ++transformVersion_;
+}
+
+Affine2 GameObject::LocalToWorld() const {
+    Affine2 local = Affine2::TRS(localPos_, localRot_, localScale_);
+    return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+Vec2 GameObject::Position() const {
+    return parent_ ? parent_->LocalToWorld().Apply(localPos_) : localPos_;
+}
+float GameObject::Z() const { return parent_ ? parent_->Z() + localZ_ : localZ_; }
+float GameObject::Rotation() const { return parent_ ? parent_->Rotation() + localRot_ : localRot_; }
+Vec2 GameObject::LossyScale() const {
+    return parent_ ? Vec2::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void GameObject::SetPosition(Vec2 p) {
+    localPos_ = parent_ ? parent_->WorldToLocal().Apply(p) : p;
+    ++transformVersion_;
+}
+void GameObject::SetRotation(float degrees) {
+    localRot_ = parent_ ? degrees - parent_->Rotation() : degrees;
+    ++transformVersion_;
+}
+void GameObject::SetPositionAndRotation(Vec2 p, float degrees) {
+    SetPosition(p);
+    SetRotation(degrees);
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    world_->Register(raw);
+    return *raw;
+}
+
+// ---------------------------------------------------------------- World
+
+World::World(WorldConfig config) : config_(config), fixedDeltaTime_(config.fixedDeltaTime) {
+    if (g_current) Log::Warning("A second World was made; it replaces the first as current");
+    g_current = this;
+}
+
+World::~World() {
+    for (auto& [t, s] : systems_) s->OnSceneUnload();
+    // Destroy everything with callbacks, then free.
+    for (auto* root : RootObjects()) Destroy(root);
+    CollectDestroyed();
+    for (auto& r : routines_)
+        if (r->handle) {
+            r->handle.destroy();
+            r->handle = {};
+        }
+    routines_.clear();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::Current() {
+    assert(g_current && "no World exists");
+    return *g_current;
+}
+World* World::CurrentOrNull() { return g_current; }
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject* raw = go.get();
+    raw->sceneId_ = sceneId_;
+    objects_.push_back(std::move(go));
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    }
+    return *raw;
+}
+
+void World::Register(Component* c) {
+    components_.push_back(c);
+    if (constructionDepth_ > 0) {
+        pendingWake_.push_back(c);
+        return;
+    }
+    WakeComponent(c);
+}
+
+void World::WakeComponent(Component* c) {
+    if (c->destroyed_ || c->awoken_ || !c->gameObject_->ActiveInHierarchy()) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->destroyed_ && c->enabled_ && c->gameObject_->ActiveInHierarchy() && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    }
+    pendingStarts_ = true;
+}
+
+void World::EndConstruction() {
+    if (--constructionDepth_ > 0) return;
+    constructionDepth_ = 0;
+    auto pending = std::move(pendingWake_);
+    pendingWake_.clear();
+    for (auto* c : pending) WakeComponent(c);
+}
+
+void World::ActivateTree(GameObject* go) {
+    if (!go->activeSelf_ || go->destroyed_) return;
+    // Components may change the hierarchy from their callbacks: copy first.
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (auto* c : comps) {
+        if (c->destroyed_ || !go->ActiveInHierarchy()) continue;
+        if (!c->awoken_) {
+            if (constructionDepth_ == 0) WakeComponent(c);
+        } else if (c->enabled_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+            pendingStarts_ = true;
+        }
+    }
+    auto children = go->children_;
+    for (auto* ch : children) ActivateTree(ch);
+}
+
+void World::DeactivateTree(GameObject* go) {
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (auto* c : comps) {
+        if (c->destroyed_) continue;
+        StopRoutinesOf(c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    auto children = go->children_;
+    for (auto* ch : children)
+        if (ch->activeSelf_) DeactivateTree(ch);
+}
+
+void World::Destroy(GameObject* go) {
+    if (!go || go->destroyed_) return;
+    if (go->parent_) {
+        auto& sib = go->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
+        go->parent_ = nullptr;
+    }
+    DestroyTree(go);
+}
+
+void World::DestroyTree(GameObject* go) {
+    bool wasActive = go->ActiveInHierarchy();
+    go->destroyed_ = true;
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (auto* c : comps) {
+        if (c->destroyed_) continue;
+        c->destroyed_ = true;
+        StopRoutinesOf(c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            if (wasActive) c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+        c->MarkDead();
+    }
+    auto children = go->children_;
+    for (auto* ch : children) DestroyTree(ch);
+    go->MarkDead();
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    c->destroyed_ = true;
+    StopRoutinesOf(c);
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    c->MarkDead();
+}
+
+void World::CollectDestroyed() {
+    // Components destroyed on their own (object still alive).
+    for (auto& go : objects_) {
+        if (go->destroyed_) continue;
+        auto& cs = go->components_;
+        for (auto it = cs.begin(); it != cs.end();) {
+            if ((*it)->destroyed_) {
+                graveyard_.push_back(std::move(*it));
+                it = cs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& go : objects_)
+        if (go->destroyed_) {
+            for (auto& c : go->components_) graveyard_.push_back(std::move(c));
+            go->components_.clear();
+            graveyard_.push_back(std::move(go));
+        }
+    std::erase_if(objects_, [](auto& p) { return !p; });
+    std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
+    std::erase_if(pendingWake_, [](Component* c) { return c->destroyed_; });
+    // Free children before parents is not needed: nothing dereferences here.
+    graveyard_.clear();
+}
+
+GameObject* World::FindObject(std::string_view name) const {
+    for (auto& go : objects_)
+        if (!go->destroyed_ && go->name == name && go->ActiveInHierarchy()) return go.get();
+    return nullptr;
+}
+
+size_t World::ObjectCount() const {
+    size_t n = 0;
+    for (auto& go : objects_)
+        if (!go->destroyed_) ++n;
+    return n;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& go : objects_)
+        if (!go->destroyed_ && !go->parent_) out.push_back(go.get());
+    return out;
+}
+
+template <class F>
+void World::ForEachLive(F&& f) {
+    size_t n = components_.size(); // later additions wait for the next phase
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
+        f(c);
+    }
+}
+
+void World::RunStarts() {
+    while (pendingStarts_) {
+        pendingStarts_ = false;
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (!c || c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+std::vector<WorldSystem*> World::SortedSystems() {
+    std::vector<WorldSystem*> out;
+    for (auto& [t, s] : systems_) out.push_back(s.get());
+    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->Order() < b->Order(); });
+    return out;
+}
+
+void World::Tick(double realDt) {
+    g_current = this;
+    if (realDt < 0) realDt = 0;
+    if (realDt > config_.maximumDeltaTime) realDt = config_.maximumDeltaTime;
+    ++frameCount_;
+    unscaledDeltaTime_ = static_cast<float>(realDt);
+    deltaTime_ = static_cast<float>(realDt * timeScale_);
+    unscaledTime_ += realDt;
+    scaledTime_ += realDt * timeScale_;
+
+    RunStarts();
+
+    if (timeScale_ > 0) {
+        fixedAccumulator_ += realDt * timeScale_;
+        int steps = 0;
+        // The small slack keeps 1/60 s frames at exactly one step despite rounding.
+        while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime_ && steps < config_.maxFixedStepsPerFrame) {
+            fixedAccumulator_ -= fixedDeltaTime_;
+            ++steps;
+            inFixedStep_ = true;
+            ForEachLive([](Component* c) { c->FixedUpdate(); });
+            for (auto* s : SortedSystems()) s->FixedStep(fixedDeltaTime_);
+            inFixedStep_ = false;
+            RunStarts();
+        }
+        if (steps == config_.maxFixedStepsPerFrame) fixedAccumulator_ = std::fmod(fixedAccumulator_, fixedDeltaTime_);
+        if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    }
+
+    RunStarts();
+    ForEachLive([](Component* c) { c->Update(); });
+    ResumeRoutines();
+    for (auto* s : SortedSystems()) s->AfterUpdate();
+    RunStarts();
+    ForEachLive([](Component* c) { c->LateUpdate(); });
+    for (auto* s : SortedSystems()) s->LateStep();
+
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(name);
+    }
+    CollectDestroyed();
+}
+
+// ---------------------------------------------------------------- routines
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A routine ended with an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("A routine ended with an unknown exception");
+    }
+}
+
+namespace {
+Routine::promise_type::Suspend Wait(Routine::promise_type& p, RoutineWait w) {
+    w.frame = World::Current().frameCount();
+    p.wait = std::move(w);
+    return {};
+}
+} // namespace
+
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
+    RoutineWait rw;
+    rw.kind = RoutineWait::Kind::Scaled;
+    rw.target = World::Current().time() + w.seconds;
+    return Wait(*this, std::move(rw));
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+    RoutineWait rw;
+    rw.kind = RoutineWait::Kind::Realtime;
+    rw.target = World::Current().unscaledTime() + w.seconds;
+    return Wait(*this, std::move(rw));
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(NextFrame) {
+    RoutineWait rw;
+    rw.kind = RoutineWait::Kind::Frame;
+    return Wait(*this, std::move(rw));
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitUntil w) {
+    RoutineWait rw;
+    rw.kind = RoutineWait::Kind::Until;
+    rw.condition = std::move(w.condition);
+    return Wait(*this, std::move(rw));
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(WaitWhile w) {
+    RoutineWait rw;
+    rw.kind = RoutineWait::Kind::Until;
+    rw.condition = [c = std::move(w.condition)] { return !c(); };
+    return Wait(*this, std::move(rw));
+}
+Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine child) {
+    RoutineWait rw;
+    rw.kind = RoutineWait::Kind::Child;
+    rw.child = World::Current().StartState(std::move(child), state ? state->owner : nullptr);
+    return Wait(*this, std::move(rw));
+}
+
+std::shared_ptr<RoutineState> World::StartState(Routine routine, Component* owner) {
+    auto h = routine.Release();
+    if (!h) return nullptr;
+    auto s = std::make_shared<RoutineState>();
+    s->handle = h;
+    s->owner = owner;
+    if (owner) {
+        s->hasOwner = true;
+        s->ownerToken = owner->Token();
+    }
+    h.promise().state = s.get();
+    routines_.push_back(s);
+    Resume(s);
+    return s;
+}
+
+RoutineHandle World::StartRoutine(Routine routine, Component* owner) {
+    auto s = StartState(std::move(routine), owner);
+    return RoutineHandle(s);
+}
+
+void World::Resume(const std::shared_ptr<RoutineState>& s) {
+    if (!s->handle || s->done || s->stopRequested || s->running) return;
+    s->running = true;
+    s->handle.resume();
+    s->running = false;
+    if (s->handle.done()) s->done = true;
+    if (s->done || s->stopRequested) {
+        s->done = true;
+        s->handle.destroy();
+        s->handle = {};
+    }
+}
+
+void World::StopRoutine(const RoutineHandle& h) {
+    auto s = h.Lock();
+    if (!s || s->done) return;
+    s->stopRequested = true;
+    if (!s->running && s->handle) {
+        s->handle.destroy();
+        s->handle = {};
+        s->done = true;
+    }
+}
+
+void World::StopRoutinesOf(Component* owner) {
+    for (auto& s : routines_)
+        if (s->owner == owner && !s->done) StopRoutine(RoutineHandle(s));
+}
+
+bool World::WaitOver(const RoutineState& s) const {
+    const auto& w = s.handle.promise().wait;
+    if (w.frame >= frameCount_) return false; // never in the frame the wait began
+    switch (w.kind) {
+    case RoutineWait::Kind::None:
+    case RoutineWait::Kind::Frame: return true;
+    case RoutineWait::Kind::Scaled: return scaledTime_ + 1e-9 >= w.target;
+    case RoutineWait::Kind::Realtime: return unscaledTime_ + 1e-9 >= w.target;
+    case RoutineWait::Kind::Until: return w.condition && w.condition();
+    case RoutineWait::Kind::Child: return !w.child || w.child->done;
+    }
+    return true;
+}
+
+void World::ResumeRoutines() {
+    auto snapshot = routines_;
+    for (auto& s : snapshot) {
+        if (s->done || !s->handle) continue;
+        if (s->hasOwner && !s->ownerToken->alive) {
+            StopRoutine(RoutineHandle(s));
+            continue;
+        }
+        if (WaitOver(*s)) Resume(s);
+    }
+    std::erase_if(routines_, [](auto& s) { return s->done; });
+}
+
+// ---------------------------------------------------------------- scenes and app events
+
+void World::RegisterScene(const std::string& name, std::function<void()> build) {
+    SceneRegistry()[name] = std::move(build);
+}
+bool World::HasScene(const std::string& name) { return SceneRegistry().count(name) > 0; }
+
+void World::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void World::LoadSceneNow(const std::string& name) {
+    auto it = SceneRegistry().find(name);
+    if (it == SceneRegistry().end()) {
+        Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        return;
+    }
+    for (auto* s : SortedSystems()) s->OnSceneUnload();
+    for (auto* root : RootObjects())
+        if (!root->persistent_) Destroy(root);
+    CollectDestroyed();
+    ++sceneId_;
+    activeScene_ = name;
+    levelLoadTime_ = scaledTime_;
+    it->second();
+}
+
+void World::MarkDontDestroyOnLoad(GameObject& go) {
+    GameObject* root = go.Root();
+    if (root != &go) Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    root->persistent_ = true;
+}
+
+namespace {
+template <class F>
+void Broadcast(std::vector<Component*>& comps, F&& f) {
+    auto snapshot = comps;
+    for (Component* c : snapshot)
+        if (c && c->IsAlive() && c->IsActiveAndEnabled()) f(c);
+}
+} // namespace
+
+void World::SendApplicationPause(bool paused) {
+    Broadcast(components_, [&](Component* c) { c->OnApplicationPause(paused); });
+}
+void World::SendApplicationFocus(bool focused) {
+    Broadcast(components_, [&](Component* c) { c->OnApplicationFocus(focused); });
+}
+void World::SendApplicationQuit() {
+    Broadcast(components_, [&](Component* c) { c->OnApplicationQuit(); });
+}
+
+} // namespace Lumora::Engine

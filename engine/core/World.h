@@ -1,0 +1,217 @@
+#pragma once
+// The World owns every scene object and runs the frame.
+//
+// Order of one frame (World::Tick), see docs/architecture.md:
+//   1. clocks advance (scaled time = real frame time x time scale)
+//   2. Start() of components that have not started
+//   3. fixed steps while the scaled-time accumulator holds one: FixedUpdate() of
+//      every component, then each system's FixedStep (physics steps and delivers
+//      contacts). None run while the time scale is 0.
+//   4. Start() of components made during the fixed steps, then Update()
+//   5. routines whose waits are over are resumed
+//   6. systems' AfterUpdate (tweens and delayed calls run here)
+//   7. LateUpdate()
+//   8. systems' LateStep (animation, particles), then a requested scene load
+//   9. destroyed objects and components are freed
+// Components added during a phase join the phases that come after it in the
+// same frame (their Start runs first); a snapshot bounds each phase's loop.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace Lumora::Engine {
+
+// Engine services that take part in the frame (physics, tweens, rendering).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void AfterUpdate() {}
+    virtual void LateStep() {}
+    // Called before a scene load destroys the scene's objects, and on shutdown.
+    virtual void OnSceneUnload() {}
+    // Order among systems: lower runs first.
+    virtual int Order() const { return 0; }
+};
+
+struct WorldConfig {
+    float fixedDeltaTime = 1.f / 60.f;
+    float maximumDeltaTime = 1.f / 3.f; // a long hitch advances at most this much
+    int maxFixedStepsPerFrame = 8;
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of this run. There is one at a time.
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Objects.
+    GameObject& CreateObject(std::string name = "GameObject", GameObject* parent = nullptr);
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    // Frees what was destroyed (the end of each frame does this).
+    void CollectDestroyed();
+    GameObject* FindObject(std::string_view name) const; // first active root or descendant with that name
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    size_t ObjectCount() const;
+    std::vector<GameObject*> RootObjects() const;
+
+    // While a construction scope is open, Awake/OnEnable of new components wait
+    // until it closes, so a template can set fields before its components wake.
+    void BeginConstruction() { ++constructionDepth_; }
+    void EndConstruction();
+
+    // Frame.
+    void Tick(double realDeltaSeconds);
+
+    // Time.
+    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ * (timeScale_ > 0 ? 1.f : 0.f) : deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return fixedDeltaTime_; }
+    void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    double time() const { return scaledTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double timeSinceLevelLoad() const { return scaledTime_ - levelLoadTime_; }
+    double realtimeSinceStartup() const { return unscaledTime_; }
+    long long frameCount() const { return frameCount_; }
+    bool InFixedStep() const { return inFixedStep_; }
+    int targetFrameRate = 60;
+
+    // Routines.
+    RoutineHandle StartRoutine(Routine routine, Component* owner);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopRoutinesOf(Component* owner);
+
+    // Systems.
+    template <class T> T& System();      // made on first use
+    template <class T> T* FindSystem() const;
+
+    // Scenes: builders registered by name; a load happens at the end of the frame.
+    static void RegisterScene(const std::string& name, std::function<void()> build);
+    static bool HasScene(const std::string& name);
+    void LoadScene(const std::string& name);
+    void LoadSceneNow(const std::string& name);
+    const std::string& ActiveSceneName() const { return activeScene_; }
+    void MarkDontDestroyOnLoad(GameObject& go);
+
+    // App events (mapped from window events by the app shell).
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend struct Routine::promise_type;
+
+    void Register(Component* c);
+    void WakeComponent(Component* c);
+    void ActivateTree(GameObject* go);
+    void DeactivateTree(GameObject* go);
+    void DestroyTree(GameObject* go);
+    void RunStarts();
+    template <class F> void ForEachLive(F&& f);
+    void ResumeRoutines();
+    void Resume(const std::shared_ptr<RoutineState>& s);
+    bool WaitOver(const RoutineState& s) const;
+    std::shared_ptr<RoutineState> StartState(Routine routine, Component* owner);
+    std::vector<WorldSystem*> SortedSystems();
+
+    WorldConfig config_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_; // creation order; null once destroyed
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<Component*> pendingWake_;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    int constructionDepth_ = 0;
+    bool pendingStarts_ = false;
+
+    float fixedDeltaTime_;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
+    double scaledTime_ = 0, unscaledTime_ = 0, levelLoadTime_ = 0, fixedAccumulator_ = 0;
+    long long frameCount_ = 0;
+    bool inFixedStep_ = false;
+    bool quitRequested_ = false;
+
+    std::string activeScene_;
+    std::string pendingScene_;
+    int sceneId_ = 1;
+};
+
+// Static reads of the current world's clocks.
+struct Time {
+    static float deltaTime() { return World::Current().deltaTime(); }
+    static float unscaledDeltaTime() { return World::Current().unscaledDeltaTime(); }
+    static float fixedDeltaTime() { return World::Current().fixedDeltaTime(); }
+    static float timeScale() { return World::Current().timeScale(); }
+    static void SetTimeScale(float s) { World::Current().SetTimeScale(s); }
+    static double time() { return World::Current().time(); }
+    static double unscaledTime() { return World::Current().unscaledTime(); }
+    static double timeSinceLevelLoad() { return World::Current().timeSinceLevelLoad(); }
+    static double realtimeSinceStartup() { return World::Current().realtimeSinceStartup(); }
+    static long long frameCount() { return World::Current().frameCount(); }
+};
+
+// Free functions in the usual style.
+inline void Destroy(GameObject* go) { if (go) World::Current().Destroy(go); }
+inline void Destroy(Component* c) { if (c) World::Current().Destroy(c); }
+
+// ---- templates ----
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (!c || c->destroyed_) continue;
+        if (!includeInactive && !c->gameObject().ActiveInHierarchy()) continue;
+        if (auto t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (!c || c->destroyed_) continue;
+        if (!includeInactive && !c->gameObject().ActiveInHierarchy()) continue;
+        if (auto t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T& World::System() {
+    if (auto* s = FindSystem<T>()) return *s;
+    auto sys = std::make_unique<T>(*this);
+    T* raw = sys.get();
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+    return *raw;
+}
+
+template <class T>
+T* World::FindSystem() const {
+    for (auto& [t, s] : systems_)
+        if (t == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+    return nullptr;
+}
+
+} // namespace Lumora::Engine

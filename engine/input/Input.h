@@ -1,0 +1,61 @@
+#pragma once
+// Pointer and key input, from SDL events (mouse and touch alike) or injected by
+// headless runs. Screen positions are in pixels with the origin at the bottom
+// left, y up. "Down" and "Up" hold for the one frame in which they happened.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+union SDL_Event;
+
+namespace Lumora::Engine {
+
+enum class Key { Left, Right, Up, Down, Space, Escape, Back, Return, F1, Count };
+
+class Input {
+public:
+    static bool GetPointerDown() { return S().down; }
+    static bool GetPointer() { return S().held; }
+    static bool GetPointerUp() { return S().up; }
+    static Vec2 PointerPosition() { return S().pos; }
+    static bool GetKeyDown(Key k) { return S().keyDown[static_cast<int>(k)]; }
+    static bool GetKey(Key k) { return S().keyHeld[static_cast<int>(k)]; }
+    // The back key: Escape on desktop, the system back button on Android.
+    static bool BackPressed() { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
+
+    static Vec2 ScreenSize() { return S().screen; }
+    static void SetScreenSize(Vec2 size) { S().screen = size; }
+
+    // The interface layer answers whether the pointer is over one of its elements.
+    static void SetPointerOverUIQuery(std::function<bool(Vec2)> query) { S().overUI = std::move(query); }
+    static bool IsPointerOverUI() { return S().overUI && S().overUI(S().pos); }
+
+    // Frame edges: the app shell calls BeginFrame before it feeds the frame's events.
+    static void BeginFrame();
+    static void HandleEvent(const SDL_Event& e);
+
+    // Injection for headless runs and tests.
+    static void InjectPointerDown(Vec2 screenPos);
+    static void InjectPointerUp(Vec2 screenPos);
+    static void InjectPointerMove(Vec2 screenPos) { S().pos = screenPos; }
+    // Down this frame, up at the start of the next.
+    static void InjectTap(Vec2 screenPos);
+    static void InjectKeyDown(Key k);
+    static void InjectKeyUp(Key k);
+    static void Reset();
+
+private:
+    struct State {
+        bool down = false, held = false, up = false;
+        bool releaseNextFrame = false;
+        Vec2 pos{};
+        Vec2 screen{1080, 1920};
+        bool keyDown[static_cast<int>(Key::Count)] = {};
+        bool keyHeld[static_cast<int>(Key::Count)] = {};
+        std::function<bool(Vec2)> overUI;
+    };
+    static State& S();
+};
+
+} // namespace Lumora::Engine

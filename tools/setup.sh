@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs what is missing on a Debian 12 machine, builds, and then either starts
+# the game ("play") or runs every test ("test"). Safe to run again: installs only
+# missing packages and rebuilds incrementally.
+set -euo pipefail
+
+mode="${1:-play}"
+shift || true
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc 2>/dev/null || echo 2)"
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libbox2d-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-quicksand fonts-wqy-microhei
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build() { # dir, extra cmake args...
+  local dir="$1"; shift
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  play)
+    build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DLUMORA_BENCH=OFF
+    exec "$root/build/release/lumora" "$@"
+    ;;
+  test)
+    # Warnings are errors here, and a second build runs the tests under
+    # AddressSanitizer and UndefinedBehaviorSanitizer.
+    build "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_BENCH=ON
+    build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    echo "== tests =="
+    ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+    echo "== tests under sanitizers =="
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: tools/setup.sh play [game options] | test" >&2
+    exit 2
+    ;;
+esac
