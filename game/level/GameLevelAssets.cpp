@@ -1,0 +1,80 @@
+#include "game/level/GameLevelAssets.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/level/LevelData.h"
+
+namespace Lumora::Data {
+
+TextAsset GameLevelAssets::LoadTextAsset(std::string_view path) {
+    // "GameLevels/A.json" and "GameLevels/A" name the same text; keep the form the
+    // folder listing uses so that entries compare equal.
+    std::string p(path);
+    for (const char* ext : {".json", ".txt"}) {
+        std::string_view e(ext);
+        if (p.size() > e.size() && p.compare(p.size() - e.size(), e.size(), e) == 0) {
+            p.resize(p.size() - e.size());
+            break;
+        }
+    }
+    auto text = Engine::Resources::LoadText(p);
+    if (!text) {
+        Engine::Log::Warning("Level text not found: " + std::string(path));
+        return nullptr;
+    }
+    auto slash = p.rfind('/');
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    return std::make_shared<const Engine::TextResource>(Engine::TextResource{name, p, std::move(*text)});
+}
+
+void GameLevelAssets::UpdateAllLevels() {
+    auto contains = [](const std::vector<TextAsset>& list, const TextAsset& t) {
+        return std::any_of(list.begin(), list.end(), [&](const TextAsset& o) { return SameText(o, t); });
+    };
+
+    std::erase_if(allLevels, [](const TextAsset& t) { return !t; });
+
+    std::vector<TextAsset> found;
+    for (auto& res : Engine::Resources::LoadAllTexts(LevelsFolder))
+        found.push_back(std::make_shared<const Engine::TextResource>(std::move(res)));
+
+    // Levels deleted from the folder leave the catalogue; new ones go to the end.
+    std::erase_if(allLevels, [&](const TextAsset& t) { return !contains(found, t); });
+    std::erase_if(found, [&](const TextAsset& t) { return contains(allLevels, t); });
+    allLevels.insert(allLevels.end(), found.begin(), found.end());
+
+    // Keep the first occurrence of each text.
+    for (size_t i = allLevels.size(); i-- > 1;) {
+        bool earlier = std::any_of(allLevels.begin(), allLevels.begin() + static_cast<std::ptrdiff_t>(i),
+                                   [&](const TextAsset& o) { return SameText(o, allLevels[i]); });
+        if (earlier) allLevels.erase(allLevels.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+TextAsset GameLevelAssets::GetByUid(std::string_view uid) const {
+    for (const auto& entry : allLevels) {
+        if (!entry) continue;
+        auto level = Game::ParseGameLevelData(entry->text, entry->path);
+        if (level && level->uid == uid) return entry;
+    }
+    return nullptr;
+}
+
+void from_json(const JsonFields::Json& j, GameLevelAssets& assets) {
+    // Entries are resource paths; a path with no text behind it is an empty entry.
+    // A ReadError here reaches the asset loader, which logs it.
+    std::vector<std::optional<std::string>> paths;
+    JsonFields::RequireObject(j);
+    JsonFields::Field(j, "allLevels", paths);
+    assets.allLevels.clear();
+    for (auto& p : paths) assets.allLevels.push_back(p && !p->empty() ? GameLevelAssets::LoadTextAsset(*p) : nullptr);
+}
+
+JsonFields::OJson ToJson(const GameLevelAssets& assets) {
+    JsonFields::OJson list = JsonFields::OJson::array();
+    for (auto& t : assets.allLevels) list.push_back(t ? JsonFields::OJson(t->path) : JsonFields::OJson(nullptr));
+    return JsonFields::OJson{{"allLevels", list}};
+}
+
+} // namespace Lumora::Data

@@ -1,0 +1,55 @@
+#pragma once
+// The level catalogue: the level texts in play order. Entry i (from 0) is level
+// number i + 1. At start-up UpdateAllLevels brings the list in line with the level
+// folder: hand-ordered entries keep their places, new texts go to the end.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Resources.h"
+#include "game/flow/SingletonAsset.h"
+#include "game/progress/JsonFields.h"
+
+namespace Lumora::Game {
+
+// Which folder the levels come from; only an A/B test answer changes it.
+struct LevelOptimizationConfig2 {
+    static inline const std::string LevelsFolderDefault = "GameLevels/";
+    static inline std::string LevelsFolder = LevelsFolderDefault;
+};
+
+} // namespace Lumora::Game
+
+namespace Lumora::Data {
+
+// A reference to a text resource; null is an empty entry (a text that is gone).
+// Two references name the same text when their resource paths are equal.
+using TextAsset = std::shared_ptr<const Engine::TextResource>;
+
+class GameLevelAssets : public Singletons::SingletonAsset<GameLevelAssets> {
+public:
+    // The levels in play order. In the data asset each entry is a resource path
+    // ("GameLevels/Level 1").
+    std::vector<TextAsset> allLevels;
+
+    static inline const std::string LevelsFolderDefault = "GameLevels/";
+    // The folder the catalogue mirrors; the game manager sets it before each refresh.
+    static inline std::string LevelsFolder = LevelsFolderDefault;
+
+    void UpdateAllLevels();
+    // The first level whose record has this uid, or null. Texts that do not parse
+    // are logged and skipped.
+    TextAsset GetByUid(std::string_view uid) const;
+
+    int LevelCount() const { return static_cast<int>(allLevels.size()); }
+
+    // The text at a resource path, or null (logged) when there is none.
+    static TextAsset LoadTextAsset(std::string_view path);
+    static bool SameText(const TextAsset& a, const TextAsset& b) { return a && b && a->path == b->path; }
+};
+
+void from_json(const JsonFields::Json& j, GameLevelAssets& assets);
+JsonFields::OJson ToJson(const GameLevelAssets& assets);
+
+} // namespace Lumora::Data

@@ -1,0 +1,18 @@
+#pragma once
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks), the wrapping
+// of the save files. Written here because nothing in our stack offers it:
+// nlohmann-json, SDL2 and the rest of the libraries we build on have no codec.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Lumora::Data::Base64 {
+
+std::string Encode(std::string_view bytes);
+
+// Strict decoding: only the alphabet, padding only at the end and a length that is
+// a multiple of 4 (whitespace is skipped). On failure returns nullopt and, when
+// given, sets *error to why.
+std::optional<std::string> Decode(std::string_view text, std::string* error = nullptr);
+
+} // namespace Lumora::Data::Base64

@@ -1,0 +1,236 @@
+#pragma once
+// Field-by-field reading and writing of the game's JSON records (levels, settings,
+// save files). Reading follows what designers expect of a hand-edited file: a
+// member the text lacks keeps the record's default, unknown members are ignored,
+// and a member of the wrong type is an error that names where it sits, e.g.
+// "blockData[2].shape: expected an integer, found string".
+//
+// Records are written in declaration order (ordered_json) so exported files read
+// like the record definitions; reading does not depend on the order.
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace Lumora::Data::JsonFields {
+
+using Json = nlohmann::json;
+using OJson = nlohmann::ordered_json;
+
+// A record that does not fit its JSON text. Path() is where, Detail() what.
+class ReadError : public std::runtime_error {
+public:
+    ReadError(std::string path, std::string detail)
+        : std::runtime_error(path.empty() ? detail : path + ": " + detail), path_(std::move(path)),
+          detail_(std::move(detail)) {}
+    const std::string& Path() const { return path_; }
+    const std::string& Detail() const { return detail_; }
+    // The same error one level further out ("x" inside "player" becomes "player.x").
+    ReadError Within(std::string_view outer) const {
+        std::string p(outer);
+        if (!path_.empty()) p += (path_.front() == '[' ? "" : ".") + path_;
+        return ReadError(p, detail_);
+    }
+
+private:
+    std::string path_;
+    std::string detail_;
+};
+
+// nlohmann prefixes its messages with "[json.exception.parse_error.101] ".
+inline std::string CleanMessage(std::string_view what) {
+    if (!what.empty() && what.front() == '[') {
+        auto close = what.find("] ");
+        if (close != std::string_view::npos) what.remove_prefix(close + 2);
+    }
+    return std::string(what);
+}
+
+inline ReadError WrongType(const char* expected, const Json& j) {
+    return ReadError({}, std::string("expected ") + expected + ", found " + j.type_name());
+}
+
+inline void RequireObject(const Json& j) {
+    if (!j.is_object()) throw WrongType("an object", j);
+}
+
+// ---- readers of single values (declared before the templates that use them) ----
+
+inline void ReadValue(const Json& j, bool& v) {
+    if (!j.is_boolean()) throw WrongType("true or false", j);
+    v = j.get<bool>();
+}
+
+inline void ReadValue(const Json& j, int& v) {
+    constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(hi)) throw ReadError({}, "integer out of range");
+        v = static_cast<int>(u);
+    } else if (j.is_number_integer()) {
+        auto i = j.get<std::int64_t>();
+        if (i < lo || i > hi) throw ReadError({}, "integer out of range");
+        v = static_cast<int>(i);
+    } else if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d)) throw ReadError({}, "expected an integer, found " + j.dump());
+        if (d < lo || d > hi) throw ReadError({}, "integer out of range");
+        v = static_cast<int>(d);
+    } else {
+        throw WrongType("an integer", j);
+    }
+}
+
+inline void ReadValue(const Json& j, float& v) {
+    if (!j.is_number()) throw WrongType("a number", j);
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        throw ReadError({}, "number out of range");
+    v = static_cast<float>(d);
+}
+
+// A string member may be null, which reads as empty.
+inline void ReadValue(const Json& j, std::string& v) {
+    if (j.is_null()) v.clear();
+    else if (j.is_string()) v = j.get<std::string>();
+    else throw WrongType("a string", j);
+}
+
+// For names whose absence differs from an empty string.
+inline void ReadValue(const Json& j, std::optional<std::string>& v) {
+    if (j.is_null()) v.reset();
+    else if (j.is_string()) v = j.get<std::string>();
+    else throw WrongType("a string", j);
+}
+
+void ReadValue(const Json& j, Engine::Vec2& v);
+void ReadValue(const Json& j, Engine::Vec3& v);
+void ReadValue(const Json& j, Engine::Quat& v);
+void ReadValue(const Json& j, Engine::Color& v);
+
+// Enumerations are stored as their integer value, kept as read.
+template <class E>
+    requires std::is_enum_v<E>
+void ReadValue(const Json& j, E& v) {
+    int i = 0;
+    ReadValue(j, i);
+    v = static_cast<E>(i);
+}
+
+// A list may be null or missing, which reads as empty.
+template <class T>
+void ReadValue(const Json& j, std::vector<T>& v) {
+    v.clear();
+    if (j.is_null()) return;
+    if (!j.is_array()) throw WrongType("a list", j);
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        try {
+            ReadValue(j[i], v[i]);
+        } catch (const ReadError& e) {
+            throw e.Within("[" + std::to_string(i) + "]");
+        }
+    }
+}
+
+// Reads obj[key] into out when present; out keeps its value when the member is missing.
+template <class T>
+void Field(const Json& obj, const char* key, T& out) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return;
+    try {
+        ReadValue(*it, out);
+    } catch (const ReadError& e) {
+        throw e.Within(key);
+    } catch (const nlohmann::json::exception& e) {
+        throw ReadError(key, CleanMessage(e.what()));
+    }
+}
+
+inline void ReadValue(const Json& j, Engine::Vec2& v) {
+    RequireObject(j);
+    Field(j, "x", v.x);
+    Field(j, "y", v.y);
+}
+inline void ReadValue(const Json& j, Engine::Vec3& v) {
+    RequireObject(j);
+    Field(j, "x", v.x);
+    Field(j, "y", v.y);
+    Field(j, "z", v.z);
+}
+inline void ReadValue(const Json& j, Engine::Quat& v) {
+    RequireObject(j);
+    Field(j, "x", v.x);
+    Field(j, "y", v.y);
+    Field(j, "z", v.z);
+    Field(j, "w", v.w);
+}
+inline void ReadValue(const Json& j, Engine::Color& v) {
+    RequireObject(j);
+    Field(j, "r", v.r);
+    Field(j, "g", v.g);
+    Field(j, "b", v.b);
+    Field(j, "a", v.a);
+}
+
+// Parses a whole text into T through ReadValue. Syntax errors come back as a
+// ReadError too, with the parser's line and column.
+template <class T>
+T ParseRecord(std::string_view text) {
+    Json j;
+    try {
+        j = Json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ReadError({}, CleanMessage(e.what()));
+    }
+    T out{};
+    ReadValue(j, out);
+    return out;
+}
+
+// ---- writers ----
+
+// A float as the shortest decimal that reads back as the same float, so 7.2f is
+// written "7.2" and not "7.199999809265137".
+inline OJson FloatValue(float f) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+inline OJson ToJson(Engine::Vec2 v) { return OJson{{"x", FloatValue(v.x)}, {"y", FloatValue(v.y)}}; }
+inline OJson ToJson(Engine::Vec3 v) {
+    return OJson{{"x", FloatValue(v.x)}, {"y", FloatValue(v.y)}, {"z", FloatValue(v.z)}};
+}
+inline OJson ToJson(Engine::Quat q) {
+    return OJson{{"x", FloatValue(q.x)}, {"y", FloatValue(q.y)}, {"z", FloatValue(q.z)}, {"w", FloatValue(q.w)}};
+}
+inline OJson ToJson(Engine::Color c) {
+    return OJson{{"r", FloatValue(c.r)}, {"g", FloatValue(c.g)}, {"b", FloatValue(c.b)}, {"a", FloatValue(c.a)}};
+}
+
+template <class T>
+OJson ToJsonList(const std::vector<T>& items) {
+    OJson arr = OJson::array();
+    for (const auto& it : items) arr.push_back(ToJson(it));
+    return arr;
+}
+
+template <class E>
+    requires std::is_enum_v<E>
+int EnumValue(E e) {
+    return static_cast<int>(e);
+}
+
+} // namespace Lumora::Data::JsonFields

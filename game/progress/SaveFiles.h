@@ -1,0 +1,132 @@
+#pragma once
+// Save files in the app's data folder: a record as indented JSON, wrapped in
+// Base64 of its ASCII bytes.
+//
+// Progress must survive crashes and bad files, so unlike a plain overwrite:
+// - every write is atomic (temporary file, flush, rename), so a crash leaves the
+//   old file or the new one, never a torn one;
+// - before a file is replaced, its previous content is kept as "<name>.bak" when
+//   it still reads as a valid record;
+// - a file that does not decode or does not hold a valid record is logged, moved
+//   aside as "<name>.bad-<stamp>" (never overwritten), and the load falls back to
+//   the backup, else reports nothing so the caller starts from defaults.
+// Names are relative to the data folder (Engine::Files).
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/io/Files.h"
+#include "game/progress/JsonFields.h"
+
+namespace Lumora::Data {
+
+class FileManager {
+public:
+    // A string is written as it is; a record is serialized to indented JSON first.
+    // With `encrypt` the text is Base64-wrapped. False when the write failed (the
+    // old file is then untouched).
+    static bool SaveFile(std::string_view path, std::string_view text, bool encrypt);
+    template <class T>
+        requires(!std::convertible_to<const T&, std::string_view>)
+    static bool SaveFile(std::string_view path, const T& obj, bool encrypt);
+
+    // Nothing when there is no file (nor backup), or when neither holds a valid T.
+    template <class T>
+    static std::optional<T> LoadFile(std::string_view path, bool decrypt);
+
+    // ASCII bytes of the text (a character above 127 becomes "?") as Base64.
+    static std::string EncryptString(std::string_view text);
+    // Base64 back to text, bytes read as ASCII. Text that is not Base64 logs
+    // "Could not decrypt: " + why and gives "".
+    static std::string DecryptString(std::string_view text);
+    // Like DecryptString, without logging: nullopt and *error set on failure.
+    static std::optional<std::string> TryDecrypt(std::string_view text, std::string* error);
+
+    static std::string BackupName(std::string_view path) { return std::string(path) + ".bak"; }
+
+private:
+    // Why a stored text is no valid record; empty when it is one.
+    using Check = std::function<std::string(const std::string& decodedText)>;
+    static bool Write(std::string_view path, const std::string& text, bool encrypt, const Check& check);
+    enum class Outcome { Missing, Bad, Good };
+    // Reads one file into a decoded text; when Bad, `why` is the line to log.
+    static Outcome ReadDecoded(std::string_view path, bool decrypt, std::string& decoded, std::string& why);
+    // Moves a bad file aside; false when it is still in the way.
+    static bool KeepAside(std::string_view path);
+
+    template <class T>
+    static std::string CheckRecord(const std::string& decoded, T* out);
+    template <class T>
+    static Outcome LoadOne(std::string_view path, bool decrypt, T& out);
+};
+
+// The game data file: an empty record, written beside the player data.
+class GameData {
+public:
+    struct SaveData {};
+
+    static inline std::string savedBuildingsFilePath = "gameData.dat";
+    static inline bool saveQueued = false;
+
+    static bool SaveGameData();
+    static void SaveQueued();
+};
+
+inline JsonFields::OJson ToJson(const GameData::SaveData&) { return JsonFields::OJson::object(); }
+inline void ReadValue(const JsonFields::Json& j, GameData::SaveData&) { JsonFields::RequireObject(j); }
+
+// ---- templates ----
+
+template <class T>
+std::string FileManager::CheckRecord(const std::string& decoded, T* out) {
+    try {
+        if (decoded.find_first_not_of(" \t\r\n") == std::string::npos) return "the file is empty";
+        T rec = JsonFields::ParseRecord<T>(decoded);
+        if (out) *out = std::move(rec);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+template <class T>
+    requires(!std::convertible_to<const T&, std::string_view>)
+bool FileManager::SaveFile(std::string_view path, const T& obj, bool encrypt) {
+    return Write(path, ToJson(obj).dump(2), encrypt, [](const std::string& d) { return CheckRecord<T>(d, nullptr); });
+}
+
+template <class T>
+FileManager::Outcome FileManager::LoadOne(std::string_view path, bool decrypt, T& out) {
+    std::string decoded, why;
+    auto o = ReadDecoded(path, decrypt, decoded, why);
+    if (o == Outcome::Bad) Engine::Log::Error(why);
+    if (o != Outcome::Good) return o;
+    why = CheckRecord<T>(decoded, &out);
+    if (why.empty()) return Outcome::Good;
+    Engine::Log::Error("Could not load " + std::string(path) + ": " + why);
+    return Outcome::Bad;
+}
+
+template <class T>
+std::optional<T> FileManager::LoadFile(std::string_view path, bool decrypt) {
+    T rec{};
+    auto o = LoadOne(path, decrypt, rec);
+    if (o == Outcome::Good) return rec;
+    if (o == Outcome::Bad) KeepAside(path);
+
+    std::string backup = BackupName(path);
+    if (!Engine::Files::Exists(backup)) return std::nullopt;
+    T fromBackup{};
+    o = LoadOne(backup, decrypt, fromBackup);
+    if (o == Outcome::Good) {
+        Engine::Log::Warning("Loaded " + std::string(path) + " from its backup " + backup);
+        return fromBackup;
+    }
+    if (o == Outcome::Bad) KeepAside(backup);
+    return std::nullopt;
+}
+
+} // namespace Lumora::Data
