@@ -1,27 +1,43 @@
-// lumora: the game, in a window or headless.
+// lumora: the game, in a window or headless; also plays a level from a tap script.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <regex>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
+#include "engine/core/BuildInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
-#include "engine/io/Prefs.h"
+#include "game/flow/Boot.h"
+#include "game/flow/LevelRun.h"
+#include "game/flow/TapScript.h"
 
+using namespace Lumora;
 using namespace Lumora::Engine;
 
 int main(int argc, char** argv) {
     CLI::App cli{"Lumora - tap left or right to jump the glowing ball; light every block to win."};
     AppConfig cfg;
     std::string size = "1080x1920";
-    std::string dataDir;
+    std::string dataDir, levelFile, tapsFile;
+    int level = 0;
+    bool debug = false, quiet = false;
     cli.add_flag("--headless", cfg.headless, "Run with no window and no audio device, on a fixed 1/60 s frame clock");
     cli.add_option("--frames", cfg.frames, "Quit after N frames");
-    cli.add_option("--seconds", cfg.seconds, "Quit after S seconds of game time");
+    cli.add_option("--seconds", cfg.seconds, "Quit after S seconds of game time (a level run's time limit)");
     cli.add_option("--screenshot", cfg.screenshotPath, "Save what the player sees to this PNG file");
     cli.add_option("--frame", cfg.screenshotFrame, "Frame at which to take the screenshot (default: the last frame)");
     cli.add_option("--size", size, "Size WxH of the headless screen in pixels (default 1080x1920)");
     cli.add_option("--data-dir", dataDir, "Keep preferences and save files in this folder instead of the user's data folder");
+    auto* levelOpt = cli.add_option("--level", level, "Start straight into level N of the catalogue (from 1)")->check(CLI::PositiveNumber);
+    auto* fileOpt = cli.add_option("--level-file", levelFile, "Start straight into the level in this JSON file")->check(CLI::ExistingFile);
+    levelOpt->excludes(fileOpt);
+    cli.add_option("--taps", tapsFile, "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame")
+        ->check(CLI::ExistingFile);
+    cli.add_flag("--debug", debug, "Behave as a development build (verbose service logs)");
+    cli.add_flag("--quiet", quiet, "Only errors on standard error");
     CLI11_PARSE(cli, argc, argv);
 
     std::smatch m;
@@ -34,12 +50,61 @@ int main(int argc, char** argv) {
         cfg.height = std::stoi(m[2]);
     }
     if (!dataDir.empty()) Files::SetDataDir(dataDir);
+    if (debug) BuildInfo::DebugOverride() = 1;
+    bool levelRun = level > 0 || !levelFile.empty();
+    if (quiet || levelRun) Log::SetStderrLevel(LogLevel::Error);
+    if (!tapsFile.empty() && !levelRun) {
+        std::fprintf(stderr, "--taps needs --level or --level-file\n");
+        return 2;
+    }
 
+    TapScript taps;
+    if (!tapsFile.empty()) {
+        auto text = Files::ReadFile(tapsFile);
+        std::string err;
+        auto parsed = text ? TapScript::Parse(*text, err) : std::nullopt;
+        if (!parsed) {
+            std::fprintf(stderr, "Cannot read tap script %s: %s\n", tapsFile.c_str(), text ? err.c_str() : "unreadable");
+            return 2;
+        }
+        taps = std::move(*parsed);
+    }
+    std::optional<std::string> levelText;
+    std::string levelName;
+    if (!levelFile.empty()) {
+        levelText = Files::ReadFile(levelFile);
+        levelName = std::filesystem::path(levelFile).stem().string();
+        if (!levelText) {
+            std::fprintf(stderr, "Cannot read level file %s\n", levelFile.c_str());
+            return 2;
+        }
+        std::string why;
+        if (!LevelRun::Validate(*levelText, why)) {
+            std::fprintf(stderr, "Level file %s is not a valid level: %s\n", levelFile.c_str(), why.c_str());
+            return 2;
+        }
+    }
+
+    if (cfg.headless) AudioSystem::UseSilentBackend();
     App app(cfg);
     std::string error;
     if (!app.Init(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    return app.Run();
+    RegisterGame();
+    AttachToApp(app);
+    app.world().LoadSceneNow(kGameScene);
+
+    std::unique_ptr<LevelRun> run;
+    if (levelRun) {
+        run = std::make_unique<LevelRun>(levelFile.empty() ? level - 1 : 0, levelText, levelName, std::move(taps));
+        if (!run->Start(app, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    int code = app.Run();
+    if (run) std::cout << run->Result().ToJson() << std::endl;
+    return code;
 }

@@ -1,0 +1,46 @@
+#pragma once
+// A decoded sound from the resource folder, addressed like every resource by a
+// slash path without extension: "Sounds/Jump" reads resources/Sounds/Jump.wav.
+// Clips are cached by path for the run (AudioSystem owns the cache), so every
+// source playing "Sounds/Land" shares one decoded buffer.
+//
+// With an audio device the clip holds the samples already converted to the
+// device's format. In the silent back end it holds no samples, only what the
+// file says about itself (its length), so sources can keep time without sound.
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct Mix_Chunk;
+
+namespace Lumora::Engine {
+
+class AudioClip {
+public:
+    // The cached clip at `path`, loading it on first use. nullptr (logged) when
+    // there is no such file or it is not a readable WAV.
+    static std::shared_ptr<AudioClip> Load(std::string_view path);
+
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The file name without extension ("Jump").
+    const std::string& name() const { return name_; }
+    // Seconds of sound at normal speed.
+    double length() const { return length_; }
+    // The device-format samples; null in the silent back end.
+    Mix_Chunk* chunk() const { return chunk_; }
+
+private:
+    friend class AudioSystem;
+    AudioClip() = default;
+
+    std::string path_;
+    std::string name_;
+    double length_ = 0;
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+} // namespace Lumora::Engine

@@ -1,0 +1,246 @@
+#include "engine/physics/Collider2D.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/ConvexDecomposition.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Lumora::Engine {
+
+using namespace PhysicsDetail;
+
+namespace {
+
+// Length of the images of the local x and y axes.
+Vec2 AxisScale(const Affine2& m) { return {std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)}; }
+
+Rect BoundsOf(std::span<const Vec2> local, Vec2 offset, const Affine2& toWorld) {
+    if (local.empty()) {
+        Vec2 c = toWorld.Apply(offset);
+        return {c, c};
+    }
+    Vec2 first = toWorld.Apply(local[0] + offset);
+    Rect r{first, first};
+    for (Vec2 p : local) r.Encapsulate(toWorld.Apply(p + offset));
+    return r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Collider2D
+
+Collider2D::~Collider2D() {
+    if (phys_ && index_ >= 0) phys_->RemoveCollider(*this);
+}
+
+void Collider2D::OnEnable() {
+    phys_ = &gameObject().world().System<PhysicsWorld>();
+    phys_->AddCollider(*this);
+}
+
+void Collider2D::OnDisable() {
+    if (phys_) phys_->RemoveCollider(*this);
+}
+
+void Collider2D::OnDestroy() {
+    if (ignoreCount_ == 0) return;
+    if (PhysicsWorld* w = phys_ ? phys_ : gameObject().world().FindSystem<PhysicsWorld>()) w->ForgetCollider(*this);
+}
+
+void Collider2D::SetTrigger(bool trigger) {
+    if (trigger == trigger_) return;
+    trigger_ = trigger;
+    // A pair changes kind: the old contact ends, the new one begins at the next step.
+    if (phys_ && index_ >= 0 && !pending_ && !fixtures_.empty()) {
+        phys_->DestroyFixtures(*this, false);
+        phys_->BuildFixtures(*this);
+    }
+}
+
+void Collider2D::SetOffset(Vec2 offset) {
+    if (offset == offset_) return;
+    offset_ = offset;
+    ShapeChanged();
+}
+
+void Collider2D::SetMaterial(const PhysicsMaterial2D& material) {
+    material_ = material;
+    for (b2Fixture* f : fixtures_) {
+        f->SetFriction(std::max(0.f, material.friction));
+        f->SetRestitution(std::max(0.f, material.bounciness));
+        for (b2ContactEdge* ce = f->GetBody()->GetContactList(); ce; ce = ce->next)
+            if (ce->contact->GetFixtureA() == f || ce->contact->GetFixtureB() == f) {
+                ce->contact->ResetFriction();
+                ce->contact->ResetRestitution();
+            }
+    }
+}
+
+void Collider2D::ShapeChanged() {
+    warnedEmpty_ = false;
+    if (phys_ && index_ >= 0 && !pending_) phys_->Rebuild(*this);
+}
+
+Rect Collider2D::Bounds() const { return LocalBounds(gameObject().LocalToWorld()); }
+
+bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
+    if (!phys_ || index_ < 0) return false;
+    phys_->SyncTransforms();
+    if (fixtures_.empty() || !fixtures_[0]->GetBody()->IsEnabled()) return false;
+    for (b2Fixture* f : fixtures_)
+        if (f->TestPoint(B(worldPoint))) return true;
+    return false;
+}
+
+bool Collider2D::IsTouching(const Collider2D& other) const { return phys_ && phys_->IsTouching(*this, other); }
+
+// ---------------------------------------------------------------- box
+
+void BoxCollider2D::SetSize(Vec2 size) {
+    if (size == size_) return;
+    size_ = size;
+    ShapeChanged();
+}
+
+void BoxCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
+    Vec2 h{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f};
+    Vec2 o = Offset();
+    Vec2 pts[4] = {toBody.Apply(o + Vec2{-h.x, -h.y}), toBody.Apply(o + Vec2{h.x, -h.y}),
+                   toBody.Apply(o + Vec2{h.x, h.y}), toBody.Apply(o + Vec2{-h.x, h.y})};
+    sink.Polygon(pts);
+}
+
+Rect BoxCollider2D::LocalBounds(const Affine2& toWorld) const {
+    Vec2 h{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f};
+    Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
+    return BoundsOf(corners, Offset(), toWorld);
+}
+
+// ---------------------------------------------------------------- circle
+
+void CircleCollider2D::SetRadius(float radius) {
+    if (radius == radius_) return;
+    radius_ = radius;
+    ShapeChanged();
+}
+
+void CircleCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
+    Vec2 s = AxisScale(toBody);
+    sink.Circle(toBody.Apply(Offset()), std::fabs(radius_) * std::max(s.x, s.y));
+}
+
+Rect CircleCollider2D::LocalBounds(const Affine2& toWorld) const {
+    Vec2 s = AxisScale(toWorld);
+    float r = std::fabs(radius_) * std::max(s.x, s.y);
+    Vec2 c = toWorld.Apply(Offset());
+    return {c - Vec2{r, r}, c + Vec2{r, r}};
+}
+
+// ---------------------------------------------------------------- polygon
+
+PolygonCollider2D::PolygonCollider2D() {
+    paths_.push_back({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}});
+    pieces_.resize(1);
+    Decompose(0, false);
+}
+
+void PolygonCollider2D::SetPathCount(int count) {
+    if (count < 0) {
+        Log::Error("PolygonCollider2D on " + gameObject().name + ": a path count cannot be negative");
+        return;
+    }
+    paths_.resize(static_cast<size_t>(count));
+    pieces_.resize(static_cast<size_t>(count));
+    ShapeChanged();
+}
+
+const std::vector<Vec2>& PolygonCollider2D::GetPath(int index) const {
+    static const std::vector<Vec2> none;
+    return index >= 0 && index < PathCount() ? paths_[static_cast<size_t>(index)] : none;
+}
+
+void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
+    if (index < 0) {
+        Log::Error("PolygonCollider2D on " + gameObject().name + ": no path " + std::to_string(index));
+        return;
+    }
+    if (index >= PathCount()) {
+        paths_.resize(static_cast<size_t>(index) + 1);
+        pieces_.resize(static_cast<size_t>(index) + 1);
+    }
+    paths_[static_cast<size_t>(index)] = std::move(points);
+    Decompose(index, true);
+    ShapeChanged();
+}
+
+void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
+    paths_.resize(1);
+    pieces_.resize(1);
+    SetPath(0, std::move(points));
+}
+
+std::vector<std::vector<Vec2>> PolygonCollider2D::Pieces() const {
+    std::vector<std::vector<Vec2>> all;
+    for (auto& path : pieces_) all.insert(all.end(), path.begin(), path.end());
+    return all;
+}
+
+void PolygonCollider2D::Decompose(int index, bool report) {
+    auto& path = paths_[static_cast<size_t>(index)];
+    auto result = ConvexDecomposition::Decompose(path, b2_maxPolygonVertices);
+    if (report && result.status == ConvexDecomposition::Status::TooFewPoints)
+        Log::Error("PolygonCollider2D on " + gameObject().name + ": path " + std::to_string(index) +
+                   " has fewer than 3 distinct points; it has no shape");
+    if (report && result.status == ConvexDecomposition::Status::NotSimple)
+        Log::Warning("PolygonCollider2D on " + gameObject().name + ": path " + std::to_string(index) +
+                     " crosses itself; its shape is approximate");
+    pieces_[static_cast<size_t>(index)] = std::move(result.pieces);
+}
+
+void PolygonCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
+    Vec2 o = Offset();
+    Vec2 pts[b2_maxPolygonVertices];
+    for (auto& path : pieces_)
+        for (auto& piece : path) {
+            size_t n = std::min(piece.size(), static_cast<size_t>(b2_maxPolygonVertices));
+            for (size_t i = 0; i < n; ++i) pts[i] = toBody.Apply(piece[i] + o);
+            sink.Polygon({pts, n});
+        }
+}
+
+Rect PolygonCollider2D::LocalBounds(const Affine2& toWorld) const {
+    std::vector<Vec2> all;
+    for (auto& path : paths_) all.insert(all.end(), path.begin(), path.end());
+    return BoundsOf(all, Offset(), toWorld);
+}
+
+// ---------------------------------------------------------------- edge
+
+EdgeCollider2D::EdgeCollider2D() : points_{{-0.5f, 0.f}, {0.5f, 0.f}} {}
+
+void EdgeCollider2D::SetPoints(std::vector<Vec2> points) {
+    int distinct = 0;
+    for (size_t i = 0; i < points.size() && distinct < 2; ++i)
+        if (i == 0 || (points[i] - points[0]).Length() >= ConvexDecomposition::kWeldDistance) ++distinct;
+    if (distinct < 2)
+        Log::Error("EdgeCollider2D on " + gameObject().name + " needs at least 2 distinct points; it has no shape");
+    points_ = std::move(points);
+    ShapeChanged();
+}
+
+void EdgeCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
+    Vec2 o = Offset();
+    for (size_t i = 0; i + 1 < points_.size(); ++i) {
+        Vec2 a = points_[i] + o, b = points_[i + 1] + o;
+        if ((b - a).Length() < ConvexDecomposition::kWeldDistance) continue;
+        sink.Edge(toBody.Apply(a), toBody.Apply(b));
+    }
+}
+
+Rect EdgeCollider2D::LocalBounds(const Affine2& toWorld) const { return BoundsOf(points_, Offset(), toWorld); }
+
+} // namespace Lumora::Engine

@@ -1,0 +1,175 @@
+#pragma once
+// Collider shapes. A collider on an object becomes a shape of the nearest body
+// up the hierarchy (its own object's Rigidbody2D, else a parent's); without one
+// it is static. Sizes, offsets and points are in the object's local space: the
+// object's world scale and its offset from the body are applied by the layer.
+//
+// Contacts are reported to every component of the collider's object and, when
+// the body sits on another object, of the body's object too (Component's
+// OnCollision*/OnTrigger* callbacks), after the physics step.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collision2D.h"
+
+class b2Body;
+class b2Fixture;
+
+namespace Lumora::Engine {
+
+class PhysicsWorld;
+class Rigidbody2D;
+class PointEffector2D;
+
+// Receives the convex pieces a collider is made of, in the body's frame.
+class ShapeSink {
+public:
+    virtual ~ShapeSink() = default;
+    virtual void Polygon(std::span<const Vec2> convexPoints) = 0;
+    virtual void Circle(Vec2 center, float radius) = 0;
+    virtual void Edge(Vec2 a, Vec2 b) = 0;
+};
+
+class Collider2D : public Component {
+public:
+    ~Collider2D() override;
+
+    // A trigger reports overlaps (OnTrigger*) and never pushes.
+    bool IsTrigger() const { return trigger_; }
+    void SetTrigger(bool trigger);
+    Vec2 Offset() const { return offset_; }
+    void SetOffset(Vec2 offset);
+    const PhysicsMaterial2D& Material() const { return material_; }
+    void SetMaterial(const PhysicsMaterial2D& material);
+    // A PointEffector2D on this object acts on bodies overlapping this collider.
+    bool usedByEffector = false;
+
+    // World-space bounding rectangle of the shape at the object's current pose
+    // (also while the collider is off).
+    Rect Bounds() const;
+    // Whether the point lies inside the shape; false while the collider or its
+    // body is out of the simulation.
+    bool OverlapPoint(Vec2 worldPoint) const;
+    // The body this collider is a shape of; none for a static collider.
+    Rigidbody2D* AttachedRigidbody() const { return attached_; }
+    bool IsTouching(const Collider2D& other) const;
+    // Physics shapes currently built (0 while off, or for an empty shape).
+    int ShapeCount() const { return static_cast<int>(fixtures_.size()); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    Collider2D() = default;
+    // Derived setters call this when the geometry changed.
+    void ShapeChanged();
+    // Emits the shape, with `toBody` mapping object-local points into the body frame.
+    virtual void BuildShapes(ShapeSink& sink, const Affine2& toBody) const = 0;
+    // Local points whose images bound the shape (circles add their radius).
+    virtual Rect LocalBounds(const Affine2& toWorld) const = 0;
+    // Name used in log lines.
+    virtual const char* KindName() const = 0;
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody2D;
+
+    bool trigger_ = false;
+    Vec2 offset_{};
+    PhysicsMaterial2D material_{};
+
+    PhysicsWorld* phys_ = nullptr;
+    Rigidbody2D* attached_ = nullptr;
+    b2Body* ownBody_ = nullptr; // the static body of a collider without a Rigidbody2D
+    std::vector<b2Fixture*> fixtures_;
+    PointEffector2D* effector_ = nullptr;
+    int index_ = -1;
+    bool pending_ = false;     // waits to be (re)attached at the next sync
+    bool kinDirty_ = false;    // listed for the kinematic contact pass
+    bool warnedEmpty_ = false; // the empty-shape warning was given for this geometry
+    bool warnedLayer_ = false;
+    int layer_ = 0;            // effective layer of the shapes
+    int rawLayer_ = 0;         // GameObject::layer when last looked at
+    int ignoreCount_ = 0;      // pairs in the ignore list that name this collider
+    uint64_t poseStamp_ = 0, treeStamp_ = 0;
+    Vec2 scale_{1, 1};
+    Vec2 centerInBody_{};      // offset point in the body frame (effector source)
+};
+
+class BoxCollider2D final : public Collider2D {
+public:
+    Vec2 Size() const { return size_; }
+    void SetSize(Vec2 size);
+
+protected:
+    void BuildShapes(ShapeSink& sink, const Affine2& toBody) const override;
+    Rect LocalBounds(const Affine2& toWorld) const override;
+    const char* KindName() const override { return "BoxCollider2D"; }
+
+private:
+    Vec2 size_{1, 1};
+};
+
+class CircleCollider2D final : public Collider2D {
+public:
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+
+protected:
+    void BuildShapes(ShapeSink& sink, const Affine2& toBody) const override;
+    Rect LocalBounds(const Affine2& toWorld) const override;
+    const char* KindName() const override { return "CircleCollider2D"; }
+
+private:
+    float radius_ = 0.5f;
+};
+
+// One or more outline paths, each a simple polygon (concave allowed, either
+// winding), all solid. Each path is cut into convex pieces when it is set. A
+// path of fewer than 3 distinct points logs an error and adds no shape.
+class PolygonCollider2D final : public Collider2D {
+public:
+    PolygonCollider2D();
+
+    int PathCount() const { return static_cast<int>(paths_.size()); }
+    void SetPathCount(int count);
+    const std::vector<Vec2>& GetPath(int index) const;
+    void SetPath(int index, std::vector<Vec2> points);
+    // Path 0, as the whole outline.
+    const std::vector<Vec2>& Points() const { return GetPath(0); }
+    void SetPoints(std::vector<Vec2> points);
+    // Convex pieces of every path, in local space (before the offset).
+    std::vector<std::vector<Vec2>> Pieces() const;
+
+protected:
+    void BuildShapes(ShapeSink& sink, const Affine2& toBody) const override;
+    Rect LocalBounds(const Affine2& toWorld) const override;
+    const char* KindName() const override { return "PolygonCollider2D"; }
+
+private:
+    void Decompose(int index, bool report);
+
+    std::vector<std::vector<Vec2>> paths_;
+    std::vector<std::vector<std::vector<Vec2>>> pieces_; // per path
+};
+
+// An open line of segments, solid from both sides.
+class EdgeCollider2D final : public Collider2D {
+public:
+    EdgeCollider2D();
+    const std::vector<Vec2>& Points() const { return points_; }
+    void SetPoints(std::vector<Vec2> points);
+
+protected:
+    void BuildShapes(ShapeSink& sink, const Affine2& toBody) const override;
+    Rect LocalBounds(const Affine2& toWorld) const override;
+    const char* KindName() const override { return "EdgeCollider2D"; }
+
+private:
+    std::vector<Vec2> points_;
+};
+
+} // namespace Lumora::Engine

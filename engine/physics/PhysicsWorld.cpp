@@ -1,0 +1,1194 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PointEffector2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace Lumora::Engine {
+
+using namespace PhysicsDetail;
+
+namespace {
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+    }
+    return b2_dynamicBody;
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* p) {
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+bool IsFlaggedKinematic(b2Body* b) {
+    if (b->GetType() != b2_kinematicBody) return false;
+    Rigidbody2D* rb = BodyOwner(b);
+    return rb && rb->useFullKinematicContacts;
+}
+
+// Contact points of two shapes that the solver does not pair (kinematic or
+// static on both sides), in the order a -> b.
+void Manifold(b2Fixture* fa, b2Fixture* fb, const b2DistanceOutput& dist, Vec2 points[2], float seps[2], int& count,
+              Vec2& normal) {
+    const b2Shape* sa = fa->GetShape();
+    const b2Shape* sb = fb->GetShape();
+    const b2Transform& xa = fa->GetBody()->GetTransform();
+    const b2Transform& xb = fb->GetBody()->GetTransform();
+    b2Manifold m;
+    m.pointCount = 0;
+    bool flip = false;
+    auto ta = sa->GetType(), tb = sb->GetType();
+    using T = b2Shape::Type;
+    auto circle = [](const b2Shape* s) { return static_cast<const b2CircleShape*>(s); };
+    auto poly = [](const b2Shape* s) { return static_cast<const b2PolygonShape*>(s); };
+    auto edge = [](const b2Shape* s) { return static_cast<const b2EdgeShape*>(s); };
+    if (ta == T::e_circle && tb == T::e_circle) {
+        b2CollideCircles(&m, circle(sa), xa, circle(sb), xb);
+    } else if (ta == T::e_polygon && tb == T::e_circle) {
+        b2CollidePolygonAndCircle(&m, poly(sa), xa, circle(sb), xb);
+    } else if (ta == T::e_circle && tb == T::e_polygon) {
+        b2CollidePolygonAndCircle(&m, poly(sb), xb, circle(sa), xa);
+        flip = true;
+    } else if (ta == T::e_polygon && tb == T::e_polygon) {
+        b2CollidePolygons(&m, poly(sa), xa, poly(sb), xb);
+    } else if (ta == T::e_edge && tb == T::e_circle) {
+        b2CollideEdgeAndCircle(&m, edge(sa), xa, circle(sb), xb);
+    } else if (ta == T::e_circle && tb == T::e_edge) {
+        b2CollideEdgeAndCircle(&m, edge(sb), xb, circle(sa), xa);
+        flip = true;
+    } else if (ta == T::e_edge && tb == T::e_polygon) {
+        b2CollideEdgeAndPolygon(&m, edge(sa), xa, poly(sb), xb);
+    } else if (ta == T::e_polygon && tb == T::e_edge) {
+        b2CollideEdgeAndPolygon(&m, edge(sb), xb, poly(sa), xa);
+        flip = true;
+    }
+    if (m.pointCount > 0) {
+        b2WorldManifold wm;
+        if (flip)
+            wm.Initialize(&m, xb, sb->m_radius, xa, sa->m_radius);
+        else
+            wm.Initialize(&m, xa, sa->m_radius, xb, sb->m_radius);
+        count = m.pointCount;
+        for (int i = 0; i < count; ++i) {
+            points[i] = V(wm.points[i]);
+            seps[i] = wm.separations[i];
+        }
+        normal = flip ? -V(wm.normal) : V(wm.normal);
+        return;
+    }
+    // Apart, but within the skin: one point between the closest points.
+    count = 1;
+    points[0] = (V(dist.pointA) + V(dist.pointB)) * 0.5f;
+    seps[0] = dist.distance;
+    Vec2 n = V(dist.pointB) - V(dist.pointA);
+    if (n.Length() < 1e-6f) n = V(fb->GetBody()->GetWorldCenter()) - V(fa->GetBody()->GetWorldCenter());
+    normal = n.Normalized();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Box2D hooks
+
+struct PhysicsWorld::Listener final : b2ContactListener {
+    explicit Listener(PhysicsWorld& w) : world(w) {}
+    PhysicsWorld& world;
+
+    void BeginContact(b2Contact* c) override {
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        bool trigger = fa->IsSensor() || fb->IsSensor();
+        world.PairBegin(ColliderOf(fa), ColliderOf(fb), trigger, [&](ContactData& d) {
+            if (!trigger) {
+                b2WorldManifold wm;
+                c->GetWorldManifold(&wm);
+                d.count = c->GetManifold()->pointCount;
+                for (int i = 0; i < d.count; ++i) {
+                    d.points[i] = V(wm.points[i]);
+                    d.separations[i] = wm.separations[i];
+                }
+                d.normal = V(wm.normal);
+            }
+            d.relVelocity = V(fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity());
+        });
+    }
+
+    void EndContact(b2Contact* c) override {
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        world.PairEnd(ColliderOf(fa), ColliderOf(fb),
+                      V(fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity()));
+    }
+};
+
+struct PhysicsWorld::Filter final : b2ContactFilter {
+    explicit Filter(PhysicsWorld& w) : world(w) {}
+    PhysicsWorld& world;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return world.ShouldCollide(*ColliderOf(a), *ColliderOf(b)); }
+};
+
+struct PhysicsWorld::KinematicQuery final : b2QueryCallback {
+    KinematicQuery(PhysicsWorld& w, b2Fixture* f, bool need) : world(w), self(f), needFlagged(need) {}
+    PhysicsWorld& world;
+    b2Fixture* self;
+    bool needFlagged;
+    bool ReportFixture(b2Fixture* other) override {
+        world.KinematicCandidate(self, other, needFlagged);
+        return true;
+    }
+};
+
+// Turns a collider's pieces into fixtures of one body.
+struct PhysicsWorld::Sink final : ShapeSink {
+    Sink(Collider2D& c, b2Body* b) : col(c), body(b) {}
+    Collider2D& col;
+    b2Body* body;
+    int requested = 0;
+
+    void Add(const b2Shape& shape) {
+        b2FixtureDef def;
+        def.shape = &shape;
+        def.density = 1.f; // the body's mass is set afterwards
+        def.friction = std::max(0.f, col.material_.friction);
+        def.restitution = std::max(0.f, col.material_.bounciness);
+        def.isSensor = col.trigger_;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&col);
+        col.fixtures_.push_back(body->CreateFixture(&def));
+    }
+
+    void Polygon(std::span<const Vec2> pts) override {
+        ++requested;
+        // Box2D silently turns a degenerate polygon into a 2 x 2 box: reject those here.
+        b2Vec2 v[b2_maxPolygonVertices];
+        int n = 0;
+        const float weld2 = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+        for (Vec2 p : pts) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+            b2Vec2 q = B(p);
+            bool unique = true;
+            for (int j = 0; j < n; ++j)
+                if (b2DistanceSquared(q, v[j]) < weld2) unique = false;
+            if (!unique) continue;
+            if (n == b2_maxPolygonVertices) return;
+            v[n++] = q;
+        }
+        if (n < 3) return;
+        float area2 = 0;
+        for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
+        if (std::fabs(area2) < 2e-5f) return;
+        b2PolygonShape shape;
+        shape.Set(v, n);
+        Add(shape);
+    }
+
+    void Circle(Vec2 c, float r) override {
+        ++requested;
+        if (!(r > 0) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y)) return;
+        b2CircleShape shape;
+        shape.m_p = B(c);
+        shape.m_radius = r;
+        Add(shape);
+    }
+
+    void Edge(Vec2 a, Vec2 b) override {
+        ++requested;
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+        if ((b - a).Length() < b2_linearSlop) return;
+        b2EdgeShape shape;
+        shape.SetTwoSided(B(a), B(b));
+        Add(shape);
+    }
+};
+
+size_t PhysicsWorld::PairKeyHash::operator()(const PairKey& k) const noexcept {
+    return static_cast<size_t>(Mix(Mix(0x452821E638D01377ull, k.lo), k.hi));
+}
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D& b) {
+    uint64_t x = a.InstanceId(), y = b.InstanceId();
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+// ---------------------------------------------------------------- life
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+    b2_ = std::make_unique<b2World>(b2Vec2(0.f, -9.81f));
+    listener_ = std::make_unique<Listener>(*this);
+    filter_ = std::make_unique<Filter>(*this);
+    b2_->SetContactListener(listener_.get());
+    b2_->SetContactFilter(filter_.get());
+    for (auto& m : layerMasks_) m = Layers::kAllLayers;
+    pairs_.reserve(128);
+    pairIndex_.reserve(256);
+    events_.reserve(64);
+    kinPairs_.reserve(64);
+    receivers_.reserve(32);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally every component has left by now (the World destroys its objects
+    // before its systems); cut what is left so nothing reaches a dead world.
+    for (auto* rb : bodies_) {
+        rb->body_ = nullptr;
+        rb->phys_ = nullptr;
+        rb->index_ = -1;
+        rb->colliders_.clear();
+    }
+    for (auto* c : colliders_) {
+        c->fixtures_.clear();
+        c->ownBody_ = nullptr;
+        c->attached_ = nullptr;
+        c->phys_ = nullptr;
+        c->index_ = -1;
+        c->pending_ = false;
+    }
+    for (auto* e : effectors_) e->phys_ = nullptr;
+    b2_->SetContactListener(nullptr);
+    b2_->SetContactFilter(nullptr);
+}
+
+Vec2 PhysicsWorld::Gravity() const { return V(b2_->GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 g) {
+    b2_->SetGravity(B(g));
+    for (auto* rb : bodies_)
+        if (rb->body_ && rb->body_->GetType() == b2_dynamicBody) rb->body_->SetAwake(true);
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::AddBody(Rigidbody2D& rb) {
+    if (rb.body_) return;
+    const GameObject& go = rb.gameObject();
+    Vec2 p = go.Position();
+    float a = go.Rotation() * kDeg2Rad;
+    b2BodyDef def;
+    def.type = ToB2(rb.desc_.type);
+    def.position = B(p);
+    def.angle = a;
+    def.linearVelocity = B(rb.desc_.velocity);
+    def.angularVelocity = rb.desc_.angularVelocity;
+    def.linearDamping = rb.desc_.linearDrag;
+    def.angularDamping = rb.desc_.angularDrag;
+    def.gravityScale = rb.desc_.gravityScale;
+    def.fixedRotation = rb.desc_.freezeRotation;
+    def.enabled = rb.desc_.simulated;
+    def.userData.pointer = TagBody(&rb);
+    rb.body_ = b2_->CreateBody(&def);
+    rb.index_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&rb);
+    rb.poseStamp_ = Walk(&go, nullptr).pose;
+    rb.scale_ = go.LossyScale();
+    rb.prevPos_ = rb.currPos_ = p;
+    rb.prevAngle_ = rb.currAngle_ = a;
+    rb.moved_ = false;
+    rb.kinDirty_ = true;
+    rb.extraLinearDrag_ = rb.extraAngularDrag_ = 0;
+    rb.ApplyMass();
+    // Colliders below now belong to this body (those on objects with a nearer
+    // body of their own stay where they are when re-attached).
+    for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>())
+        if (c->phys_ == this && c->index_ >= 0) MarkPending(*c);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
+    if (!rb.body_) return;
+    b2Body* body = rb.body_;
+    rb.desc_.velocity = V(body->GetLinearVelocity());
+    rb.desc_.angularVelocity = body->GetAngularVelocity();
+    std::vector<Collider2D*> cols;
+    cols.swap(rb.colliders_);
+    for (Collider2D* c : cols) {
+        bool again = c->IsAlive() && c->IsActiveAndEnabled();
+        DestroyFixtures(*c, again);
+        c->attached_ = nullptr;
+        if (again) MarkPending(*c);
+    }
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
+    b2_->DestroyBody(body);
+    rb.body_ = nullptr;
+    EraseValue(dragged_, &rb);
+    EraseValue(draggedBefore_, &rb);
+    EraseValue(written_, &rb);
+    int i = rb.index_;
+    if (i >= 0 && i < static_cast<int>(bodies_.size()) && bodies_[static_cast<size_t>(i)] == &rb) {
+        bodies_[static_cast<size_t>(i)] = bodies_.back();
+        bodies_[static_cast<size_t>(i)]->index_ = i;
+        bodies_.pop_back();
+    }
+    rb.index_ = -1;
+}
+
+void PhysicsWorld::AddCollider(Collider2D& c) {
+    if (c.index_ >= 0) return;
+    c.index_ = static_cast<int>(colliders_.size());
+    colliders_.push_back(&c);
+    MarkPending(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D& c) {
+    if (c.index_ < 0) return;
+    if (c.pending_) {
+        EraseValue(pending_, &c);
+        c.pending_ = false;
+    }
+    DestroyFixtures(c, false);
+    SettlePairs(c);
+    if (c.attached_) {
+        EraseValue(c.attached_->colliders_, &c);
+        c.attached_ = nullptr;
+    }
+    if (c.ownBody_) {
+        b2_->DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+    }
+    if (c.kinDirty_) {
+        EraseValue(kinDirtyColliders_, &c);
+        c.kinDirty_ = false;
+    }
+    c.effector_ = nullptr;
+    int i = c.index_;
+    colliders_[static_cast<size_t>(i)] = colliders_.back();
+    colliders_[static_cast<size_t>(i)]->index_ = i;
+    colliders_.pop_back();
+    c.index_ = -1;
+}
+
+void PhysicsWorld::ForgetCollider(Collider2D& c) {
+    if (c.ignoreCount_ == 0) return;
+    uint64_t id = c.InstanceId();
+    std::erase_if(ignored_, [id](const PairKey& k) { return k.lo == id || k.hi == id; });
+    c.ignoreCount_ = 0;
+}
+
+void PhysicsWorld::AddEffector(PointEffector2D& e) {
+    if (std::find(effectors_.begin(), effectors_.end(), &e) == effectors_.end()) effectors_.push_back(&e);
+    for (Collider2D* c : e.gameObject().GetComponents<Collider2D>())
+        if (c->phys_ == this) c->effector_ = &e;
+}
+
+void PhysicsWorld::RemoveEffector(PointEffector2D& e) {
+    EraseValue(effectors_, &e);
+    for (auto& comp : e.gameObject().Components())
+        if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->effector_ == &e) c->effector_ = nullptr;
+}
+
+// ---------------------------------------------------------------- shapes
+
+void PhysicsWorld::MarkPending(Collider2D& c) {
+    if (c.pending_) return;
+    c.pending_ = true;
+    pending_.push_back(&c);
+}
+
+void PhysicsWorld::ResolvePending() {
+    while (!pending_.empty()) {
+        std::vector<Collider2D*> work;
+        work.swap(pending_);
+        for (Collider2D* c : work) {
+            if (!c->pending_) continue;
+            c->pending_ = false;
+            if (c->IsAlive() && c->index_ >= 0 && c->IsActiveAndEnabled()) Attach(*c);
+        }
+    }
+}
+
+void PhysicsWorld::Attach(Collider2D& c) {
+    const GameObject& go = c.gameObject();
+    Rigidbody2D* rb = nullptr;
+    for (const GameObject* g = &go; g && !rb; g = g->Parent())
+        for (auto& comp : g->Components())
+            if (auto* r = dynamic_cast<Rigidbody2D*>(comp.get()); r && r->IsAlive() && r->body_) {
+                rb = r;
+                break;
+            }
+    DestroyFixtures(c, true);
+    if (c.attached_ != rb) {
+        if (c.attached_) EraseValue(c.attached_->colliders_, &c);
+        c.attached_ = rb;
+        if (rb) rb->colliders_.push_back(&c);
+    }
+    if (rb) {
+        if (c.ownBody_) {
+            b2_->DestroyBody(c.ownBody_);
+            c.ownBody_ = nullptr;
+        }
+    } else {
+        Vec2 p = go.Position();
+        float a = go.Rotation() * kDeg2Rad;
+        if (!c.ownBody_) {
+            b2BodyDef def;
+            def.type = b2_staticBody;
+            def.position = B(p);
+            def.angle = a;
+            def.userData.pointer = TagStatic(&c);
+            c.ownBody_ = b2_->CreateBody(&def);
+        } else {
+            c.ownBody_->SetTransform(B(p), a);
+        }
+    }
+    BuildFixtures(c);
+    Stamps s = Walk(&go, rb ? &rb->gameObject() : nullptr);
+    c.poseStamp_ = s.pose;
+    c.treeStamp_ = s.tree;
+}
+
+void PhysicsWorld::BuildFixtures(Collider2D& c) {
+    b2Body* body = c.attached_ ? c.attached_->body_ : c.ownBody_;
+    if (!body) return;
+    GameObject& go = c.gameObject();
+    const GameObject& bodyGo = c.attached_ ? c.attached_->gameObject() : go;
+    Affine2 toBody = PoseInverse(bodyGo) * go.LocalToWorld();
+    UpdateLayer(c);
+    c.centerInBody_ = toBody.Apply(c.offset_);
+    c.scale_ = go.LossyScale();
+    Sink sink(c, body);
+    c.BuildShapes(sink, toBody);
+    if (sink.requested > 0 && c.fixtures_.empty() && !c.warnedEmpty_) {
+        Log::Warning(std::string(c.KindName()) + " on " + go.name + " has an empty shape; it collides with nothing");
+        c.warnedEmpty_ = true;
+    }
+    PointEffector2D* e = go.GetComponent<PointEffector2D>();
+    c.effector_ = e && e->phys_ == this ? e : nullptr;
+    if (c.attached_) {
+        c.attached_->ApplyMass();
+        c.attached_->kinDirty_ = true;
+        if (!body->IsAwake() && body->GetType() != b2_staticBody) body->SetAwake(true);
+    } else {
+        MarkKinDirty(c);
+    }
+}
+
+void PhysicsWorld::DestroyFixtures(Collider2D& c, bool keepPairs) {
+    if (c.fixtures_.empty()) return;
+    bool before = keepPairs_;
+    keepPairs_ = keepPairs;
+    for (b2Fixture* f : c.fixtures_) {
+        ForgetKinematicPairs(f);
+        f->GetBody()->DestroyFixture(f);
+    }
+    keepPairs_ = before;
+    c.fixtures_.clear();
+    if (c.attached_) {
+        c.attached_->ApplyMass();
+        c.attached_->kinDirty_ = true;
+    }
+}
+
+void PhysicsWorld::Rebuild(Collider2D& c) {
+    if (c.pending_ || c.index_ < 0) return;
+    DestroyFixtures(c, true);
+    BuildFixtures(c);
+}
+
+bool PhysicsWorld::UpdateLayer(Collider2D& c) {
+    const GameObject& go = c.gameObject();
+    c.rawLayer_ = go.layer;
+    int layer = go.layer;
+    if (layer < 0 || layer >= Layers::kCount) {
+        if (!c.warnedLayer_)
+            Log::Error("Physics layer " + std::to_string(layer) + " of " + go.name +
+                       " is outside 0..31; it collides as Default");
+        c.warnedLayer_ = true;
+        layer = Layers::kDefault;
+    }
+    bool changed = layer != c.layer_;
+    c.layer_ = layer;
+    return changed;
+}
+
+void PhysicsWorld::Refilter(Collider2D& c) {
+    for (b2Fixture* f : c.fixtures_) f->Refilter();
+    if (c.attached_)
+        c.attached_->kinDirty_ = true;
+    else if (c.ownBody_)
+        MarkKinDirty(c);
+}
+
+void PhysicsWorld::MarkKinDirty(Collider2D& c) {
+    if (c.kinDirty_ || c.index_ < 0) return;
+    c.kinDirty_ = true;
+    kinDirtyColliders_.push_back(&c);
+}
+
+namespace {
+void WakeTouching(b2Body* b) {
+    if (b->GetType() != b2_staticBody) b->SetAwake(true);
+    for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+}
+} // namespace
+
+void PhysicsWorld::Teleport(Rigidbody2D& rb, uint64_t stamp) {
+    const GameObject& go = rb.gameObject();
+    Vec2 p = go.Position();
+    float a = go.Rotation() * kDeg2Rad;
+    rb.body_->SetTransform(B(p), a);
+    WakeTouching(rb.body_);
+    rb.poseStamp_ = stamp;
+    rb.prevPos_ = rb.currPos_ = p;
+    rb.prevAngle_ = rb.currAngle_ = a;
+    rb.kinDirty_ = true;
+    Vec2 s = go.LossyScale();
+    if (!(s == rb.scale_)) {
+        rb.scale_ = s;
+        std::vector<Collider2D*> cols = rb.colliders_;
+        for (Collider2D* c : cols) Rebuild(*c);
+    }
+}
+
+void PhysicsWorld::TeleportOwnBody(Collider2D& c) {
+    const GameObject& go = c.gameObject();
+    c.ownBody_->SetTransform(B(go.Position()), go.Rotation() * kDeg2Rad);
+    WakeTouching(c.ownBody_);
+    MarkKinDirty(c);
+    if (!(go.LossyScale() == c.scale_)) Rebuild(c);
+}
+
+void PhysicsWorld::SetBodyType(Rigidbody2D& rb, RigidbodyType2D type) {
+    bool before = keepPairs_;
+    keepPairs_ = true; // the same shapes touch again at the next step
+    for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
+    rb.body_->SetType(ToB2(type));
+    keepPairs_ = before;
+    rb.ApplyMass();
+    rb.kinDirty_ = true;
+}
+
+void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool on) {
+    b2Body* b = rb.body_;
+    if (on) {
+        const GameObject& go = rb.gameObject();
+        Vec2 p = go.Position();
+        float a = go.Rotation() * kDeg2Rad;
+        b->SetTransform(B(p), a);
+        rb.poseStamp_ = Walk(&go, nullptr).pose;
+        rb.prevPos_ = rb.currPos_ = p;
+        rb.prevAngle_ = rb.currAngle_ = a;
+        b->SetEnabled(true);
+        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        rb.kinDirty_ = true;
+    } else {
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
+        b->SetEnabled(false);
+        rb.movePos_ = rb.moveRot_ = false;
+    }
+}
+
+// ---------------------------------------------------------------- sync
+
+void PhysicsWorld::SyncTransforms() {
+    ResolvePending();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider2D& c = *colliders_[i];
+        if (c.pending_) continue;
+        const GameObject& go = c.gameObject();
+        if (go.layer != c.rawLayer_ && UpdateLayer(c)) Refilter(c);
+        if (c.attached_) {
+            const GameObject* bodyGo = &c.attached_->gameObject();
+            if (&go == bodyGo) continue;
+            Stamps s = Walk(&go, bodyGo);
+            if (!s.reached || s.tree != c.treeStamp_) {
+                MarkPending(c);
+            } else if (s.pose != c.poseStamp_) {
+                c.poseStamp_ = s.pose;
+                Rebuild(c);
+            }
+        } else if (c.ownBody_) {
+            Stamps s = Walk(&go, nullptr);
+            if (s.tree != c.treeStamp_) {
+                MarkPending(c);
+            } else if (s.pose != c.poseStamp_) {
+                c.poseStamp_ = s.pose;
+                TeleportOwnBody(c);
+            }
+        }
+    }
+    ResolvePending();
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->desc_.simulated) continue;
+        uint64_t s = Walk(&rb->gameObject(), nullptr).pose;
+        if (s != rb->poseStamp_) Teleport(*rb, s);
+    }
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0)) return;
+    ++step_;
+    SyncTransforms();
+
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* b = rb->body_;
+        if (!rb->desc_.simulated) {
+            rb->movePos_ = rb->moveRot_ = false;
+            rb->moved_ = false;
+            continue;
+        }
+        rb->prevPos_ = V(b->GetPosition());
+        rb->prevAngle_ = b->GetAngle();
+        if (rb->movePos_) {
+            rb->movePos_ = false;
+            rb->savedVel_ = V(b->GetLinearVelocity());
+            rb->restoreVel_ = true;
+            b->SetLinearVelocity(B((rb->moveTarget_ - rb->prevPos_) / dt));
+            b->SetAwake(true);
+        }
+        if (rb->moveRot_) {
+            rb->moveRot_ = false;
+            rb->savedAngVel_ = b->GetAngularVelocity();
+            rb->restoreAngVel_ = true;
+            b->SetAngularVelocity((rb->moveAngle_ - rb->prevAngle_) / dt);
+            b->SetAwake(true);
+        }
+    }
+
+    ApplyEffectors();
+    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+
+    written_.clear();
+    for (Rigidbody2D* rb : bodies_) {
+        if (!rb->desc_.simulated) continue;
+        b2Body* b = rb->body_;
+        if (rb->restoreVel_) {
+            rb->restoreVel_ = false;
+            b->SetLinearVelocity(B(rb->savedVel_));
+        }
+        if (rb->restoreAngVel_) {
+            rb->restoreAngVel_ = false;
+            b->SetAngularVelocity(rb->savedAngVel_);
+        }
+        Vec2 p = V(b->GetPosition());
+        float a = b->GetAngle();
+        rb->currPos_ = p;
+        rb->currAngle_ = a;
+        rb->moved_ = !(p == rb->prevPos_) || a != rb->prevAngle_;
+        if (rb->moved_) {
+            rb->gameObject().SetPositionAndRotation(p, a * kRad2Deg);
+            written_.push_back(rb);
+        }
+    }
+    // After every write: a parent written back changes its children's stamps.
+    for (Rigidbody2D* rb : written_) rb->poseStamp_ = Walk(&rb->gameObject(), nullptr).pose;
+
+    DetectKinematicContacts();
+    ResolveLingering();
+    Dispatch();
+}
+
+// ---------------------------------------------------------------- force fields
+
+void PhysicsWorld::ApplyEffectors() {
+    if (effectors_.empty() && draggedBefore_.empty()) return;
+    pushed_.clear();
+    dragged_.clear();
+    if (!effectors_.empty())
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            PairRec& r = pairs_[i];
+            if (!r.trigger || r.count <= 0) continue;
+            Collider2D* a = r.a.Get();
+            Collider2D* b = r.b.Get();
+            if (!a || !b) continue;
+            if (a->effector_) ApplyEffector(*a, *b);
+            if (b->effector_) ApplyEffector(*b, *a);
+        }
+    for (Rigidbody2D* rb : dragged_) rb->ApplyDamping();
+    for (Rigidbody2D* rb : draggedBefore_)
+        if (rb->dragStep_ != step_) {
+            rb->extraLinearDrag_ = rb->extraAngularDrag_ = 0;
+            rb->ApplyDamping();
+        }
+    std::swap(dragged_, draggedBefore_);
+}
+
+void PhysicsWorld::ApplyEffector(Collider2D& field, Collider2D& target) {
+    if (!field.usedByEffector) return;
+    PointEffector2D* e = field.effector_;
+    Rigidbody2D* rb = target.attached_;
+    if (!e || !rb || !rb->body_ || rb == field.attached_) return;
+    if (rb->desc_.type != RigidbodyType2D::Dynamic || !rb->desc_.simulated) return;
+    if (e->useColliderMask && !(e->colliderMask & (1u << target.layer_))) return;
+    for (auto& [pe, pb] : pushed_)
+        if (pe == e && pb == rb) return;
+    pushed_.emplace_back(e, rb);
+    b2Body* fieldBody = field.attached_ ? field.attached_->body_ : field.ownBody_;
+    if (!fieldBody) return;
+    b2Vec2 source = b2Mul(fieldBody->GetTransform(), B(field.centerInBody_));
+    b2Vec2 d = rb->body_->GetWorldCenter() - source;
+    float dist = d.Length();
+    float force = e->ForceAt(dist);
+    if (dist > 1e-6f && force != 0.f) rb->body_->ApplyForceToCenter((force / dist) * d, true);
+    if (rb->dragStep_ != step_) {
+        rb->dragStep_ = step_;
+        rb->extraLinearDrag_ = rb->extraAngularDrag_ = 0;
+        dragged_.push_back(rb);
+    }
+    rb->extraLinearDrag_ += std::max(0.f, e->drag);
+    rb->extraAngularDrag_ += std::max(0.f, e->angularDrag);
+}
+
+// ---------------------------------------------------------------- contact bookkeeping
+
+template <class MakeData>
+void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeData&& make) {
+    if (!ca || !cb) return;
+    PairKey key = KeyOf(*ca, *cb);
+    if (auto it = pairIndex_.find(key); it != pairIndex_.end()) {
+        PairRec& r = pairs_[it->second];
+        ++r.count;
+        r.lingering = false; // the same pair touches again after a rebuild: no new report
+        return;
+    }
+    bool swap = ca->InstanceId() > cb->InstanceId();
+    PairRec rec;
+    rec.key = key;
+    rec.a = swap ? cb : ca;
+    rec.b = swap ? ca : cb;
+    rec.count = 1;
+    rec.trigger = trigger;
+    rec.enterStep = step_;
+    pairIndex_.emplace(key, static_cast<uint32_t>(pairs_.size()));
+    PendingEvent ev{trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, rec.a, rec.b, {}};
+    pairs_.push_back(std::move(rec));
+    make(ev.data);
+    if (swap) {
+        ev.data.normal = -ev.data.normal;
+        ev.data.relVelocity = -ev.data.relVelocity;
+    }
+    events_.push_back(std::move(ev));
+}
+
+void PhysicsWorld::PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity) {
+    if (!ca || !cb) return;
+    auto it = pairIndex_.find(KeyOf(*ca, *cb));
+    if (it == pairIndex_.end()) return;
+    size_t index = it->second;
+    PairRec& r = pairs_[index];
+    if (--r.count > 0) return;
+    r.count = 0;
+    if (keepPairs_) {
+        if (false) {
+            r.lingering = true;
+            lingering_.push_back(r.key);
+        }
+        return;
+    }
+    PendingEvent ev{r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}};
+    ev.data.relVelocity = ca->InstanceId() < cb->InstanceId() ? relVelocity : -relVelocity;
+    events_.push_back(std::move(ev));
+    EraseRec(index);
+}
+
+void PhysicsWorld::EraseRec(size_t index) {
+    pairIndex_.erase(pairs_[index].key);
+    if (index + 1 != pairs_.size()) {
+        pairs_[index] = std::move(pairs_.back());
+        pairIndex_[pairs_[index].key] = static_cast<uint32_t>(index);
+    }
+    pairs_.pop_back();
+}
+
+void PhysicsWorld::SettlePairs(Collider2D& c) {
+    uint64_t id = c.InstanceId();
+    for (size_t i = pairs_.size(); i-- > 0;) {
+        PairRec& r = pairs_[i];
+        if (r.key.lo != id && r.key.hi != id) continue;
+        events_.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
+        EraseRec(i);
+    }
+}
+
+void PhysicsWorld::ResolveLingering() {
+    if (lingering_.empty()) return;
+    for (const PairKey& key : lingering_) {
+        auto it = pairIndex_.find(key);
+        if (it == pairIndex_.end()) continue;
+        PairRec& r = pairs_[it->second];
+        if (!r.lingering || r.count > 0) continue;
+        events_.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
+        EraseRec(it->second);
+    }
+    lingering_.clear();
+}
+
+bool PhysicsWorld::ShouldCollide(const Collider2D& a, const Collider2D& b) const {
+    if (!((layerMasks_[a.layer_] >> b.layer_) & 1u)) return false;
+    if (a.ignoreCount_ > 0 && b.ignoreCount_ > 0 && ignored_.count(KeyOf(a, b))) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- full kinematic contacts
+
+void PhysicsWorld::ForgetKinematicPairs(b2Fixture* f) {
+    for (size_t i = kinPairs_.size(); i-- > 0;) {
+        KinPair kp = kinPairs_[i];
+        if (kp.fa != f && kp.fb != f) continue;
+        kinPairs_[i] = kinPairs_.back();
+        kinPairs_.pop_back();
+        PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb), {});
+    }
+}
+
+bool PhysicsWorld::BodyMoved(b2Body* b) {
+    if (Rigidbody2D* rb = BodyOwner(b)) return rb->moved_ || rb->kinDirty_;
+    if (Collider2D* c = StaticOwner(b)) return c->kinDirty_;
+    return true;
+}
+
+void PhysicsWorld::DetectKinematicContacts() {
+    bool any = false;
+    for (Rigidbody2D* rb : bodies_)
+        if (rb->useFullKinematicContacts && rb->desc_.type == RigidbodyType2D::Kinematic && rb->desc_.simulated) {
+            any = true;
+            break;
+        }
+    if (any) {
+        // A pair whose bodies both kept still cannot have changed.
+        for (KinPair& kp : kinPairs_)
+            if (!BodyMoved(kp.fa->GetBody()) && !BodyMoved(kp.fb->GetBody())) kp.seen = step_;
+        auto query = [this](b2Fixture* f, bool needFlagged) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+            box.lowerBound -= b2Vec2(kContactSkin, kContactSkin);
+            box.upperBound += b2Vec2(kContactSkin, kContactSkin);
+            KinematicQuery q(*this, f, needFlagged);
+            b2_->QueryAABB(&q, box);
+        };
+        for (Rigidbody2D* rb : bodies_) {
+            if (!rb->desc_.simulated || rb->desc_.type == RigidbodyType2D::Dynamic) continue;
+            if (!rb->moved_ && !rb->kinDirty_) continue;
+            bool flagged = rb->useFullKinematicContacts && rb->desc_.type == RigidbodyType2D::Kinematic;
+            for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) query(f, !flagged);
+        }
+        for (Collider2D* c : kinDirtyColliders_)
+            if (c->ownBody_)
+                for (b2Fixture* f : c->fixtures_) query(f, true);
+    }
+    for (size_t i = kinPairs_.size(); i-- > 0;) {
+        if (any && kinPairs_[i].seen == step_) continue;
+        KinPair kp = kinPairs_[i];
+        kinPairs_[i] = kinPairs_.back();
+        kinPairs_.pop_back();
+        PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb),
+                V(kp.fb->GetBody()->GetLinearVelocity() - kp.fa->GetBody()->GetLinearVelocity()));
+    }
+    for (Rigidbody2D* rb : bodies_) rb->kinDirty_ = false;
+    for (Collider2D* c : kinDirtyColliders_) c->kinDirty_ = false;
+    kinDirtyColliders_.clear();
+}
+
+void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFlaggedPartner) {
+    b2Body* ba = fa->GetBody();
+    b2Body* bb = fb->GetBody();
+    if (ba == bb || bb->GetType() == b2_dynamicBody || !bb->IsEnabled()) return;
+    if (needFlaggedPartner && !IsFlaggedKinematic(bb)) return;
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
+    if (!ShouldCollide(*ca, *cb)) return;
+    // Order by instance id, not by address, so that runs repeat exactly.
+    if (cb->InstanceId() < ca->InstanceId()) {
+        std::swap(fa, fb);
+        std::swap(ba, bb);
+        std::swap(ca, cb);
+    }
+    KinPair* known = nullptr;
+    for (KinPair& kp : kinPairs_)
+        if (kp.fa == fa && kp.fb == fb) {
+            known = &kp;
+            break;
+        }
+    if (known && known->seen == step_) return;
+
+    bool trigger = fa->IsSensor() || fb->IsSensor();
+    b2DistanceInput in;
+    in.proxyA.Set(fa->GetShape(), 0);
+    in.proxyB.Set(fb->GetShape(), 0);
+    in.transformA = ba->GetTransform();
+    in.transformB = bb->GetTransform();
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    bool touching = trigger ? out.distance < 10.f * b2_epsilon : out.distance <= kContactSkin;
+    if (!touching) return;
+    if (known) {
+        known->seen = step_;
+        return;
+    }
+    kinPairs_.push_back({fa, fb, step_});
+    PairBegin(ca, cb, trigger, [&](ContactData& d) {
+        if (!trigger) Manifold(fa, fb, out, d.points, d.separations, d.count, d.normal);
+        d.relVelocity = V(bb->GetLinearVelocity() - ba->GetLinearVelocity());
+    });
+}
+
+// ---------------------------------------------------------------- delivery
+
+template <class F>
+void PhysicsWorld::DeliverTo(Collider2D& c, F&& f) {
+    size_t base = receivers_.size();
+    GameObject& go = c.gameObject();
+    for (auto& comp : go.Components()) receivers_.push_back(comp.get());
+    if (Rigidbody2D* rb = c.attached_; rb && &rb->gameObject() != &go)
+        for (auto& comp : rb->gameObject().Components()) receivers_.push_back(comp.get());
+    for (size_t i = base; i < receivers_.size(); ++i) {
+        Component* comp = receivers_[i];
+        if (comp->IsAlive() && comp->Enabled()) f(*comp);
+    }
+    receivers_.resize(base);
+}
+
+namespace {
+Collision2D MakeCollision(Collider2D& self, Collider2D& other, const Vec2* points, const float* seps, int count,
+                          Vec2 normal, Vec2 relVelocity) {
+    Collision2D col;
+    col.collider = &other;
+    col.otherCollider = &self;
+    col.rigidbody = other.AttachedRigidbody();
+    col.otherRigidbody = self.AttachedRigidbody();
+    col.gameObject = &other.gameObject();
+    col.contactCount = count;
+    for (int i = 0; i < count; ++i) col.contacts[static_cast<size_t>(i)] = {points[i], normal, seps[i]};
+    col.relativeVelocity = relVelocity;
+    return col;
+}
+} // namespace
+
+void PhysicsWorld::Deliver(const PendingEvent& ev) {
+    Collider2D* a = ev.a.Get();
+    Collider2D* b = ev.b.Get();
+    if (!a || !b) return;
+    const ContactData& d = ev.data;
+    switch (ev.kind) {
+    case EventKind::CollisionEnter:
+    case EventKind::CollisionExit: {
+        bool enter = ev.kind == EventKind::CollisionEnter;
+        // Normals point from the other collider towards the receiver.
+        Collision2D forA = MakeCollision(*a, *b, d.points, d.separations, d.count, -d.normal, d.relVelocity);
+        DeliverTo(*a, [&](Component& c) { enter ? c.OnCollisionEnter2D(forA) : c.OnCollisionExit2D(forA); });
+        if (!a->IsAlive() || !b->IsAlive()) return;
+        Collision2D forB = MakeCollision(*b, *a, d.points, d.separations, d.count, d.normal, -d.relVelocity);
+        DeliverTo(*b, [&](Component& c) { enter ? c.OnCollisionEnter2D(forB) : c.OnCollisionExit2D(forB); });
+        break;
+    }
+    case EventKind::TriggerEnter:
+    case EventKind::TriggerExit: {
+        bool enter = ev.kind == EventKind::TriggerEnter;
+        DeliverTo(*a, [&](Component& c) { enter ? c.OnTriggerEnter2D(*b) : c.OnTriggerExit2D(*b); });
+        if (!a->IsAlive() || !b->IsAlive()) return;
+        DeliverTo(*b, [&](Component& c) { enter ? c.OnTriggerEnter2D(*a) : c.OnTriggerExit2D(*a); });
+        break;
+    }
+    }
+}
+
+void PhysicsWorld::Dispatch() {
+    auto drain = [this] {
+        // Callbacks may add events (an object destroyed ends its contacts): they
+        // are delivered in the same pass.
+        for (size_t i = 0; i < events_.size(); ++i) {
+            PendingEvent ev = std::move(events_[i]);
+            Deliver(ev);
+        }
+        events_.clear();
+    };
+    drain();
+    stays_.clear();
+    for (const PairRec& r : pairs_)
+        if (r.trigger && r.count > 0 && r.enterStep != step_)
+            if (Collider2D *a = r.a.Get(), *b = r.b.Get(); a && b) stays_.emplace_back(a, b);
+    for (auto [a, b] : stays_) {
+        if (!a->IsAlive() || !b->IsAlive()) continue;
+        DeliverTo(*a, [b](Component& c) { c.OnTriggerStay2D(*b); });
+        if (!a->IsAlive() || !b->IsAlive()) continue;
+        DeliverTo(*b, [a](Component& c) { c.OnTriggerStay2D(*a); });
+    }
+    drain();
+}
+
+// ---------------------------------------------------------------- filters
+
+void PhysicsWorld::IgnoreLayerCollision(int la, int lb, bool ignore) {
+    if (la < 0 || la >= Layers::kCount || lb < 0 || lb >= Layers::kCount) {
+        Log::Error("IgnoreLayerCollision: layers must be within 0..31, not " + std::to_string(la) + " and " +
+                   std::to_string(lb));
+        return;
+    }
+    if (ignore) {
+        layerMasks_[la] &= ~(1u << lb);
+        layerMasks_[lb] &= ~(1u << la);
+    } else {
+        layerMasks_[la] |= 1u << lb;
+        layerMasks_[lb] |= 1u << la;
+    }
+    for (Collider2D* c : colliders_)
+        if (c->layer_ == la || c->layer_ == lb) Refilter(*c);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int la, int lb) const {
+    if (la < 0 || la >= Layers::kCount || lb < 0 || lb >= Layers::kCount) return false;
+    return !((layerMasks_[la] >> lb) & 1u);
+}
+
+void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
+    if (&a == &b) return;
+    PairKey key = KeyOf(a, b);
+    if (ignore) {
+        if (!ignored_.insert(key).second) return;
+        ++a.ignoreCount_;
+        ++b.ignoreCount_;
+    } else {
+        if (!ignored_.erase(key)) return;
+        a.ignoreCount_ = std::max(0, a.ignoreCount_ - 1);
+        b.ignoreCount_ = std::max(0, b.ignoreCount_ - 1);
+    }
+    Refilter(a);
+    Refilter(b);
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
+    return ignored_.count(KeyOf(a, b)) > 0;
+}
+
+bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) const {
+    auto it = pairIndex_.find(KeyOf(a, b));
+    return it != pairIndex_.end() && pairs_[it->second].count > 0;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::QueryAccepts(const Collider2D& c, const b2Fixture& f, uint32_t mask) const {
+    if (!((mask >> c.layer_) & 1u)) return false;
+    if (!queriesHitTriggers && f.IsSensor()) return false;
+    return c.IsAlive();
+}
+
+namespace {
+template <class F>
+struct LambdaQuery final : b2QueryCallback {
+    explicit LambdaQuery(F f) : fn(std::move(f)) {}
+    F fn;
+    bool ReportFixture(b2Fixture* fixture) override { return fn(fixture); }
+};
+template <class F>
+void Query(b2World& w, const b2AABB& box, F f) {
+    LambdaQuery<F> q(std::move(f));
+    w.QueryAABB(&q, box);
+}
+} // namespace
+
+int PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>& out) {
+    SyncTransforms();
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y)) return 0;
+    size_t start = out.size();
+    b2CircleShape circle;
+    circle.m_p = B(center);
+    circle.m_radius = radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    box.lowerBound = B(center - Vec2{radius, radius});
+    box.upperBound = B(center + Vec2{radius, radius});
+    Query(*b2_, box, [&](b2Fixture* f) {
+        Collider2D* c = ColliderOf(f);
+        if (!QueryAccepts(*c, *f, mask)) return true;
+        if (std::find(out.begin() + static_cast<long>(start), out.end(), c) != out.end()) return true;
+        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) out.push_back(c);
+        return true;
+    });
+    return static_cast<int>(out.size() - start);
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t mask) {
+    SyncTransforms();
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y))
+        return nullptr;
+    b2CircleShape circle;
+    circle.m_p = B(center);
+    circle.m_radius = radius;
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    box.lowerBound = B(center - Vec2{radius, radius});
+    box.upperBound = B(center + Vec2{radius, radius});
+    Collider2D* found = nullptr;
+    Query(*b2_, box, [&](b2Fixture* f) {
+        Collider2D* c = ColliderOf(f);
+        if (!QueryAccepts(*c, *f, mask)) return true;
+        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) return true;
+        found = c;
+        return false;
+    });
+    return found;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t mask) {
+    SyncTransforms();
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+    b2AABB box;
+    box.lowerBound = B(point) - b2Vec2(b2_epsilon, b2_epsilon);
+    box.upperBound = B(point) + b2Vec2(b2_epsilon, b2_epsilon);
+    Collider2D* found = nullptr;
+    Query(*b2_, box, [&](b2Fixture* f) {
+        Collider2D* c = ColliderOf(f);
+        if (!QueryAccepts(*c, *f, mask) || !f->TestPoint(B(point))) return true;
+        found = c;
+        return false;
+    });
+    return found;
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t mask) {
+    RaycastHit2D hit;
+    float len = direction.Length();
+    if (!(len > 1e-9f) || !(distance > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return hit;
+    Vec2 dir = direction / len;
+    float dist = std::min(distance, kMaxRayDistance);
+    if (queriesStartInColliders) {
+        if (Collider2D* inside = OverlapPoint(origin, mask)) {
+            hit.collider = inside;
+            hit.rigidbody = inside->attached_;
+            hit.point = origin;
+            hit.normal = -dir;
+            return hit;
+        }
+    } else {
+        SyncTransforms();
+    }
+    struct Closest final : b2RayCastCallback {
+        Closest(const PhysicsWorld& w, uint32_t m) : world(w), mask(m) {}
+        const PhysicsWorld& world;
+        uint32_t mask;
+        b2Fixture* best = nullptr;
+        b2Vec2 point{}, normal{};
+        float fraction = 1;
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
+            if (!world.QueryAccepts(*ColliderOf(f), *f, mask)) return -1.f;
+            best = f;
+            point = p;
+            normal = n;
+            fraction = fr;
+            return fr;
+        }
+    } cb(*this, mask);
+    b2_->RayCast(&cb, B(origin), B(origin + dir * dist));
+    if (!cb.best) return hit;
+    hit.collider = ColliderOf(cb.best);
+    hit.rigidbody = hit.collider->attached_;
+    hit.point = V(cb.point);
+    hit.normal = V(cb.normal);
+    hit.fraction = cb.fraction;
+    hit.distance = cb.fraction * dist;
+    return hit;
+}
+
+} // namespace Lumora::Engine

@@ -1,0 +1,220 @@
+#pragma once
+// Animation clips and state machines.
+//
+// An AnimationClip holds curves over time for properties of its object or of a
+// child named by path ("Body" or "Body/Arm"): local position, scale, rotation,
+// the colour and alpha of a ColorTarget on that object (every renderer is one),
+// and named floats of components that implement AnimatedFloats. Events sit at
+// times in the clip (AddEndEvent: at its end) and call, by name, the handlers
+// registered on the Animator and every AnimationEventReceiver component of the
+// animator's object. An event fires once each time playback passes it: once per
+// play for a clip that does not loop, once per cycle for one that does.
+//
+// An AnimatorController is the state machine: parameters (triggers, bools,
+// floats, ints), states by name with a clip and a speed, and transitions with
+// conditions, from a state or from any state, optionally waiting for an exit time
+// (normalised time of the source state). Transitions switch at once; there is no
+// cross-fade. A trigger stays set until a transition uses it.
+//
+// Per frame (World LateStep, Animators system): the current state's time
+// advances (scaled or unscaled time, by updateMode), the clip is applied, events
+// passed fire, then transitions are checked (any-state ones first).
+// Activating the animator's object starts again from the default state with the
+// default parameter values unless keepStateOnDisable is set.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/World.h"
+#include "engine/render/Curve.h"
+
+namespace Lumora::Engine {
+
+enum class AnimProperty { PositionX, PositionY, ScaleX, ScaleY, Rotation, ColorR, ColorG, ColorB, ColorA, Float };
+
+// Components with animatable named values (e.g. an image's fill amount).
+class AnimatedFloats {
+public:
+    virtual ~AnimatedFloats() = default;
+    // False when the name is not one of its values.
+    virtual bool SetAnimatedFloat(std::string_view name, float value) = 0;
+};
+
+// Components that want animation events of the animator on their object.
+class AnimationEventReceiver {
+public:
+    virtual ~AnimationEventReceiver() = default;
+    virtual void OnAnimationEvent(const std::string& name) = 0;
+};
+
+struct AnimationTrack {
+    std::string path;     // child path from the animator's object; "" = the object itself
+    AnimProperty property = AnimProperty::PositionX;
+    std::string floatName; // for AnimProperty::Float
+    Curve curve;
+};
+
+struct AnimationEvent {
+    float time = -1; // seconds; negative: the clip's end
+    std::string name;
+};
+
+class AnimationClip {
+public:
+    explicit AnimationClip(std::string name = {}) : name(std::move(name)) {}
+    std::string name;
+    bool loop = false;
+    float length = -1; // seconds; negative: the last key's time
+    std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;
+
+    AnimationClip& Add(AnimProperty property, Curve curve, std::string path = {});
+    AnimationClip& AddFloat(std::string floatName, Curve curve, std::string path = {});
+    AnimationClip& AddEvent(float time, std::string name);
+    AnimationClip& AddEndEvent(std::string name) { return AddEvent(-1, std::move(name)); }
+    float Length() const;
+};
+
+enum class ParamType { Trigger, Bool, Float, Int };
+enum class CondMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorCondition {
+    std::string parameter;
+    CondMode mode = CondMode::If;
+    float threshold = 0;
+};
+
+struct AnimatorTransition {
+    std::string from; // empty: any state
+    std::string to;
+    std::vector<AnimatorCondition> conditions;
+    bool hasExitTime = false;
+    float exitTime = 1; // normalised time of the source state
+    bool canTransitionToSelf = false; // any-state transitions only
+};
+
+struct AnimatorState {
+    std::string name;
+    std::shared_ptr<AnimationClip> clip; // none: an empty state that holds the pose
+    float speed = 1;
+};
+
+struct AnimatorParameter {
+    std::string name;
+    ParamType type = ParamType::Bool;
+    float defaultValue = 0;
+};
+
+class AnimatorController {
+public:
+    std::string name;
+    std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorState> states;
+    std::deque<AnimatorTransition> transitions; // in priority order (a deque: references from Transition() stay valid)
+    std::string defaultState;                    // empty: the first state
+
+    const AnimatorState* FindState(std::string_view n) const;
+    const AnimatorParameter* FindParameter(std::string_view n) const;
+
+    // Builder.
+    AnimatorController& Trigger(std::string n);
+    AnimatorController& Bool(std::string n, bool def = false);
+    AnimatorController& Float(std::string n, float def = 0);
+    AnimatorController& Int(std::string n, int def = 0);
+    AnimatorController& State(std::string n, std::shared_ptr<AnimationClip> clip = nullptr, float speed = 1);
+    AnimatorController& Default(std::string n);
+    // Adds a transition and returns it for conditions: .conditions, .hasExitTime, ...
+    AnimatorTransition& Transition(std::string from, std::string to);
+    AnimatorTransition& AnyState(std::string to);
+
+    // From JSON (see README.md for the format). nullptr and an error line on bad data.
+    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, const std::string& name = {});
+    // From a JSON resource, loaded once and shared.
+    static std::shared_ptr<AnimatorController> Load(std::string_view resourcePath);
+};
+
+// Condition helpers for transitions.
+AnimatorTransition& When(AnimatorTransition& t, std::string param, CondMode mode = CondMode::If, float threshold = 0);
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+class Animator : public Component {
+public:
+    std::shared_ptr<AnimatorController> controller;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+    float speed = 1;
+    bool keepStateOnDisable = false;
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    void SetBool(std::string_view name, bool v);
+    void SetFloat(std::string_view name, float v);
+    void SetInteger(std::string_view name, int v);
+    bool GetBool(std::string_view name) const;
+    float GetFloat(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
+
+    // Jumps to a state (restarting it when it is the current one).
+    void Play(std::string_view state, float normalizedTime = 0);
+    const std::string& CurrentStateName() const { return current_; }
+    bool IsInState(std::string_view state) const { return current_ == state; }
+    float NormalizedTime() const; // of the current state; above 1 once a non-looping clip has ended
+    float StateTime() const { return time_; }
+
+    // Handlers for events by name.
+    void OnEvent(const std::string& name, std::function<void()> handler);
+    // Sees every event.
+    std::function<void(const std::string&)> onAnyEvent;
+
+    // Advances by dt seconds (the Animators system calls this each frame).
+    void Advance(float dt);
+    // Applies the current pose without advancing.
+    void Sample();
+    // Starts over at the default state with default parameters.
+    void Rebind();
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    const AnimatorState* State() const;
+    void Enter(const std::string& state, float time);
+    void Apply(const AnimationClip& clip, float t);
+    void FireEvents(const AnimationClip& clip, float from, float to);
+    void Fire(const std::string& name);
+    bool CheckTransitions();
+    float& Param(std::string_view name, ParamType expected, bool& ok);
+    GameObject* Target(const std::string& path);
+    void EnsureBound();
+
+    std::map<std::string, float, std::less<>> params_;
+    std::map<std::string, std::vector<std::function<void()>>, std::less<>> handlers_;
+    std::map<std::string, Handle<GameObject>> targets_;
+    std::string current_;
+    float time_ = 0;
+    float prevTime_ = -1;
+    bool entered_ = false;
+    unsigned generation_ = 0; // bumped by every state change; events check it to stop after a jump
+    std::map<std::string, bool, std::less<>> warned_;
+    const AnimatorController* boundController_ = nullptr;
+};
+
+class Animators : public WorldSystem {
+public:
+    explicit Animators(World& w) : world_(w) {}
+    int Order() const override { return 10; }
+    void LateStep() override;
+
+private:
+    World& world_;
+};
+
+} // namespace Lumora::Engine

@@ -1,0 +1,227 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace Lumora::Engine {
+
+SDL_BlendMode ToSdl(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    case BlendMode::Normal: break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+// ---------------------------------------------------------------- SortingLayers
+
+namespace {
+struct LayerTable {
+    std::vector<std::string> names; // by id
+    std::vector<int> order;         // ids in draw order
+    std::vector<int> rank;          // by id
+    LayerTable() {
+        for (const char* n : {"Background", "Default", "Blocks", "Player", "Effects", "UI"}) {
+            names.emplace_back(n);
+            order.push_back(static_cast<int>(names.size()) - 1);
+        }
+        Rerank();
+    }
+    void Rerank() {
+        rank.assign(names.size(), 0);
+        for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<int>(i);
+    }
+    int Find(std::string_view n) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == n) return static_cast<int>(i);
+        return -1;
+    }
+    int Insert(const std::string& n, size_t at) {
+        if (int id = Find(n); id >= 0) return id;
+        names.push_back(n);
+        int id = static_cast<int>(names.size()) - 1;
+        order.insert(order.begin() + static_cast<long>(std::min(at, order.size())), id);
+        Rerank();
+        return id;
+    }
+};
+LayerTable& Layers() {
+    static LayerTable t;
+    return t;
+}
+} // namespace
+
+int SortingLayers::Id(std::string_view name) {
+    int id = Layers().Find(name);
+    if (id >= 0) return id;
+    Log::Warning("No sorting layer named " + std::string(name) + "; using Default");
+    return DefaultId();
+}
+bool SortingLayers::Exists(std::string_view name) { return Layers().Find(name) >= 0; }
+const std::string& SortingLayers::Name(int id) {
+    auto& t = Layers();
+    return t.names[id >= 0 && id < static_cast<int>(t.names.size()) ? id : DefaultId()];
+}
+int SortingLayers::Rank(int id) {
+    auto& t = Layers();
+    return id >= 0 && id < static_cast<int>(t.rank.size()) ? t.rank[id] : t.rank[DefaultId()];
+}
+int SortingLayers::AddFirst(const std::string& name) { return Layers().Insert(name, 0); }
+int SortingLayers::Add(const std::string& name) { return Layers().Insert(name, Layers().order.size()); }
+int SortingLayers::AddBefore(const std::string& name, std::string_view before) {
+    auto& t = Layers();
+    int b = t.Find(before);
+    if (b < 0) return Add(name);
+    return t.Insert(name, static_cast<size_t>(t.rank[b]));
+}
+std::vector<std::string> SortingLayers::Names() {
+    std::vector<std::string> out;
+    for (int id : Layers().order) out.push_back(Layers().names[id]);
+    return out;
+}
+int SortingLayers::DefaultId() { return 1; }
+
+// ---------------------------------------------------------------- RenderView
+
+RenderView RenderView::Make(int width, int height, Vec2 center, float orthoSize) {
+    RenderView v;
+    v.width = width;
+    v.height = height;
+    v.center = center;
+    v.orthoSize = orthoSize;
+    float ppu = v.PixelsPerUnit();
+    // x' = (x - cx) * ppu + w/2 ; y' = h/2 - (y - cy) * ppu
+    v.worldToScreen = {ppu, 0, 0, -ppu, width * 0.5f - center.x * ppu, height * 0.5f + center.y * ppu};
+    return v;
+}
+
+RenderView RenderView::Pixels(int width, int height) {
+    RenderView v;
+    v.width = width;
+    v.height = height;
+    v.center = {width * 0.5f, height * 0.5f};
+    v.orthoSize = height * 0.5f;
+    v.worldToScreen = {1, 0, 0, -1, 0, static_cast<float>(height)};
+    return v;
+}
+
+// ---------------------------------------------------------------- DrawList
+
+SDL_Color DrawList::ToSdlColor(const Color& c) {
+    auto to8 = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+}
+
+void DrawList::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    items_.clear();
+    isOpen_ = false;
+    culled_ = 0;
+}
+
+void DrawList::Begin(const DrawKey& key, const Texture* texture, BlendMode blend) {
+    if (isOpen_) End();
+    openFirstVertex_ = static_cast<uint32_t>(vertices_.size());
+    open_ = Item{key, texture, blend, openFirstVertex_, 0, static_cast<uint32_t>(indices_.size()), 0};
+    isOpen_ = true;
+}
+
+int DrawList::Vertex(Vec2 p, SDL_Color color, Vec2 uv) {
+    vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{uv.x, uv.y}});
+    return static_cast<int>(vertices_.size()) - 1;
+}
+
+void DrawList::Quad(int a, int b, int c, int d) {
+    const SDL_FPoint& pa = vertices_[a].position;
+    const SDL_FPoint& pc = vertices_[c].position;
+    if ((pa.x - pc.x) * (pa.y - pc.y) < 0)
+        indices_.insert(indices_.end(), {b, c, d, b, d, a});
+    else
+        indices_.insert(indices_.end(), {a, b, c, a, c, d});
+}
+
+void DrawList::End() {
+    if (!isOpen_) return;
+    isOpen_ = false;
+    open_.indexCount = static_cast<uint32_t>(indices_.size()) - open_.firstIndex;
+    open_.vertexCount = static_cast<uint32_t>(vertices_.size()) - openFirstVertex_;
+    bool visible = open_.indexCount > 0;
+    if (visible && viewW_ > 0 && viewH_ > 0) {
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (size_t i = openFirstVertex_; i < vertices_.size(); ++i) {
+            const auto& p = vertices_[i].position;
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        visible = maxX >= 0 && maxY >= 0 && minX <= viewW_ && minY <= viewH_;
+        if (!visible) ++culled_;
+    }
+    if (!visible) {
+        vertices_.resize(openFirstVertex_);
+        indices_.resize(open_.firstIndex);
+        return;
+    }
+    items_.push_back(open_);
+}
+
+RenderStats DrawList::Submit(SDL_Renderer* renderer) {
+    if (isOpen_) End();
+    RenderStats stats;
+    stats.items = static_cast<int>(items_.size());
+    stats.culled = culled_;
+    stats.vertices = static_cast<int>(vertices_.size());
+    order_.resize(items_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        const DrawKey& p = items_[a].key;
+        const DrawKey& q = items_[b].key;
+        if (p.layerRank != q.layerRank) return p.layerRank < q.layerRank;
+        if (p.order != q.order) return p.order < q.order;
+        // Farther (larger z; the camera looks along +z) first.
+        if (p.z != q.z) return p.z > q.z;
+        return p.sequence < q.sequence;
+    });
+    size_t i = 0;
+    while (i < order_.size()) {
+        const Item& first = items_[order_[i]];
+        batch_.clear();
+        batchVertices_.clear();
+        size_t j = i;
+        // Each batch gets its own compact vertex array: SDL checks every vertex it is given.
+        while (j < order_.size()) {
+            const Item& it = items_[order_[j]];
+            if (it.texture != first.texture || it.blend != first.blend) break;
+            int shift = static_cast<int>(batchVertices_.size()) - static_cast<int>(it.firstVertex);
+            batchVertices_.insert(batchVertices_.end(), vertices_.begin() + it.firstVertex,
+                                  vertices_.begin() + it.firstVertex + it.vertexCount);
+            for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k)
+                batch_.push_back(indices_[k] + shift);
+            ++j;
+        }
+        SDL_Texture* tex = first.texture ? RenderDevice::Upload(renderer, *first.texture) : nullptr;
+        if (!first.texture || tex) {
+            if (tex)
+                SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
+            else
+                SDL_SetRenderDrawBlendMode(renderer, ToSdl(first.blend));
+            if (SDL_RenderGeometry(renderer, tex, batchVertices_.data(), static_cast<int>(batchVertices_.size()), batch_.data(),
+                                   static_cast<int>(batch_.size())) == 0) {
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int>(batch_.size() / 3);
+            }
+        }
+        i = j;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return stats;
+}
+
+} // namespace Lumora::Engine

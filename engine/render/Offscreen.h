@@ -1,0 +1,52 @@
+#pragma once
+// A software renderer on a surface of its own, for tests and tools: draw the
+// world (or anything) into it, read pixels back, save a PNG. It draws through the
+// same code as the window does, so what a test sees is what a player sees.
+#include <filesystem>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace Lumora::Engine {
+
+class World;
+
+class Offscreen {
+public:
+    // setScreenSize: also reports this size as the screen to Input (cameras use it).
+    Offscreen(int width, int height, bool setScreenSize = true);
+    ~Offscreen();
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+
+    bool Ok() const { return renderer_ != nullptr; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    void Clear(const Color& c = Color::Black());
+    // Draws the current world (RenderSystem::Draw) and returns its stats.
+    RenderStats DrawWorld();
+    RenderStats DrawWorld(World& world);
+
+    // Pixel at (x, y), origin top left. Flushes pending drawing first.
+    Color PixelAt(int x, int y);
+    // Pixel at a screen position with the origin bottom left (as Input and Camera use).
+    Color PixelAtScreen(Vec2 screen);
+    // Pixel under a world point through the main camera.
+    Color PixelAtWorld(Vec2 world);
+    // Pixels in a rectangle (top-left origin) that differ from `background` by more than `tolerance` per channel.
+    int CountDiffering(int x0, int y0, int x1, int y1, const Color& background, float tolerance = 0.02f);
+    bool SavePng(const std::filesystem::path& file);
+
+private:
+    void Flush();
+    int width_, height_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+} // namespace Lumora::Engine

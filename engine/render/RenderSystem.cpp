@@ -1,0 +1,53 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Text.h"
+#include "engine/render/Texture.h"
+
+namespace Lumora::Engine {
+
+RenderSystem::~RenderSystem() {
+    // The world goes before the app's renderer does: drop our GPU copies while it lives.
+    for (SDL_Renderer* r : renderers_) RenderDevice::Release(r);
+}
+
+void RenderSystem::Draw(SDL_Renderer* renderer, int width, int height) {
+    World* w = World::CurrentOrNull();
+    if (!w || !renderer) return;
+    w->System<RenderSystem>().DrawWorld(renderer, width, height);
+}
+
+void RenderSystem::DrawWorld(SDL_Renderer* renderer, int width, int height) {
+    renderers_.insert(renderer);
+    Camera* cam = Camera::Main();
+    if (!cam && !warnedNoCamera_) {
+        warnedNoCamera_ = true;
+        Log::Warning("No camera in the scene; drawing with the default view");
+    }
+    if (cam) cam->SetDrawnSize({static_cast<float>(width), static_cast<float>(height)});
+    Color bg = cam ? cam->backgroundColor : Color::Black();
+    SDL_Color c = DrawList::ToSdlColor(bg);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer);
+
+    RenderView view = RenderView::Make(width, height, cam ? cam->Position() : Vec2{}, cam ? cam->orthographicSize : 5.f);
+    list_.Clear();
+    list_.SetViewport(width, height);
+    for (Renderer* r : world_.FindObjectsOfType<Renderer>())
+        if (r->IsActiveAndEnabled()) r->Collect(list_, view);
+    stats_ = list_.Submit(renderer);
+    if (overlay_) {
+        RenderStats o = overlay_(renderer, width, height);
+        stats_.drawCalls += o.drawCalls;
+        stats_.items += o.items;
+        stats_.triangles += o.triangles;
+        stats_.vertices += o.vertices;
+    }
+    TextCache::Instance().EndFrame();
+}
+
+} // namespace Lumora::Engine

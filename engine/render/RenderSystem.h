@@ -1,0 +1,49 @@
+#pragma once
+// Draws the world.
+//
+// Each frame: clear to the main camera's background colour, collect every
+// enabled Renderer on an active object (sprites, meshes, lines, particles,
+// text), let each add its triangles to one DrawList, sort by sorting layer,
+// order in layer, z (farther first) and creation, and draw runs that share a
+// texture and blend mode as single SDL_RenderGeometry calls. Stats of the last
+// frame (draw calls, items, triangles) are readable for tests and benchmarks.
+//
+//   app.SetDraw([](SDL_Renderer* r, int w, int h) { RenderSystem::Draw(r, w, h); });
+#include <functional>
+#include <set>
+
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+
+struct SDL_Renderer;
+
+namespace Lumora::Engine {
+
+class RenderSystem : public WorldSystem {
+public:
+    explicit RenderSystem(World& w) : world_(w) {}
+    ~RenderSystem() override;
+    int Order() const override { return 100; }
+
+    // Draws the current world through Camera::Main().
+    static void Draw(SDL_Renderer* renderer, int width, int height);
+    void DrawWorld(SDL_Renderer* renderer, int width, int height);
+
+    const RenderStats& LastStats() const { return stats_; }
+    // Draw calls of the last frame (also counted: calls made by the overlay hook).
+    int DrawCalls() const { return stats_.drawCalls; }
+
+    // Runs after the world is drawn, for screen-space layers (the interface):
+    // gets the renderer, the size and a DrawList it may fill and submit itself.
+    void SetOverlay(std::function<RenderStats(SDL_Renderer*, int w, int h)> overlay) { overlay_ = std::move(overlay); }
+
+private:
+    World& world_;
+    DrawList list_;
+    RenderStats stats_;
+    std::set<SDL_Renderer*> renderers_;
+    std::function<RenderStats(SDL_Renderer*, int, int)> overlay_;
+    bool warnedNoCamera_ = false;
+};
+
+} // namespace Lumora::Engine

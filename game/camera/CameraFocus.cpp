@@ -1,0 +1,248 @@
+#include "game/camera/CameraFocus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Camera.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
+#include "game/level/BlockController.h"
+#include "game/level/CollectibleController.h"
+#include "game/level/GameLevel.h"
+#include "game/level/Wall.h"
+#include "game/player/PlayerController.h"
+
+namespace Lumora {
+
+using namespace Engine;
+using Data::GameSettings;
+using Game::BlockController;
+
+namespace {
+
+// Accumulates rectangles; empty until the first one.
+struct RectSum {
+    std::optional<Rect> r;
+    void Add(const Rect& q) { r = r ? CameraFocus::Include(*r, q) : q; }
+    Rect Get() const { return r.value_or(Rect{}); }
+};
+
+} // namespace
+
+Rect CamTempTarget::rect() const {
+    Collider2D* c = target.Get();
+    if (!c) return {};
+    Rect b = c->Bounds();
+    return {b.Center() - b.Size() * 0.5f, b.Center() + b.Size() * 0.5f};
+}
+
+// ---- rectangle helpers ----
+
+Rect CameraFocus::Expand(const Rect& r, float e) { return {r.min - Vec2{e, e}, r.max + Vec2{e, e}}; }
+
+Rect CameraFocus::Include(const Rect& a, const Rect& b) {
+    return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)},
+            {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
+}
+
+Rect CameraFocus::Blend(const Rect& a, const Rect& b, float t) {
+    t = Mathf::Clamp01(t);
+    return {Vec2::Lerp(a.min, b.min, t), Vec2::Lerp(a.max, b.max, t)};
+}
+
+float CameraFocus::SizeForRect(const Rect& r, float aspect, float minOrthoSize) {
+    // Height over width of the screen; a degenerate screen falls back to square.
+    float hOverW = (aspect > 0 && std::isfinite(aspect)) ? 1.f / aspect : 1.f;
+    return std::max({minOrthoSize, hOverW * (r.Width() / 2.f), r.Height() / 2.f});
+}
+
+float CameraFocus::SizeForRect(const Rect& r) const {
+    return SizeForRect(r, Aspect(), GameSettings::CameraFocus().minOrthoSize);
+}
+
+float CameraFocus::Aspect() const {
+    if (Camera* cam = Camera::Main()) return cam->Aspect();
+    Vec2 s = Input::ScreenSize();
+    return s.y > 0 ? s.x / s.y : 1.f;
+}
+
+// ---- level lookups ----
+
+Game::GameLevel* CameraFocus::CurrentLevel() const {
+    if (auto* gm = Data::GameManager::instance.Get()) return gm->currentLevel.Get();
+    if (auto* p = player.Get()) return p->gameObject().GetComponentInParent<Game::GameLevel>();
+    return nullptr;
+}
+
+Rect CameraFocus::FullLevelRect() const {
+    const auto& s = GameSettings::CameraFocus();
+    RectSum sum;
+    if (auto* p = player.Get(); p && !p->PlayerDead()) sum.Add(Expand(p->worldRect(), s.playerZoomBorder));
+    for (auto& b : unlitBlocks)
+        if (auto* bc = b.Get()) sum.Add(Expand(bc->worldRect(), s.blockZoomBorder));
+    // A moving lit block would drag the view around with it.
+    for (auto& b : litBlocks)
+        if (auto* bc = b.Get(); bc && !bc->useMove) sum.Add(Expand(bc->worldRect(), s.blockZoomBorder));
+    for (auto& w : walls)
+        if (auto* wall = w.Get()) sum.Add(Expand(wall->worldRect(), s.wallZoomBorder));
+    if (auto* level = CurrentLevel())
+        for (auto& star : level->GetSpawnedStars())
+            if (auto* c = star.Get()) sum.Add(Expand(c->worldRect(), s.wallZoomBorder));
+    return sum.Get();
+}
+
+void CameraFocus::UpdateBlockLists() {
+    const auto& s = GameSettings::CameraFocus();
+    unlitBlocks.clear();
+    litBlocks.clear();
+    walls.clear();
+    Game::GameLevel* level = CurrentLevel();
+    if (level) {
+        for (auto& b : level->blocks) {
+            BlockController* bc = b.Get();
+            if (!bc) continue;
+            (bc->IsLit() ? litBlocks : unlitBlocks).push_back(bc);
+        }
+    }
+    if (!s.sortBlocksByPriority && player) {
+        Vec2 ball = player->gameObject().Position();
+        auto byDistance = [ball](const Handle<BlockController>& a, const Handle<BlockController>& b) {
+            return Vec2::Distance(a->gameObject().Position(), ball) < Vec2::Distance(b->gameObject().Position(), ball);
+        };
+        std::stable_sort(unlitBlocks.begin(), unlitBlocks.end(), byDistance);
+        std::stable_sort(litBlocks.begin(), litBlocks.end(), byDistance);
+    }
+    if (!unlitBlocks.empty() && (targets.empty() || !(targets.back().target == unlitBlocks.front())))
+        targets.push_back({unlitBlocks.front(), 0.f, {}});
+    if (level)
+        for (auto& w : level->walls)
+            if (w) walls.push_back(w);
+}
+
+void CameraFocus::AdvanceTargets(float dt) {
+    const auto& s = GameSettings::CameraFocus();
+    std::erase_if(targets, [](const CamTarget& t) { return !t.target; });
+    Rect ball = player ? Expand(player->worldRect(), s.playerBorder) : Rect{};
+    float blendTime = s.blendTime > 0 ? s.blendTime : 1e-6f;
+    for (auto& t : targets) {
+        Rect block = Expand(t.target->worldRect(), s.blockBorder);
+        t.rect = player ? Include(ball, block) : block;
+        t.time += dt / blendTime;
+    }
+    while (targets.size() >= 2 && targets[1].time > 1) targets.erase(targets.begin());
+    // A collider that is gone has no bounds left to show.
+    std::erase_if(tempTargets, [](const CamTempTarget& t) { return !t.target; });
+    for (int i = static_cast<int>(tempTargets.size()) - 1; i >= 0; --i) {
+        tempTargets[i].time -= dt;
+        if (tempTargets[i].time <= 0) tempTargets.erase(tempTargets.begin() + i);
+    }
+}
+
+Rect CameraFocus::BlendedRect() const {
+    const auto& s = GameSettings::CameraFocus();
+    Rect r = targets.empty() ? FullLevelRect() : targets.front().rect;
+    for (size_t i = 1; i < targets.size(); ++i) r = Blend(r, targets[i].rect, s.blendCurve.Evaluate(targets[i].time));
+    for (auto& tt : tempTargets) {
+        Rect q = Expand(tt.rect(), s.blockExplodePartsBorder);
+        if (tt.time < s.blockExplodePartsFocusFadeDuration)
+            q = Blend(r, q, s.blendCurve.Evaluate(tt.time / s.blockExplodePartsFocusFadeDuration));
+        r = Include(r, q);
+    }
+    return r;
+}
+
+// ---- operations ----
+
+void CameraFocus::AddTempTarget(Collider2D& collider, float duration) { tempTargets.push_back({&collider, duration}); }
+
+std::vector<BlockController*> CameraFocus::UnlitBlocks() const {
+    std::vector<BlockController*> out;
+    for (auto& b : unlitBlocks)
+        if (auto* bc = b.Get()) out.push_back(bc);
+    return out;
+}
+
+std::vector<BlockController*> CameraFocus::LitBlocks() const {
+    std::vector<BlockController*> out;
+    for (auto& b : litBlocks)
+        if (auto* bc = b.Get()) out.push_back(bc);
+    return out;
+}
+
+void CameraFocus::Init() {
+    UpdateBlockLists();
+    Rect r = FullLevelRect();
+    float size = std::max(GameSettings::CameraFocus().minOrthoSize, SizeForRect(r));
+    wantedPosition = currentPosition = Vec3(r.Center(), 0);
+    wantedOrthoSize = currentOrthoSize = size;
+    PlaceCamera(r.Center(), size);
+}
+
+void CameraFocus::Step(float dt) {
+    const auto& s = GameSettings::CameraFocus();
+    if (!CurrentLevel()) {
+        PlaceCamera(camStartPosition.xy(), camStartOrthoSize);
+        return;
+    }
+    zoomDirection = Mathf::Clamp(
+        zoomDirection + dt * (zoomOut ? s.zoomDirectionChangeSpeed : -s.zoomDirectionChangeSpeed), -1.f, 1.f);
+    fullZoom = Mathf::Clamp01(fullZoom + zoomDirection * dt);
+    UpdateBlockLists();
+    AdvanceTargets(dt);
+    Rect r = BlendedRect();
+    if (fullZoom >= 0.0001f) r = Blend(r, FullLevelRect(), s.blendCurve.Evaluate(fullZoom));
+    wantedPosition = Vec3(r.Center(), 0);
+    wantedOrthoSize = SizeForRect(r);
+    // A fixed share per frame, as tuned; not per second.
+    currentOrthoSize += (wantedOrthoSize - currentOrthoSize) * Mathf::Clamp01(1 - s.dampeningOrtho);
+    currentPosition.x += (wantedPosition.x - currentPosition.x) * Mathf::Clamp01(1 - s.dampeningX);
+    currentPosition.y += (wantedPosition.y - currentPosition.y) * Mathf::Clamp01(1 - s.dampeningY);
+    currentPosition.z = 0;
+    PlaceCamera(currentPosition.xy(), currentOrthoSize);
+}
+
+void CameraFocus::PlaceCamera(Vec2 position, float orthoSize) const {
+    Camera* cam = Camera::Main();
+    if (!cam) return;
+    cam->gameObject().SetPosition(position);
+    cam->gameObject().SetLocalZ(GameSettings::CameraFocus().zPosition);
+    cam->orthographicSize = orthoSize;
+}
+
+Camera& CameraFocus::EnsureMainCamera() {
+    if (Camera* cam = Camera::Main()) return *cam;
+    const auto& s = GameSettings::CameraFocus();
+    GameObject& go = World::Current().CreateObject("Main Camera");
+    go.tag = "MainCamera";
+    go.SetLocalZ(s.zPosition);
+    Camera& cam = go.AddComponent<Camera>();
+    cam.orthographicSize = s.minOrthoSize;
+    return cam;
+}
+
+// ---- lifecycle ----
+
+void CameraFocus::Awake() {
+    fullZoom = 1;
+    zoomOut = true;
+    zoomDirection = 1;
+    unlitBlocks.clear();
+    litBlocks.clear();
+    walls.clear();
+    targets.clear();
+    tempTargets.clear();
+    if (Camera* cam = Camera::Main()) {
+        camStartPosition = Vec3(cam->gameObject().Position(), cam->gameObject().Z());
+        camStartOrthoSize = cam->orthographicSize;
+    }
+}
+
+void CameraFocus::Update() { Step(Time::unscaledDeltaTime()); }
+
+void CameraFocus::OnDestroy() { PlaceCamera(camStartPosition.xy(), camStartOrthoSize); }
+
+} // namespace Lumora

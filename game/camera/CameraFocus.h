@@ -1,0 +1,110 @@
+#pragma once
+// Frames the action with the main orthographic camera. Each frame it builds a
+// wanted world rectangle from three ideas and eases the camera towards the centre
+// and orthographic size that show it on the current screen:
+//   - focus: the ball with the nearest unlit block, blended over blendTime when
+//     the nearest block changes;
+//   - temporary targets: blocks that lit by themselves, pulled into view for a
+//     few seconds and faded out;
+//   - the whole level, before the first tap and after the attempt (zoomOut).
+// It sits on a child of the ball's template (the ball detaches it) and places the
+// main camera directly. All its timing is unscaled, so the camera keeps moving
+// while the game is frozen at time scale 0.
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace Lumora::Engine {
+class Camera;
+class Collider2D;
+} // namespace Lumora::Engine
+
+namespace Lumora::Game {
+class BlockController;
+class Wall;
+class PlayerController;
+class GameLevel;
+} // namespace Lumora::Game
+
+namespace Lumora {
+
+// A focus target: a block blended in over blendTime (time 0..1 and beyond).
+struct CamTarget {
+    Engine::Handle<Game::BlockController> target;
+    float time = 0;
+    Engine::Rect rect{};
+};
+
+// A collider kept in view for `time` more seconds.
+struct CamTempTarget {
+    Engine::Handle<Engine::Collider2D> target;
+    float time = 0;
+    // The collider's bounding box (zero when the collider is gone).
+    Engine::Rect rect() const;
+};
+
+class CameraFocus : public Engine::Component {
+public:
+    Engine::Handle<Game::PlayerController> player;
+    bool hasStartPos = false; // never set: the start pose is taken at every creation
+    static inline Engine::Vec3 camStartPosition{0, 0, -10};
+    static inline float camStartOrthoSize = 10;
+    bool zoomOut = true;
+    std::vector<Engine::Handle<Game::BlockController>> unlitBlocks;
+    std::vector<Engine::Handle<Game::BlockController>> litBlocks;
+    std::vector<Engine::Handle<Game::Wall>> walls;
+    std::vector<CamTarget> targets; // oldest first
+    std::vector<CamTempTarget> tempTargets;
+    Engine::Vec3 currentPosition{}, wantedPosition{};
+    float currentOrthoSize = 0, wantedOrthoSize = 0;
+    float fullZoom = 1;      // 0 focus framing .. 1 whole level
+    float zoomDirection = 1; // fullZoom's rate per second, -1..1
+
+    // Jumps the camera to the whole-level framing, without easing.
+    void Init();
+    void AddTempTarget(Engine::Collider2D& collider, float duration);
+    // Copies of the current lists, in the order last sorted.
+    std::vector<Game::BlockController*> UnlitBlocks() const;
+    std::vector<Game::BlockController*> LitBlocks() const;
+
+    // Rectangle helpers of the framing.
+    static Engine::Rect Expand(const Engine::Rect& r, float e);
+    static Engine::Rect Include(const Engine::Rect& a, const Engine::Rect& b);
+    // Corners interpolated from a to b; t is clamped to 0..1.
+    static Engine::Rect Blend(const Engine::Rect& a, const Engine::Rect& b, float t);
+    // Orthographic size that shows r on a screen of the given aspect (width / height).
+    static float SizeForRect(const Engine::Rect& r, float aspect, float minOrthoSize);
+    // Same, with the main camera's aspect.
+    float SizeForRect(const Engine::Rect& r) const;
+
+    Engine::Rect FullLevelRect() const;
+    Engine::Rect BlendedRect() const;
+    // Rebuilds the block lists and appends a focus target when the nearest unlit
+    // block changed.
+    void UpdateBlockLists();
+    void AdvanceTargets(float unscaledDelta);
+
+    // The level being framed: the game manager's current level. Scenes without a
+    // game manager (tools, tests) frame the ball's own level.
+    Game::GameLevel* CurrentLevel() const;
+
+    // The game scene's main camera, made (tagged "MainCamera", orthographic size
+    // minOrthoSize at zPosition) when there is none yet.
+    static Engine::Camera& EnsureMainCamera();
+
+    // Lifecycle.
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // One frame of framing with the given unscaled frame time.
+    void Step(float unscaledDelta);
+
+private:
+    void PlaceCamera(Engine::Vec2 position, float orthoSize) const;
+    float Aspect() const;
+};
+
+} // namespace Lumora

@@ -1,0 +1,150 @@
+#pragma once
+// The effect pools: light-up bursts, last-block fireworks, star sparkles, light
+// waves and tutorial captions, filled when the service is created so lighting a
+// block allocates nothing.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Text.h"
+#include "game/effects/Pool.h"
+#include "game/flow/Singletons.h"
+#include "game/level/LevelData.h"
+
+namespace Lumora {
+
+using HyperCasual::PooledObject;
+
+// Burst shaped like a block when it lights up.
+class LightUpFX : public PooledObject {
+public:
+    Engine::Handle<Engine::ParticleSystem> ps, glow, trail;
+    void Awake() override { ps = GetComponent<Engine::ParticleSystem>(); }
+    void PlayBox(Engine::GameObject& parent, Engine::Vec2 scale) { Setup(parent, Game::ShapeType::Box, scale, 0, nullptr); }
+    void PlayCircle(Engine::GameObject& parent, float radius) { Setup(parent, Game::ShapeType::Circle, {1, 1}, radius, nullptr); }
+    void PlayPolygon(Engine::GameObject& parent, std::shared_ptr<Engine::Mesh> mesh) {
+        Setup(parent, Game::ShapeType::Polygon, {1, 1}, 0, std::move(mesh));
+    }
+    virtual void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
+                       std::shared_ptr<Engine::Mesh> mesh);
+    void Update() override;
+
+private:
+    bool checking_ = false;
+};
+
+// The larger fireworks when the last block of a level lights up.
+class CelebrationFX : public PooledObject {
+public:
+    Engine::Handle<Engine::ParticleSystem> ps, trail;
+    void Awake() override { ps = GetComponent<Engine::ParticleSystem>(); }
+    void PlayBox(Engine::GameObject& parent, Engine::Vec2 scale) { Setup(parent, Game::ShapeType::Box, scale, 0, nullptr); }
+    void PlayCircle(Engine::GameObject& parent, float radius) { Setup(parent, Game::ShapeType::Circle, {1, 1}, radius, nullptr); }
+    void PlayPolygon(Engine::GameObject& parent, std::shared_ptr<Engine::Mesh> mesh) {
+        Setup(parent, Game::ShapeType::Polygon, {1, 1}, 0, std::move(mesh));
+    }
+    void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
+               std::shared_ptr<Engine::Mesh> mesh);
+    void Update() override;
+
+private:
+    bool checking_ = false;
+};
+
+// A one-shot particle effect that hands itself back when done (star pick-up).
+class ParticleFXBasic : public PooledObject {
+public:
+    std::function<void(ParticleFXBasic*)> returnAction;
+    Engine::Handle<Engine::ParticleSystem> ps;
+    void Init(std::function<void(ParticleFXBasic*)> action) { returnAction = std::move(action); }
+    void Play();
+    void Update() override;
+
+private:
+    bool checking_ = false;
+};
+
+// The expanding light wave of the light-wave collectible.
+class LitArea : public PooledObject {
+public:
+    std::string clipName = "LitAreaExpand";
+    void Play();
+    void AnimationComplete();
+};
+
+// A floating caption next to a block or the ball.
+class TutorialText : public PooledObject {
+public:
+    Engine::Handle<Engine::TextRenderer> tutorialText;
+    void Return();
+};
+
+class ObjectPool : public Singletons::SingletonLoad<ObjectPool> {
+public:
+    // Templates of the items (resource paths), set by the service's template.
+    std::string litAreaPrefab = "Effects/LitArea";
+    std::string lightUpFXPrefab = "Effects/LightUpFX";
+    std::string celebrationFXPrefab = "Effects/CelebrationFX";
+    std::string tutorialTextPrefab = "Effects/TutorialText";
+    std::string starPickupFXPrefab = "Effects/StarPickupFX";
+
+    std::unique_ptr<HyperCasual::ObjectPool<LitArea>> litAreas;
+    std::unique_ptr<HyperCasual::ObjectPool<LightUpFX>> lightUpFXs;
+    std::unique_ptr<HyperCasual::ObjectPool<CelebrationFX>> celebrationFXs;
+    std::unique_ptr<HyperCasual::ObjectPool<TutorialText>> tutorialTexts;
+    std::unique_ptr<HyperCasual::ObjectPool<ParticleFXBasic>> starPickupFXs;
+
+    bool OnCreate() override;
+
+    template <class T>
+    static std::unique_ptr<HyperCasual::ObjectPool<T>> GetPool(const std::string& templatePath, int startCount,
+                                                                Engine::GameObject& t) {
+        return std::make_unique<HyperCasual::ObjectPool<T>>(templatePath, startCount, &t);
+    }
+
+    static LitArea* GetLitArea();
+    static LightUpFX* GetLightUpFX();
+    static CelebrationFX* GetCelebrationFX();
+    static TutorialText* GetTutorialText();
+    static ParticleFXBasic* GetStarFX();
+    static void ReturnLitArea(LitArea* b);
+    static void ReturnLightUpFX(LightUpFX* fx);
+    static void ReturnCelebrationFX(CelebrationFX* fx);
+    static void ReturnTutorialText(TutorialText* t);
+    static void ReturnStarFX(ParticleFXBasic* fx);
+    // Level start: every celebration still showing goes back.
+    void ReturnAllCelebrationFX();
+};
+
+// Sticks to a target with a fixed offset.
+class FollowObject : public Engine::Component {
+public:
+    Engine::Handle<Engine::GameObject> target;
+    Engine::Vec3 offset{};
+    void Update() override;
+};
+
+// Trails a target (the ball when none is set) with an elastic lag per frame.
+class FollowTarget : public Engine::Component {
+public:
+    Engine::Handle<Engine::GameObject> target;
+    float elasicPower = 0.09f;
+    void Start() override;
+    void LateUpdate() override;
+};
+
+// Copies a target's x and y, with its own fixed z.
+class FollowUIElement : public Engine::Component {
+public:
+    Engine::Handle<Engine::GameObject> target;
+    float zOffset = 0;
+    void LateUpdate() override;
+};
+
+// Registers the pool service and its item templates.
+void RegisterEffectTemplates();
+
+} // namespace Lumora

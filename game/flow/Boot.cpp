@@ -1,0 +1,49 @@
+#include "game/flow/Boot.h"
+
+#include "engine/core/App.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UI.h"
+#include "game/audio/AudioTemplates.h"
+#include "game/audio/SoundManager.h"
+#include "game/effects/ObjectPool.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
+#include "game/level/LevelTemplates.h"
+#include "game/player/PlayerTemplates.h"
+#include "game/ui/Screens.h"
+
+namespace Lumora {
+
+using namespace Engine;
+
+void RegisterGame() {
+    Sound::RegisterAudioTemplates();
+    RegisterEffectTemplates();
+    Game::RegisterLevelTemplates();
+    Game::RegisterPlayerTemplates();
+    Game::RegisterGameLevelTemplates();
+    World::RegisterScene(kGameScene, [] { BuildGameScene(); });
+    UIButton::clickFeedback = [](UIButton&) { Sound::SoundManager::PlaySound("MenuClick"); };
+}
+
+void BuildGameScene() {
+    World& world = World::Current();
+    auto& cam = world.CreateObject("Main Camera");
+    auto& camera = cam.AddComponent<Camera>();
+    camera.orthographicSize = 12;
+    camera.backgroundColor = Color::FromHex(0x070914);
+    world.System<UISystem>();
+    UI::BuildCanvas(world);
+    Data::GameManager::Instance();
+}
+
+void AttachToApp(App& app) {
+    app.SetDraw([&app](SDL_Renderer* r, int w, int h) {
+        RenderSystem::Draw(r, w, h);
+        app.world().System<UISystem>().Draw(r, w, h);
+    });
+}
+
+} // namespace Lumora

@@ -1,0 +1,185 @@
+#include "game/flow/GameManager.h"
+
+#include "engine/core/Resources.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+#include "game/audio/SoundManager.h"
+#include "game/effects/ObjectPool.h"
+#include "game/level/BlockController.h"
+#include "game/level/BlockParts.h"
+#include "game/player/ReviveConfig.h"
+#include "game/level/GameLevel.h"
+#include "game/level/GameLevelAssets.h"
+#include "game/level/WinConditionChecker.h"
+#include "game/platform/ChannelBridge.h"
+#include "game/player/PlayerController.h"
+#include "game/progress/BoosterABTestConfig.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/PrefabAssets.h"
+#include "game/ui/Screens.h"
+#include "game/ui/UI_Game.h"
+
+namespace Lumora::Data {
+
+using namespace Engine;
+using UI::CanvasController;
+
+template <class T>
+void GameManagerBase<T>::SaveAll() {
+    GameDataBase::PlayerData().SaveData();
+    GameData::SaveGameData();
+}
+
+template <class T>
+void GameManagerBase<T>::IdleSaveCheck(UI::UI_GameEnded* gameEndPopup) {
+    if (CanvasController::AnimationCount() > 0) return;
+    if (auto* hud = CanvasController::GetPanel<UI::UI_Game>(); hud && hud->gameObject().ActiveInHierarchy()) return;
+    if (gameEndPopup && gameEndPopup->gameObject().ActiveInHierarchy()) return;
+    GameDataBase::PlayerData().SaveQueued();
+    GameData::SaveQueued();
+}
+
+template class GameManagerBase<GameManager>;
+
+bool GameManager::OnCreate() {
+    if (!GameManagerBase<GameManager>::OnCreate()) return false;
+    Initialize();
+    return true;
+}
+
+void GameManager::Initialize() {
+    if (BuildInfo::IsAndroid()) World::Current().targetFrameRate = 60;
+    ObjectPool::Instance();
+    if (auto* canvas = CanvasController::Instance())
+        if (auto* lv = canvas->loadingView.Get()) lv->SetActive(true);
+    OnGameReady();
+}
+
+void GameManager::OnGameReady() {
+    if (auto* canvas = CanvasController::Instance())
+        if (auto* lv = canvas->loadingView.Get()) lv->SetActive(false);
+    if (didLoadGame) return;
+    didLoadGame = true;
+    RefreshAllLevels();
+    CanvasController::AnimationCount(0);
+    if (CheckForTestLevel()) return;
+    Sound::SoundManager::PlayMusic("BGMusic");
+    CanvasController::Open(UI::Panels::Menu);
+}
+
+void GameManager::RefreshAllLevels() {
+    if (auto* assets = GameLevelAssets::Instance()) {
+        GameLevelAssets::LevelsFolder = Game::LevelOptimizationConfig2::LevelsFolder;
+        assets->UpdateAllLevels();
+    }
+    GameDataBase::PlayerData().RefreshUnlockedLevel();
+}
+
+bool GameManager::CheckForTestLevel() {
+    auto* level = World::Current().FindObjectOfType<Game::GameLevel>();
+    if (!level) return false;
+    currentLevel = level;
+    level->LoadPlayer();
+    level->FinalizeStartLevel();
+    return true;
+}
+
+void GameManager::OpenPreGamePopup() {
+    if (!BoosterABTestConfig::AreBoostersActive) {
+        StartSelectedLevel();
+        return;
+    }
+    CanvasController::Open(UI::Popups::PreLevelPopup);
+}
+
+void GameManager::StartSelectedLevel() { StartLevel(GameDataBase::PlayerData().selectedLevelIdx(), false); }
+
+void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSelection*/) {
+    currentLevelIndex = levelIdx;
+    hasPlayedLastBlockEffect = false;
+    CleanupScene();
+    auto* prefabs = PrefabAssets::Instance();
+    Game::GameLevel* level =
+        prefabs ? Templates::Instantiate<Game::GameLevel>(prefabs->gameLevelClean) : nullptr;
+    if (!level) {
+        Log::Error("No clean level template");
+        return;
+    }
+    currentLevel = level;
+    level->Load(levelIdx + 1);
+    CanvasController::Open(UI::Panels::Game);
+    GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
+    if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
+    level->ConfirmGameLoadFinalized();
+}
+
+void GameManager::RevivePlayer() {
+    if (auto* level = currentLevel.Get()) level->RevivePlayer();
+    Game::WinConditionChecker::Revive();
+}
+
+void GameManager::CleanupScene() {
+    GameDataBase::PlayerData().wonLastGame = false;
+    Game::WinConditionChecker::Reset();
+    if (auto* level = currentLevel.Get()) {
+        level->CleanTutorials();
+        Destroy(&level->gameObject());
+    }
+    currentLevel.Reset();
+}
+
+bool GameManager::IsLastBlock() {
+    if (hasPlayedLastBlockEffect) return false;
+    auto* level = currentLevel.Get();
+    if (!level) return false;
+    for (auto& b : level->blocks) {
+        auto* block = b.Get();
+        if (!block) continue;
+        if (!block->IsLit()) return false;
+        if (auto* parts = block->explodeController.Get())
+            for (auto* part : parts->LiveParts())
+                if (!part->IsLit()) return false;
+    }
+    hasPlayedLastBlockEffect = true;
+    return true;
+}
+
+void GameManager::OpenRevive() {
+    bool canRevive = false;
+    if (auto* level = currentLevel.Get())
+        if (auto* player = level->player.Get())
+            canRevive = player->CanRevive(GameDataBase::PlayerData().revivePosition, Game::ReviveConfig::reviveType);
+    if (auto* bridge = Constant::instance) bridge->changeState(3);
+    if (canRevive)
+        CanvasController::Open(UI::Popups::ReviveOffer);
+    else
+        OpenGameEnded(false);
+}
+
+void GameManager::OpenGameEnded(bool didWin) {
+    if (auto* popup = CanvasController::GetPopup<UI::UI_GameEnded>()) {
+        popup->isFirstTimeOpen = true;
+        popup->didWin = didWin;
+    }
+    CanvasController::Open(UI::Popups::GameEnded);
+}
+
+void GameManager::TogglePause(bool b) {
+    if (b == _paused) return;
+    _paused = b;
+    World::Current().SetTimeScale(b ? 0.f : 1.f);
+}
+
+void GameManager::AfterFrame() {
+    auto* popup = CanvasController::GetPopup<UI::UI_GameEnded>();
+    if (!currentLevel || (popup && popup->gameObject().ActiveSelf())) IdleSaveCheck(popup);
+}
+
+void GameManager::OnApplicationQuit() {
+    IsApplicationQuitting = true;
+    // On a desktop the window closes without a pause or focus loss first; keep
+    // what is queued rather than lose it.
+    GameDataBase::PlayerData().SaveQueued();
+}
+
+} // namespace Lumora::Data

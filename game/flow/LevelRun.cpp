@@ -1,0 +1,124 @@
+#include "game/flow/LevelRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "game/level/LevelData.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameManager.h"
+#include "game/level/BlockController.h"
+#include "game/level/GameLevel.h"
+#include "game/level/GameLevelAssets.h"
+#include "game/level/WinConditionChecker.h"
+#include "game/player/PlayerController.h"
+
+namespace Lumora {
+
+using namespace Engine;
+
+std::string LevelRunResult::ToJson() const {
+    nlohmann::ordered_json j;
+    j["result"] = result;
+    j["failType"] = failType.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(failType);
+    j["lit"] = lit;
+    j["blocks"] = blocks;
+    j["partsLit"] = partsLit;
+    j["parts"] = parts;
+    j["jumps"] = jumps;
+    j["stars"] = stars;
+    j["points"] = points;
+    j["seconds"] = std::round(seconds * 1000.0) / 1000.0;
+    j["frames"] = frames;
+    return j.dump();
+}
+
+LevelRun::LevelRun(int levelIndex, std::optional<std::string> levelText, std::string levelName, TapScript taps)
+    : levelIndex_(levelIndex), levelText_(std::move(levelText)), levelName_(std::move(levelName)), taps_(std::move(taps)) {}
+
+bool LevelRun::Start(App& app, std::string& error) {
+    auto* gm = Data::GameManager::Instance();
+    auto* assets = Data::GameLevelAssets::Instance();
+    if (!gm || !assets) {
+        error = "The game could not start";
+        return false;
+    }
+    if (levelText_) {
+        auto res = std::make_shared<TextResource>();
+        res->name = levelName_;
+        res->path = "GameLevels/" + levelName_;
+        res->text = *levelText_;
+        assets->allLevels = {res};
+        Data::GameDataBase::PlayerData().RefreshUnlockedLevel();
+    }
+    if (levelIndex_ < 0 || levelIndex_ >= assets->LevelCount()) {
+        error = "No level " + std::to_string(levelIndex_ + 1) + ": the catalogue has " +
+                std::to_string(assets->LevelCount()) + " levels";
+        return false;
+    }
+    gm->StartLevel(levelIndex_, false);
+    firstFrame_ = app.world().frameCount() + 1;
+    app.SetBeforeTick([this](long long frame) {
+        Vec2 screen = Input::ScreenSize();
+        for (auto& tap : taps_.At(frame - firstFrame_))
+            Input::InjectTap({screen.x * (tap.right ? 0.75f : 0.25f), screen.y * 0.5f});
+    });
+    app.SetShouldStop([this] { return Finished(); });
+    return true;
+}
+
+bool LevelRun::Validate(const std::string& text, std::string& why) {
+    auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        why = "not valid JSON";
+        return false;
+    }
+    if (!json.is_object()) {
+        why = "the top level is not an object";
+        return false;
+    }
+    LogCapture capture;
+    if (!Game::ParseGameLevelData(text, "level")) {
+        why = capture.Lines().empty() ? "not a level record" : capture.Lines().back().text;
+        return false;
+    }
+    return true;
+}
+
+bool LevelRun::Finished() const {
+    auto r = Result();
+    return r.result != "unfinished";
+}
+
+LevelRunResult LevelRun::Result() const {
+    LevelRunResult r;
+    auto& world = World::Current();
+    r.frames = world.frameCount() - firstFrame_ + 1;
+    r.seconds = world.time();
+    auto& pd = Data::GameDataBase::PlayerData();
+    r.stars = pd.starsCollectedInLevel;
+    r.points = pd.ingamePoints();
+    r.jumps = pd.jumpCount();
+    auto* gm = Data::GameManager::Instance();
+    auto* level = gm ? gm->currentLevel.Get() : nullptr;
+    if (!level) return r;
+    for (auto& b : level->blocks)
+        if (auto* block = b.Get()) {
+            ++r.blocks;
+            r.lit += block->IsLit() ? 1 : 0;
+        }
+    for (auto& p : level->explodeParts)
+        if (auto* part = p.Get()) {
+            ++r.parts;
+            r.partsLit += part->IsLit() ? 1 : 0;
+        }
+    if (Game::WinConditionChecker::GameOver()) {
+        r.result = "won";
+    } else if (auto* player = level->player.Get(); player && player->state == Game::PlayerController::State::Fail) {
+        r.result = "failed";
+        r.failType = player->LastFailType();
+    }
+    return r;
+}
+
+} // namespace Lumora

@@ -1,0 +1,47 @@
+#pragma once
+// Plays one level headless from a tap script and reports how it ended, for
+// replays, level design and tests.
+#include <optional>
+#include <string>
+
+#include "game/flow/TapScript.h"
+
+namespace Lumora::Engine {
+class App;
+}
+
+namespace Lumora {
+
+struct LevelRunResult {
+    std::string result = "unfinished"; // "won", "failed" or "unfinished"
+    std::string failType;              // empty unless failed
+    int lit = 0, blocks = 0, partsLit = 0, parts = 0;
+    int jumps = 0, stars = 0, points = 0;
+    double seconds = 0;
+    long long frames = 0;
+    std::string ToJson() const;
+};
+
+class LevelRun {
+public:
+    // levelIndex counts from 0; levelText, when set, replaces the catalogue with
+    // that one level.
+    LevelRun(int levelIndex, std::optional<std::string> levelText, std::string levelName, TapScript taps);
+
+    // Starts the level and hooks the app's frame loop: taps go in on their frames
+    // (frame 0 is the level's first frame), the run stops at a result.
+    bool Start(Engine::App& app, std::string& error);
+    LevelRunResult Result() const;
+    // False, with the parser's message, when the text is not a level record.
+    static bool Validate(const std::string& text, std::string& why);
+    bool Finished() const;
+
+private:
+    int levelIndex_;
+    std::optional<std::string> levelText_;
+    std::string levelName_;
+    TapScript taps_;
+    long long firstFrame_ = 1;
+};
+
+} // namespace Lumora

@@ -1,0 +1,224 @@
+#pragma once
+// A block of a level: built from its level record, it rebuilds its look,
+// collider and attachments from its own fields and keeps the fact the whole game
+// turns on, whether it is lit. Lighting spreads at once through touching blocks
+// and joint partners, plays a burst, a note and a vibration, gives points once,
+// switches to the lit look, starts the block's motion and its force field, and
+// raises OnLitStateChanged, which the win checker listens to.
+//
+// Body choice: a block is level geometry. It stays exactly where the level puts
+// it unless something in play moves it, so its body has no gravity and heavy
+// linear and angular drag; a dynamic block is additionally held to its place by
+// a stiff, well-damped spring (BlockController::FixedUpdate), so the landing
+// push of the ball makes it give a little and settle back, never drift away or
+// fall out of the level. Kinematic blocks (record flag, or pivot orbit) move only
+// by their own motion.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/flow/ActionRunner.h"
+#include "game/level/BlockParts.h"
+#include "game/level/LevelData.h"
+#include "game/progress/PlayerData.h"
+
+namespace Lumora::Engine {
+class Rigidbody2D;
+class Collider2D;
+class SpriteRenderer;
+struct Collision2D;
+} // namespace Lumora::Engine
+
+namespace Lumora::Data {
+
+// The overlay a block shows for its motion and force field.
+enum class ArrowType : int {
+    Move = 0,
+    Rotate = 1,
+    Attract = 2,
+    Repel = 3,
+    MoveRotate = 4,
+    MoveAttract = 5,
+    MoveRepel = 6,
+    RotateAttract = 7,
+    RotateRepel = 8,
+    MoveRotateAttract = 9,
+    MoveRotateRepel = 10,
+};
+// The member name ("MoveRotate"); empty for a value outside the list.
+std::string_view ArrowTypeName(ArrowType type);
+std::optional<ArrowType> ArrowTypeFromName(std::string_view name);
+
+} // namespace Lumora::Data
+
+namespace Lumora::Game {
+
+class EffectorController;
+class PivotRotator;
+class ShapeMesh;
+class LineMesher;
+class SpikeController;
+class SpikeRoundController;
+
+class BlockController : public ComponentBase {
+public:
+    using ShapeType = Game::ShapeType;
+    using TutorialImages = Game::TutorialImages;
+    using TutorialEffect = Game::TutorialEffect;
+    using BlockData = Game::BlockData;
+
+    // A side's spikes plus the collider strip built for it (not in the record).
+    struct SpikeSetup : Game::SpikeSetup {
+        Engine::Handle<SpikeController> spikes;
+        SpikeSetup() = default;
+        SpikeSetup(const Game::SpikeSetup& s) : Game::SpikeSetup(s) {}
+        SpikeSetup GetCopy() const { return SpikeSetup(static_cast<const Game::SpikeSetup&>(*this)); }
+        Game::SpikeSetup Record() const { return *this; }
+    };
+
+    BlockController();
+
+    // ---- from the level record ----
+    int colorIdx = 0;
+    bool mustBeListToWin = true;
+    bool isKinematic = false;
+    ShapeType shape = ShapeType::Box;
+    float circleRadius = 0;
+    Engine::Vec2 boxSize{};
+    bool useEffector = false;
+    float effectorRadius = 0;
+    float effectorPower = 0;
+    bool useMove = false;
+    Engine::Vec2 direction{};
+    bool localDirection = false;
+    bool useRotation = false;
+    float rotateSpeed = 0;
+    bool usePivotRotation = false;
+    float pivotRotationSpeed = 0;
+    SpikeSetup topSpikes, botSpikes, leftSpikes, rightSpikes;
+    bool useExplode = false;
+    bool showTutorialText = false;
+    std::string tutorialText;
+    float tutorialFontSize = 5;
+    Engine::Vec2 tutorialTextOffset{};
+    Engine::Vec2 tutorialTextPivot{};
+    TutorialImages tutorialImage = TutorialImages::None;
+    TutorialEffect tutorialEffect = TutorialEffect::None;
+    bool doNotRevive = false;
+
+    // ---- other public state ----
+    Engine::Handle<Engine::SpriteRenderer> sr;
+    Engine::Color color = Engine::Color::White();
+    float damper = 5;
+    Engine::Handle<Engine::GameObject> arrow;
+    Data::ArrowType arrowType = Data::ArrowType::Move;
+    Engine::Handle<ExplodePartsController> explodeController;
+    Engine::Handle<PivotRotator> pivotRotator;
+    Engine::Handle<ShapeMesh> shapeMesh;
+    std::vector<Engine::Handle<Engine::SpriteRenderer>> polyDots;
+    Engine::Handle<EffectorController> effector2D;
+    Engine::Handle<Engine::Collider2D> col;
+
+    // The soft additive halo drawn behind a lit block (child "Glow").
+    Engine::Handle<Engine::SpriteRenderer> glow;
+
+    // Raised whenever the lit flag changes and once more by every lit refresh.
+    Data::ValueChangedEvent OnLitStateChanged;
+    // The win checker's subscription to OnLitStateChanged (0: none yet).
+    int winCheckerSubscription = 0;
+
+    // ---- properties ----
+    Engine::Rigidbody2D* rb2d();
+    bool IsLit() const { return _isLit; }
+    Engine::Rect worldRect() const;
+    bool IsBomb() const;
+    bool HasSpikes() const;
+    bool IsMoving() const { return isMoving; }
+    bool IsExplosionPart() const { return isExplosionPart; }
+    bool HasGivenPointsToPlayer() const { return hasGivenPointsToPlayer; }
+    const std::vector<Engine::Handle<BlockController>>& CollisionStayBlocks() const { return collisionStayBlocks; }
+    const std::vector<Engine::Handle<BlockController>>& ConnectedBlocks() const { return connectedBlocks; }
+    LineMesher* GetLineMesher() const { return lineMesher.Get(); }
+
+    // ---- operations ----
+    void Load(const BlockData& b);
+    BlockData SaveBlock();
+    virtual void PlayerHit();
+    virtual bool Collide(bool focusLitBlock);
+    virtual void ConnectedBlockLitStateChanged();
+    virtual void LightToggle(bool triggerOnLitChanged);
+    virtual void PlayerRelease();
+    void PlayLitEffect();
+    void SetPolyPoints(const std::vector<Engine::Vec3>& p);
+    void SetIsExplosionPart() { isExplosionPart = true; }
+    void GivePointsToPlayer(int points);
+
+    // The rebuild and its steps.
+    void ValidateEntireBlock();
+    void ValidateColor();
+    void ValidateShapeMesh();
+    void ValidateShape();
+    void ValidatePolyDots();
+    void ValidateEffector();
+    void ValidateOverlayArrows();
+    Data::ArrowType GetArrowType() const;
+    void ValidateSpikes();
+    void ValidateExplode();
+    void ValidatePivotRotate();
+    template <class T> T* EnsureColliderType();
+
+    // ---- lifecycle ----
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
+    void OnCollisionExit2D(const Engine::Collision2D& collision) override;
+    void OnTriggerEnter2D(Engine::Collider2D& other) override;
+    void OnTriggerStay2D(Engine::Collider2D& other) override;
+    void OnTriggerExit2D(Engine::Collider2D& other) override;
+
+    // Where a dynamic block's spring holds it (its place after Load).
+    Engine::Vec2 RestPosition() const { return restPosition; }
+
+protected:
+    bool isLit() const { return _isLit; }
+    void isLit(bool value);
+    void ToggleEffector(bool isActive);
+
+private:
+    void TriggerCheck(Engine::Collider2D& other);
+    void DropDeadStayBlocks();
+    BlockGeometry BuildGeometry() const;
+    BlockShape ShapeInput() const;
+    void ApplyBodyType();
+    void ApplyGlow();
+
+    Engine::Handle<Engine::Rigidbody2D> _rb2d;
+    // Bodies at the other end of the block's joints. The engine has no joints,
+    // so this stays empty; the joint-group lighting is kept for when it has.
+    std::vector<Engine::Handle<Engine::Rigidbody2D>> joints;
+    std::vector<Engine::Handle<BlockController>> connectedBlocks;
+    bool isMoving = false;
+    bool isExplosionPart = false;
+    Engine::Handle<LineMesher> lineMesher;
+    std::vector<Engine::Handle<SpikeController>> polySpikes;
+    Engine::Handle<SpikeRoundController> spikesRound;
+    bool hasGivenPointsToPlayer = false;
+    bool _isLit = false;
+    std::vector<Engine::Handle<BlockController>> collisionStayBlocks;
+    int tutorialIdx = 0; // not used
+    std::vector<std::pair<Engine::Handle<BlockController>, int>> connectedSubscriptions;
+    Engine::Vec2 restPosition{};
+    float restRotation = 0;
+    bool hasRest = false;
+};
+
+} // namespace Lumora::Game

@@ -1,0 +1,456 @@
+#include "game/level/GameLevel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Tween.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Text.h"
+#include "game/audio/SoundManager.h"
+#include "game/camera/CameraFocus.h"
+#include "game/effects/ObjectPool.h"
+#include "game/flow/GameSettings.h"
+#include "game/level/BlockController.h"
+#include "game/level/BlockParts.h"
+#include "game/level/CollectibleController.h"
+#include "game/level/GameLevelAssets.h"
+#include "game/level/ReviveZone.h"
+#include "game/level/Wall.h"
+#include "game/level/WinConditionChecker.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerDummy.h"
+#include "game/player/ReviveConfig.h"
+#include "game/progress/PlayerData.h"
+#include "game/ui/PrefabAssets.h"
+#include "game/ui/UI_Game.h"
+
+namespace Lumora::Game {
+
+using namespace Engine;
+using Data::GameDataBase;
+using Data::PrefabAssets;
+
+namespace {
+
+template <class T>
+void DropDead(std::vector<Handle<T>>& list) {
+    std::erase_if(list, [](const Handle<T>& h) { return !h; });
+}
+
+template <class T>
+void DestroyObjects(std::vector<Handle<T>>& list) {
+    for (auto& h : list)
+        if (T* item = h.Get()) Engine::Destroy(&item->gameObject());
+    list.clear();
+}
+
+void DestroyObjects(std::vector<Handle<GameObject>>& list) {
+    for (auto& h : list)
+        if (GameObject* go = h.Get()) Engine::Destroy(go);
+    list.clear();
+}
+
+// Half the height of a collider's world bounds; 0 without one.
+float HalfHeight(const Collider2D* c) { return c ? c->Bounds().Height() / 2.f : 0.f; }
+
+// The caption's text and the point of its text box that sits at the hint's place.
+void SetHint(TutorialText& hint, const std::string& text, Vec2 pivot) {
+    if (TextRenderer* tr = hint.tutorialText.Get()) {
+        tr->text = text;
+        tr->pivot = pivot;
+    }
+}
+
+} // namespace
+
+bool SameColor(const Color& a, const Color& b) {
+    float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+    return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+}
+
+// ---- creation ----
+
+void GameLevel::Awake() {
+    auto& pd = GameDataBase::PlayerData();
+    pd.starsCollectedInLevel = 0;
+    pd.jumpCount(0);
+
+    explodeParts.clear();
+    for (auto& b : std::vector(blocks))
+        if (BlockController* bc = b.Get(); bc && bc->useExplode && bc->explodeController)
+            AddExplodeParts(bc->explodeController->parts);
+
+    Handle<GameLevel> self(this);
+    litChangedSubscription_ = WinConditionChecker::OnLitChanged.Add([self] {
+        if (GameLevel* level = self.Get()) level->OnLitChanged();
+    });
+
+    ZoomOutCamera();
+
+    // A design-time camera aid; the framing places the camera in play.
+    if (GameObject* setup = gameObject().Find("CameraSetup")) Engine::Destroy(setup);
+
+    tutorialTexts.clear();
+    pd.jumpCount(0);
+}
+
+void GameLevel::Start() {
+    GameDataBase::PlayerData().ingamePoints(0);
+    OnLitChanged();
+    SetLowestY();
+    // The virtual-camera controller comes later; its InitController and the
+    // WaitingInput announcement are skipped.
+}
+
+void GameLevel::OnDestroy() {
+    if (litChangedSubscription_) WinConditionChecker::OnLitChanged.Remove(litChangedSubscription_);
+    litChangedSubscription_ = 0;
+    // Hints are top-level pool items: give them back rather than leave them on screen.
+    CleanTutorials();
+    if (PlayerController* p = player.Get()) Engine::Destroy(&p->gameObject());
+    if (PlayerDummy* d = playerDummy.Get()) Engine::Destroy(&d->gameObject());
+}
+
+// ---- building ----
+
+void GameLevel::Load(int level) {
+    isLoadFinalized = false;
+    DropDead(stars);
+    DropDead(reviveZones);
+    explodeParts.clear();
+    levelIdx = level;
+
+    DestroyObjects(blocks);
+    DestroyObjects(walls);
+    DestroyObjects(stars);
+    DestroyObjects(reviveZones);
+
+    Data::TextAsset text;
+    if (auto* assets = Data::GameLevelAssets::Instance(); assets && level >= 1 && level <= assets->LevelCount())
+        text = assets->allLevels[level - 1];
+    if (!text) {
+        Log::Error("No level with idx: " + std::to_string(levelIdx));
+        FinalizeStartLevel();
+        return;
+    }
+
+    // A text that does not parse is logged by the parser; the level then stays
+    // empty but finalized, like a missing entry, so the game carries on.
+    auto parsed = ParseGameLevelData(text->text, text->path);
+    if (!parsed) {
+        FinalizeStartLevel();
+        return;
+    }
+    loadedLevelData = std::move(*parsed);
+    const GameLevelData& data = loadedLevelData;
+
+    if (GameObject* start = playerStart.Get()) start->SetLocalPosition(data.player);
+    jumps1Star = data.jumps1Star;
+    jumps2Star = data.jumps2Star;
+    uid = data.uid;
+    version = data.version;
+
+    LoadPlayer();
+
+    PrefabAssets* prefabs = PrefabAssets::Instance();
+    GameObject& root = gameObject();
+    Vec2 origin = root.Position();
+
+    for (const BlockData& record : data.blockData) {
+        if (!prefabs || prefabs->blocks.empty()) {
+            Log::Error("No block template in PrefabAssets");
+            break;
+        }
+        auto* block = Templates::Instantiate<BlockController>(prefabs->blocks[0], origin, 0, &root);
+        if (!block) continue;
+        blocks.push_back(block);
+        block->Load(record);
+        if (block->useExplode && block->explodeController) AddExplodeParts(block->explodeController->parts);
+    }
+
+    for (const WallData& record : data.wallData) {
+        auto* wall = prefabs ? Templates::Instantiate<Wall>(prefabs->wall, origin, 0, &root) : nullptr;
+        if (!wall) continue;
+        walls.push_back(wall);
+        wall->Load(record);
+    }
+
+    for (size_t i = 0; i < data.starData.size() && i < 3; ++i) {
+        AddStarDummy();
+        if (i < stars.size() && stars[i]) stars[i]->SetLocalPosition(data.starData[i]);
+    }
+
+    for (const ReviveZoneData& record : data.noReviveZonesData) {
+        auto* zone = prefabs ? Templates::Instantiate<ReviveZone>(prefabs->reviveZone, origin, 0, &root) : nullptr;
+        if (!zone) continue;
+        reviveZones.push_back(zone);
+        zone->Load(record);
+    }
+
+    root.name = text->name;
+    FinalizeStartLevel();
+}
+
+void GameLevel::AddStarDummy() {
+    if (stars.size() > 2) return;
+    PrefabAssets* prefabs = PrefabAssets::Instance();
+    if (!prefabs) return;
+    if (GameObject* star = Templates::Instantiate(prefabs->starDummy, gameObject().Position(), 0, &gameObject()))
+        stars.push_back(star);
+}
+
+void GameLevel::LoadPlayer() {
+    Vec2 at = playerStart ? playerStart->Position() : gameObject().Position();
+    std::string path = "SkinModels/" + defaultSkinResourcePath; // skins come later
+    player = Templates::Instantiate<PlayerController>(path, at, 0, &gameObject());
+    if (!player) {
+        Log::Error("No player in " + path);
+        return;
+    }
+    player->canInteract = false;
+
+    PrefabAssets* prefabs = PrefabAssets::Instance();
+    playerDummy = prefabs ? Templates::Instantiate<PlayerDummy>(prefabs->playerDummy, at, 0, &gameObject()) : nullptr;
+    if (PlayerDummy* dummy = playerDummy.Get()) {
+        player->dummyPlayer = &dummy->gameObject();
+        dummy->player = player;
+        dummy->gameObject().SetActive(false);
+    }
+}
+
+void GameLevel::FinalizeStartLevel() {
+    SetLowestY();
+    spawnedStars.clear();
+    std::string starTemplate = PrefabAssets::Instance() ? PrefabAssets::GetCollectible(CollectibleEffect::Star) : "";
+    if (!starTemplate.empty())
+        for (auto& marker : stars)
+            if (GameObject* m = marker.Get())
+                if (auto* c = Templates::Instantiate<CollectibleController>(starTemplate, m->Position(), 0,
+                                                                            &gameObject()))
+                    spawnedStars.push_back(c);
+    if (PlayerController* p = player.Get())
+        if (CameraFocus* focus = p->camFocus.Get()) focus->Init();
+}
+
+void GameLevel::ConfirmGameLoadFinalized() {
+    isLoadFinalized = true;
+    // Boosters are off (AreBoostersActive is false): none are handed to the ball
+    // and none are consumed.
+    if (PlayerController* p = player.Get()) p->ActivateBoosters({});
+}
+
+// ---- block bookkeeping ----
+
+void GameLevel::DropDestroyedBlocks() { DropDead(blocks); }
+
+int GameLevel::LitBlockCount() const {
+    return static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](const Handle<BlockController>& b) {
+        return b && b->IsLit();
+    }));
+}
+
+void GameLevel::OnLitChanged() { DropDestroyedBlocks(); }
+
+void GameLevel::SetLowestY() {
+    lowestY = std::numeric_limits<float>::max();
+    DropDestroyedBlocks();
+    for (auto& b : blocks)
+        lowestY = std::min(lowestY, b->gameObject().LocalPosition().y - HalfHeight(b->col.Get()));
+    for (auto& w : walls)
+        if (Wall* wall = w.Get())
+            lowestY = std::min(lowestY, wall->gameObject().LocalPosition().y - HalfHeight(wall->boxCol.Get()));
+    lowestY -= Data::GameSettings::Player().killPlayerY;
+}
+
+void GameLevel::AddExplodeParts(const std::vector<Handle<BlockController>>& parts) {
+    for (auto& part : parts) {
+        BlockController* p = part.Get();
+        if (!p) continue;
+        if (std::any_of(explodeParts.begin(), explodeParts.end(), [p](auto& h) { return h.Get() == p; })) continue;
+        WinConditionChecker::Add(p);
+        explodeParts.push_back(p);
+    }
+}
+
+void GameLevel::AddExplodeParts(const std::vector<BlockController*>& parts) {
+    std::vector<Handle<BlockController>> handles(parts.begin(), parts.end());
+    AddExplodeParts(handles);
+}
+
+std::vector<Handle<CollectibleController>>& GameLevel::GetSpawnedStars() {
+    DropDead(spawnedStars);
+    return spawnedStars;
+}
+
+std::vector<Color> GameLevel::GetBlocksColorList() const {
+    std::vector<Color> colors;
+    for (auto& b : blocks) {
+        BlockController* bc = b.Get();
+        if (!bc) continue;
+        if (std::none_of(colors.begin(), colors.end(), [&](const Color& c) { return SameColor(c, bc->color); }))
+            colors.push_back(bc->color);
+    }
+    return colors;
+}
+
+// ---- first tap ----
+
+void GameLevel::Update() { SetLowestY(); }
+
+void GameLevel::LateUpdate() {
+    if (Time::timeSinceLevelLoad() < firstTapGuardSeconds) return;
+    if (!isLoadFinalized) return;
+    HandleTaps();
+    PlaceTutorialText();
+}
+
+void GameLevel::HandleTaps() {
+    if (!Input::GetPointerDown() || Input::IsPointerOverUI()) return;
+    if (!hasStarted) {
+        UI::UI_Game::ShowUI();
+        UI::UI_Game::HideHand();
+        Handle<GameLevel> self(this);
+        Tweens::DelayedCall(playerAnimateInDelay, [self] {
+            if (GameLevel* level = self.Get()) level->PlayerAnimateIn();
+        });
+        InvokePlaySpawnSound(0);
+        if (PlayerController* p = player.Get()) {
+            if (GameObject* portal = p->portal.Get())
+                if (auto* anim = portal->GetComponentInChildren<Animator>(true)) anim->SetTrigger("StartPortal");
+            if (CameraFocus* focus = p->camFocus.Get()) focus->zoomOut = false;
+        }
+        hasStarted = true;
+        // The virtual-camera controller comes later; FollowingPlayer is not announced.
+    } else if (reviveOnTap) {
+        UI::UI_Game::HideHand();
+        reviveOnTap = false;
+        if (PlayerController* p = player.Get()) p->DelayPortalAnim(0.1f);
+    }
+}
+
+void GameLevel::PlayerAnimateIn() {
+    if (PlayerController* p = player.Get()) p->PlayPortalAnimation();
+}
+
+void GameLevel::InvokePlaySpawnSound(float delay) {
+    // The sound needs nothing of the level, so it plays even if the level went meanwhile.
+    Tweens::DelayedCall(delay, [] { PlaySpawnSound(); }, true);
+}
+
+void GameLevel::PlaySpawnSound() { Sound::SoundManager::PlaySound("Spawn"); }
+
+// ---- tutorial hints ----
+
+GameLevel::TutorialTextData* GameLevel::FindTutorial(const BlockController* bc) {
+    if (!bc) return nullptr;
+    for (auto& [block, data] : tutorialTexts)
+        if (block.Get() == bc) return &data;
+    return nullptr;
+}
+
+void GameLevel::ShowTutorial(const std::string& tutorialText, float /*fontSize: not applied*/,
+                             Vec2 tutorialTextOffset, Vec2 pivot, TutorialImages img, BlockController* block) {
+    if (img == TutorialImages::RightTap) UI::UI_Game::ShowFinger(1);
+    else if (img == TutorialImages::LeftTap) UI::UI_Game::ShowFinger(-1);
+    if (!block) return;
+    if (TutorialTextData* hint = FindTutorial(block)) {
+        if (TutorialText* t = hint->textObj.Get()) SetHint(*t, tutorialText, pivot);
+        hint->offset = tutorialTextOffset;
+    } else {
+        TutorialText* t = ObjectPool::GetTutorialText();
+        if (t) SetHint(*t, tutorialText, pivot);
+        tutorialTexts.emplace_back(block, TutorialTextData{t, tutorialTextOffset});
+    }
+    PlaceTutorialText();
+}
+
+void GameLevel::PlaceTutorialText() {
+    // A hint whose block is gone has nothing to stand next to: it goes back.
+    for (auto it = tutorialTexts.begin(); it != tutorialTexts.end();) {
+        if (!it->first) {
+            if (TutorialText* t = it->second.textObj.Get()) ObjectPool::ReturnTutorialText(t);
+            it = tutorialTexts.erase(it);
+            continue;
+        }
+        if (TutorialText* t = it->second.textObj.Get()) {
+            t->gameObject().SetPosition(it->first->gameObject().Position() + it->second.offset);
+            t->gameObject().SetLocalZ(0);
+        }
+        ++it;
+    }
+}
+
+void GameLevel::HideTutorial(BlockController* bc) {
+    auto it = std::find_if(tutorialTexts.begin(), tutorialTexts.end(),
+                           [bc](auto& entry) { return bc && entry.first.Get() == bc; });
+    if (it != tutorialTexts.end()) {
+        if (TutorialText* t = it->second.textObj.Get()) ObjectPool::ReturnTutorialText(t);
+        tutorialTexts.erase(it);
+    }
+    UI::UI_Game::HideFingers();
+}
+
+void GameLevel::CleanTutorials() {
+    for (auto& [block, data] : tutorialTexts)
+        if (TutorialText* t = data.textObj.Get()) ObjectPool::ReturnTutorialText(t);
+    tutorialTexts.clear();
+}
+
+// ---- revive, camera, celebration ----
+
+void GameLevel::RevivePlayer() {
+    PlayerController* p = player.Get();
+    if (!p) return;
+    if (ReviveConfig::reviveType == ReviveConfig::ReviveType::ClosestBlock) {
+        UI::UI_Game::ShowHand();
+        p->RevivePlayer(false);
+        reviveOnTap = true;
+    } else if (ReviveConfig::reviveType == ReviveConfig::ReviveType::LastBlock) {
+        p->RevivePlayer(true);
+    }
+}
+
+void GameLevel::ZoomOutCamera() {
+    if (PlayerController* p = player.Get())
+        if (CameraFocus* focus = p->camFocus.Get()) focus->zoomOut = true;
+}
+
+void GameLevel::PlayCelebration() {
+    if (celebration_.IsRunning()) StopRoutine(celebration_);
+    celebration_ = StartRoutine(CelebrationRoutine(this));
+}
+
+Routine GameLevel::CelebrationRoutine(Handle<GameLevel> level) {
+    // Real time, so the blocks keep pulsing while the level-end popup freezes the game.
+    constexpr float kDuration = 60.f, kPulse = 0.1f;
+    float t = 0, t2 = 0;
+    while (true) {
+        float dt = Time::unscaledDeltaTime();
+        t += dt;
+        t2 += dt;
+        if (t2 > kPulse) {
+            if (GameLevel* self = level.Get()) {
+                for (auto& b : std::vector(self->blocks)) {
+                    BlockController* bc = b.Get();
+                    if (!bc) continue;
+                    if (bc->useExplode && bc->explodeController) {
+                        for (auto& part : std::vector(bc->explodeController->parts))
+                            if (BlockController* pc = part.Get()) pc->PlayLitEffect();
+                    } else {
+                        bc->PlayLitEffect();
+                    }
+                }
+            }
+            t2 = 0;
+        }
+        co_await NextFrame();
+        if (t >= kDuration) co_return;
+    }
+}
+
+} // namespace Lumora::Game

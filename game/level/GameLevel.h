@@ -1,0 +1,129 @@
+#pragma once
+// The root of one level. The game manager makes it from the clean level template
+// ("GameLevelClean") and calls Load; the level builds its blocks, walls, star
+// markers, revive zones and the ball as its own children, waits for the first tap,
+// keeps the block list the other systems read (lit count, colours, explode parts),
+// places the tutorial hints, revives the ball and plays the win celebration.
+// Destroying the level object removes all of it, ball included.
+//
+// The level root sits at the world origin: record positions are local to it and
+// the fall-out height (lowestY) mixes level-local block heights with the ball's
+// world height, which only agree there.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "game/level/LevelData.h"
+
+namespace Lumora {
+class TutorialText;
+}
+
+namespace Lumora::Game {
+
+class BlockController;
+class Wall;
+class ReviveZone;
+class PlayerController;
+class PlayerDummy;
+class CollectibleController;
+
+class GameLevel : public Engine::Component {
+public:
+    using GameLevelData = Game::GameLevelData;
+
+    // A hint on screen: the pooled text object and where it sits relative to its block.
+    struct TutorialTextData {
+        Engine::Handle<TutorialText> textObj;
+        Engine::Vec2 offset{};
+    };
+
+    std::string uid;
+    int version = 0;
+    int jumps1Star = 5;
+    int jumps2Star = 3;
+    Engine::Handle<Engine::GameObject> playerStart;
+    std::vector<Engine::Handle<BlockController>> blocks;
+    std::vector<Engine::Handle<Wall>> walls;
+    Engine::Handle<PlayerController> player;
+    int levelIdx = 0; // counted from 1
+    float lowestY = 0;
+    std::vector<Engine::Handle<BlockController>> explodeParts;
+    std::vector<Engine::Handle<Engine::GameObject>> stars; // at most three markers
+    std::vector<Engine::Handle<ReviveZone>> reviveZones;
+    Engine::Handle<PlayerDummy> playerDummy;
+    bool hasStarted = false;
+    std::vector<Engine::Handle<CollectibleController>> spawnedStars;
+    bool reviveOnTap = false;
+    bool isLoadFinalized = false;
+    GameLevelData loadedLevelData;
+    // One hint per block, in the order they were shown.
+    std::vector<std::pair<Engine::Handle<BlockController>, TutorialTextData>> tutorialTexts;
+
+    // The template path of the ball; skins are not in the game yet.
+    static inline const std::string defaultSkinResourcePath = "Default";
+    // How long after the first tap the ball comes out of its portal (game time).
+    static constexpr float playerAnimateInDelay = 0.4f;
+    // Taps in the first moments after a scene load are not the player's.
+    static constexpr double firstTapGuardSeconds = 0.1;
+
+    void Load(int level);
+    void LoadPlayer();
+    void FinalizeStartLevel();
+    void ConfirmGameLoadFinalized();
+
+    int LitBlockCount() const;
+    void OnLitChanged();
+    void SetLowestY();
+    void AddExplodeParts(const std::vector<Engine::Handle<BlockController>>& parts);
+    void AddExplodeParts(const std::vector<BlockController*>& parts);
+    std::vector<Engine::Handle<CollectibleController>>& GetSpawnedStars();
+    std::vector<Engine::Color> GetBlocksColorList() const;
+
+    void ShowTutorial(const std::string& tutorialText, float fontSize, Engine::Vec2 tutorialTextOffset,
+                      Engine::Vec2 pivot, TutorialImages img, BlockController* block);
+    void PlaceTutorialText();
+    void HideTutorial(BlockController* bc);
+    void CleanTutorials();
+    // The hint of a block, or null.
+    TutorialTextData* FindTutorial(const BlockController* bc);
+
+    void RevivePlayer();
+    void ZoomOutCamera();
+    void PlayCelebration();
+    void InvokePlaySpawnSound(float delay);
+    static void PlaySpawnSound();
+    void PlayerAnimateIn();
+    // Appends a star marker while there are fewer than three.
+    void AddStarDummy();
+
+    // Lifecycle.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    static Engine::Routine CelebrationRoutine(Engine::Handle<GameLevel> level);
+    void HandleTaps();
+    void DropDestroyedBlocks();
+
+    int litChangedSubscription_ = 0;
+    Engine::RoutineHandle celebration_;
+};
+
+// Colours count as the same when their squared difference is below 1e-10.
+bool SameColor(const Engine::Color& a, const Engine::Color& b);
+
+} // namespace Lumora::Game
+
+namespace Lumora::Game {
+// The clean level template "GameLevelClean": a root with GameLevel and a
+// "playerStart" child at the origin.
+void RegisterGameLevelTemplates();
+} // namespace Lumora::Game

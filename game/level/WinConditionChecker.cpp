@@ -1,0 +1,90 @@
+#include "game/level/WinConditionChecker.h"
+
+#include "game/audio/HapticFeedback.h"
+#include "game/flow/ActionRunner.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameSettings.h"
+#include "game/level/BlockController.h"
+#include "game/level/GameLevel.h"
+#include "game/player/PlayerController.h"
+#if __has_include("game/ui/UI_Game.h")
+#include "game/ui/UI_Game.h"
+#define LUMORA_HAS_UI_GAME 1
+#endif
+
+namespace Lumora::Game {
+
+using namespace Engine;
+using Data::GameManager;
+using Data::GameSettings;
+
+namespace {
+
+GameLevel* CurrentLevel() {
+    GameManager* gm = GameManager::instance.Get();
+    return gm ? gm->currentLevel.Get() : nullptr;
+}
+
+bool Unfinished(const Handle<BlockController>& h) {
+    BlockController* b = h.Get();
+    return b && !b->IsLit() && b->mustBeListToWin;
+}
+
+} // namespace
+
+void WinConditionChecker::Add(BlockController* block) {
+    if (!block) return;
+    // One subscription per block: a part registered by the level and again by
+    // itself must not count its changes twice.
+    if (block->winCheckerSubscription != 0) return;
+    block->winCheckerSubscription = block->OnLitStateChanged.Add([] { OnLitStateChanged(); });
+}
+
+void WinConditionChecker::OnLitStateChanged() {
+    if (gameOver) return;
+    GameLevel* level = CurrentLevel();
+    if (level) {
+        if (PlayerController* p = level->player.Get(); p && p->PlayerDead()) return;
+    }
+    OnLitChanged.Invoke();
+    Data::GameDataBase::PlayerData().ValueWasUpdated();
+    CheckWinCondition();
+}
+
+void WinConditionChecker::CheckWinCondition() {
+    GameLevel* level = CurrentLevel();
+    if (!level) return;
+    for (auto& b : level->blocks)
+        if (Unfinished(b)) return;
+    for (auto& p : level->explodeParts)
+        if (Unfinished(p)) return;
+    Win();
+}
+
+void WinConditionChecker::Win() {
+    gameOver = true;
+    GameLevel* level = CurrentLevel();
+    if (level)
+        if (PlayerController* p = level->player.Get()) p->ChangeState(PlayerController::State::Win);
+    // The virtual camera controller comes with camera follow; the focus camera
+    // zooms out below.
+    HapticFeedback::Generate(GameSettings::InGame().hapticFeedbackCompleteLevel);
+    if (level) level->ZoomOutCamera();
+    Data::GameDataBase::PlayerData().wonLastGame = true;
+    float wait = GameSettings::CameraFocus().zoomOutGameOverDuration + 1;
+    ActionRunner::WaitAndRun(wait, [] {
+        // The rate-us prompt is only ever asked for on iOS; this edition has
+        // none, so the answer is no and nothing is requested.
+        OpenGameEndedPopup();
+    });
+}
+
+void WinConditionChecker::OpenGameEndedPopup() {
+    if (GameLevel* level = CurrentLevel()) level->PlayCelebration();
+#ifdef LUMORA_HAS_UI_GAME
+    UI::UI_Game::Hide();
+#endif
+    if (GameManager* gm = GameManager::instance.Get()) gm->OpenGameEnded(true);
+}
+
+} // namespace Lumora::Game

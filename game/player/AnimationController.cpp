@@ -1,0 +1,148 @@
+#include "game/player/AnimationController.h"
+
+#include <cmath>
+
+#include "engine/core/Tween.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+
+namespace Lumora {
+
+using namespace Engine;
+
+namespace {
+constexpr float kRad2DegExact = 57.29578f;
+
+float AngleDeg(Vec2 d) { return std::atan2(d.y, d.x) * kRad2DegExact; }
+} // namespace
+
+void AnimationController::Awake() {
+    if (!stickManMaterial) stickManMaterial = Material::Create(Color::White());
+}
+
+void AnimationController::Start() { gameObject().SetLocalScale(Vec2{1, 1}); }
+
+// ---- colour ----
+
+void AnimationController::SetColor(const Color& color) {
+    if (stickManMaterial) stickManMaterial->color = color;
+    else _fallbackColor = color;
+    ApplyColor();
+}
+
+Color AnimationController::GetColor() const { return stickManMaterial ? stickManMaterial->color : _fallbackColor; }
+
+void AnimationController::ApplyColor() {
+    Color c = GetColor();
+    if (SpriteRenderer* s = core.Get()) s->color = c;
+    if (SpriteRenderer* s = halo.Get()) s->color = c.WithAlpha(c.a * haloAlpha);
+    if (SpriteRenderer* s = hotCore.Get()) s->color = Color::White().WithAlpha(0.85f * c.a);
+    // The state machine drives the ring's alpha; only its tint follows the ball.
+    if (SpriteRenderer* s = ring.Get()) s->color = Color{c.r, c.g, c.b, s->color.a};
+    if (ParticleSystem* t = trail.Get()) t->SetColor(c);
+}
+
+// ---- angles ----
+
+float AnimationController::AngleOf(Vec2 d) const {
+    // Into the ball's own frame: the figure's roll is relative to the ball.
+    float ballRotation = 0;
+    if (Rigidbody2D* rb = rb2d.Get()) ballRotation = rb->gameObject().Rotation();
+    else if (GameObject* parent = gameObject().Parent()) ballRotation = parent->Rotation();
+    return AngleDeg(Vec2::Rotate(d, -ballRotation)) - 90.f;
+}
+
+// ---- events from the ball ----
+
+void AnimationController::Land(Vec2 normal) {
+    _land = true;
+    if (Animator* a = anim.Get()) a->SetBool("Land", true);
+    currentRotation = wantedRotation = AngleOf(normal);
+    gameObject().SetLocalRotation(currentRotation);
+    // Squashed flat against the surface (the figure's local up is the normal now).
+    Squash(Vec2{1.32f, 0.68f}, 0.32f);
+    if (ParticleSystem* t = trail.Get()) t->emission.enabled = false;
+}
+
+void AnimationController::LandWall() {
+    _standingOnWall = true;
+    if (Animator* a = anim.Get()) a->SetBool("Standing on wall", true);
+    SetColor(Color::White());
+}
+
+void AnimationController::Jump(bool doubleJump) {
+    (void)doubleJump;
+    _land = false;
+    if (Animator* a = anim.Get()) a->SetBool("Land", false);
+    wantedRotation = AngleOf(Vec2{0, 1});
+    _standingOnWall = false;
+    if (Animator* a = anim.Get()) a->SetBool("Standing on wall", false);
+    // Stretched along the launch.
+    Squash(Vec2{0.78f, 1.26f}, 0.28f);
+    if (ParticleSystem* t = trail.Get()) t->emission.enabled = true;
+}
+
+void AnimationController::DoubleJump() {
+    Jump(false);
+    if (Animator* a = anim.Get()) a->SetTrigger("DoubleJump");
+}
+
+void AnimationController::Squash(Vec2 scale, float duration) {
+    GameObject* root = squashRoot.Get();
+    if (!root) return;
+    Tweens::KillTarget(*root);
+    root->SetLocalScale(scale);
+    Tweens::ScaleTo(*root, Vec2{1, 1}, duration, Ease::OutBack);
+}
+
+// ---- every frame ----
+
+void AnimationController::Update() {
+    float dt = Time::deltaTime();
+    Rigidbody2D* rb = rb2d.Get();
+    Vec2 v = rb && rb->Simulated() ? rb->Velocity() : Vec2{};
+    Vec2 dir = v.Normalized();
+    float playerDir = std::atan2(dir.x, -dir.y) * kRad2DegExact;
+
+    float speed = v.Length();
+    float brace = 5;
+    if (speed > 1e-4f && rayDist > 0) {
+        Vec2 from = gameObject().Position();
+        if (RaycastHit2D hit = Physics2D::Raycast(from, dir, speed * rayDist, comeonTovel)) {
+            dist = Vec2::Distance(from, hit.point);
+            brace = dist;
+        }
+    }
+
+    if (_land) {
+        landForce += dt * 70.f;
+        landForceSide += dt * -30.f;
+    } else {
+        gameObject().SetLocalScale(v.x >= 0 ? Vec2{-1, 1} : Vec2{1, 1});
+        landForce = v.y;
+        landForceSide = std::fabs(v.x);
+    }
+
+    float rotationParam = std::fabs(AngleDeg(gameObject().Up()) - 90.f);
+    if (Animator* a = anim.Get()) {
+        a->SetFloat("PlayerDir", playerDir);
+        a->SetFloat("Brace", brace);
+        a->SetFloat("Blend", v.y - 2.f);
+        a->SetFloat("LandForce", landForce);
+        a->SetFloat("LandForceSide", landForceSide);
+        a->SetFloat("Rotation", rotationParam);
+    }
+
+    float step = rotateSpeed * dt;
+    float delta = Mathf::DeltaAngle(currentRotation, wantedRotation);
+    currentRotation = std::fabs(delta) <= step ? wantedRotation : currentRotation + (delta > 0 ? step : -step);
+    gameObject().SetLocalRotation(currentRotation);
+
+    ApplyColor();
+}
+
+} // namespace Lumora

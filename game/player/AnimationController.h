@@ -1,0 +1,80 @@
+#pragma once
+// The ball's visual child: owns the ball's colour (its material's colour) and
+// feeds the figure's animation state machine from the ball's motion every frame
+// (direction of flight, how soon it will hit something, how hard it landed, its
+// tilt), and turns the figure so that its feet point at the surface it stands on.
+//
+// The figure itself is a glowing orb: a soft halo and a bright core drawn with
+// procedural sprites tinted by the material colour, with a squash on landing and
+// a stretch on jumping (played as tweens on the core's scale).
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace Lumora::Engine {
+class Animator;
+class Rigidbody2D;
+class Material;
+class SpriteRenderer;
+class ParticleSystem;
+} // namespace Lumora::Engine
+
+namespace Lumora {
+
+class AnimationController : public Engine::Component {
+public:
+    uint32_t comeonTovel = 0xffffffffu; // layers the look-ahead ray can hit
+    float radius = 0.5f;                // not used
+    float rayDist = 0.25f;              // the ray is as long as speed x rayDist
+    Engine::Handle<Engine::Animator> anim;
+    Engine::Handle<Engine::Rigidbody2D> rb2d;
+    float rotateSpeed = 360;
+    std::shared_ptr<Engine::Material> stickManMaterial;
+    float landForce = 0;
+    float landForceSide = 0;
+    float currentRotation = 0;
+    float wantedRotation = 0;
+    float dist = 0;
+
+    void SetColor(const Engine::Color& color);
+    Engine::Color GetColor() const;
+    void Land(Engine::Vec2 normal);
+    void LandWall();
+    void Jump(bool doubleJump = false);
+    void DoubleJump();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // The roll angle (degrees) that turns the figure's feet towards -d, in the
+    // frame of the ball's body.
+    float AngleOf(Engine::Vec2 d) const;
+
+    // ---- look (the ball template sets these) ----
+    // Sprites tinted by the material colour each frame: the core at full colour,
+    // the halo and trail dimmer.
+    Engine::Handle<Engine::SpriteRenderer> core;
+    Engine::Handle<Engine::SpriteRenderer> halo;
+    Engine::Handle<Engine::SpriteRenderer> hotCore; // white centre, fades with the colour's alpha
+    Engine::Handle<Engine::SpriteRenderer> ring;    // flashed by the state machine
+    Engine::Handle<Engine::GameObject> squashRoot; // scaled by the squash and stretch
+    Engine::Handle<Engine::ParticleSystem> trail;  // soft sparks left behind in flight
+    float haloAlpha = 0.55f;
+
+    // Read-outs for tests.
+    bool Landed() const { return _land; }
+    bool StandingOnWall() const { return _standingOnWall; }
+
+private:
+    void ApplyColor();
+    void Squash(Engine::Vec2 scale, float duration);
+    Engine::Color _fallbackColor = Engine::Color::White();
+    bool _land = false;
+    bool _standingOnWall = false;
+};
+
+} // namespace Lumora

@@ -1,0 +1,208 @@
+#pragma once
+// The ball the player steers: taps and arrow keys become jumps (two per landing),
+// contacts land it on blocks and walls, which it then rides as their child while
+// its dummy body stands in for it, and a fall or a spike ends the attempt.
+//
+// Physics: the ball is a dynamic body under gravity with a circle collider of
+// radius 0.5 (landing puts its centre 0.5 units off the surface). While it rides,
+// its own body stops simulating and its collider is off; the dummy body
+// (PlayerDummy) rides along to catch spikes and collectibles.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/flow/SharedTypes.h"
+#include "game/level/LevelData.h"
+#include "game/player/ReviveConfig.h"
+
+namespace Lumora::Engine {
+class Rigidbody2D;
+class CircleCollider2D;
+class ParticleSystem;
+class SpriteRenderer;
+} // namespace Lumora::Engine
+
+namespace Lumora {
+class CameraFocus;
+class AnimationController;
+class TutorialText;
+} // namespace Lumora
+
+namespace Lumora::Game {
+
+class BlockController;
+class Wall;
+class GameLevel;
+class LightUpAura;
+class PlayerLitArea;
+class PlayerDummy;
+
+class PlayerController : public Engine::Component {
+public:
+    enum class State : int { Normal = 0, Fail = 1, Win = 2 };
+
+    // Raised by every ChangeState, also when the state stays the same. Listeners
+    // add themselves with Subscribe and leave with Unsubscribe (the HUD does).
+    class StateEvent {
+    public:
+        using Callback = std::function<void(State)>;
+        int Subscribe(Callback cb);
+        void Unsubscribe(int id);
+        void Invoke(State s) const;
+        void Clear() { listeners_.clear(); }
+        size_t Count() const { return listeners_.size(); }
+
+    private:
+        std::vector<std::pair<int, Callback>> listeners_;
+        int nextId_ = 1;
+    };
+    static StateEvent StateChangedEvent;
+
+    // Template fields (set by the ball template).
+    Engine::Handle<CameraFocus> camFocus;
+    Engine::Handle<AnimationController> animC;
+    Engine::Handle<Engine::GameObject> dummyPlayer; // set at spawn by the level
+    Engine::Handle<PlayerLitArea> litArea;
+    Engine::Handle<Engine::ParticleSystem> jumpFX;
+    Engine::Handle<Engine::ParticleSystem> jumpShoesFX;
+    Engine::Handle<Engine::ParticleSystem> metalBootsFX;
+    Engine::Handle<Engine::ParticleSystem> deathFX;
+    Engine::Handle<Engine::GameObject> portal;
+    Engine::Handle<Engine::ParticleSystem> portalEffect;
+    Engine::Handle<Engine::ParticleSystem> portalEffect2;
+    Engine::Handle<Engine::GameObject> jumpMaxText;
+    float extraY = 0;
+    uint32_t reviveLayerMask = 0; // physics layer bits
+
+    bool canInteract = false;
+    bool inifinteJumps = false;
+    bool hasUsedRevive = false;
+
+    std::vector<Engine::Handle<Engine::GameObject>> visualStyleObjects1;
+    std::vector<Engine::Handle<Engine::GameObject>> visualStyleObjects2;
+    std::vector<Engine::Handle<Engine::GameObject>> visualStyleObjects12;
+
+    State state = State::Normal;
+
+    int jumpsAmmount = 2;
+
+    bool isInvulnerable = false;
+    bool currentBlinkDirection = false;
+    Engine::Color lastKnownColor = Engine::Color::White();
+    int currentAlphaFrame = 1;
+    int visibleFrameCount = 7;
+    int invisibleFrameCount = 4;
+    float currentInvisiblityTime = -1;
+    bool isSpikeImmune = false;
+    bool magicHatActive = false;
+    std::vector<Engine::Handle<Engine::GameObject>> boosterVisualObjects;
+    std::vector<Engine::Handle<Engine::SpriteRenderer>> boosterVisualSprites;
+    std::vector<BoosterType> currentActiveBoosters;
+
+    // Properties.
+    bool PlayerDead() const { return state == State::Fail; }
+    bool PlayerWon() const { return state == State::Win; }
+    // The square that bounds the ball, for camera framing.
+    Engine::Rect worldRect() const;
+
+    // Operations.
+    void ChangeState(State newState);
+    void PlayPortalAnimation();
+    void GameOver(const std::string& failType);
+    void ReleaseBlock();
+    bool CheckCollisionForSpikes(const Engine::Collision2D& collision) const;
+    bool CheckCollisionForSpikesNoConditions(const Engine::Collision2D& collision) const;
+    static bool CheckCollisionForSpikes(const Engine::Collider2D* collider);
+    // Starts a routine on the ball that runs onComplete after secs of game time.
+    void WaitFor(float secs, std::function<void()> onComplete);
+
+    // Revive. Not built yet: there is no revive, so CanRevive answers false and
+    // the attempt ends with the level-end popup.
+    bool CanRevive(Engine::Vec3& pos, ReviveConfig::ReviveType reviveType);
+    void RevivePlayer(bool startAnimation);
+    void DelayPortalAnim(float delay);
+    void InvulnerabilityFinished();
+    void BlinkPlayerColorWithToggleInvisibility();
+
+    // Boosters and collectibles (boosters are off for now: AreBoostersActive is
+    // false, so ActivateBoosters only keeps the list).
+    void ActivateBoosters(const std::vector<BoosterType>& activeBoosters);
+    const std::vector<BoosterType>& GetCurrentActiveBoosters() const { return currentActiveBoosters; }
+    void ActivateCollectible(CollectibleEffect effect, Engine::Vec3 pickupPos);
+
+    // The pickup of a collectible trigger, by the ball or on its behalf by the dummy.
+    void PickUpCollectible(Engine::Collider2D& other);
+
+    // Lifecycle.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
+    void OnTriggerEnter2D(Engine::Collider2D& other) override;
+
+    // Read-outs of the private state (for the HUD and tests).
+    int JumpsRemaining() const { return _jumpsRemaining; }
+    BlockController* ParentBlock() const;
+    Wall* LastWallTouched() const;
+    BlockController* LastTouchedBlock() const;
+    Engine::Rigidbody2D* Body() const;
+    Engine::CircleCollider2D* Collider() const;
+    size_t IgnoredColliderCount() const { return _ignoredColliders.size(); }
+    int BlockedJumpDirection() const { return _blockedJumpDirection; }
+    TutorialEffect PendingTutorialEffect() const { return _tutorialEffect; }
+    bool TutorialTextShown() const { return static_cast<bool>(_tutorialText); }
+    // The fail type of the attempt's end (empty while it goes on).
+    const std::string& LastFailType() const { return _lastFailType; }
+
+    // The ball's collider radius and the landing offset from a surface.
+    static constexpr float kRadius = 0.5f;
+
+private:
+    void TryToJump(int overrideJumpDirection);
+    void TriggerJump();
+    void HandleJump();
+    void PlayJumpSound();
+    void ResetPlayerColor();
+    void HandleTutorial();
+    void ShowNoJumpsMessage();
+    void CheckIgnoredColliders();
+    bool inputOnRightSide() const;
+    Engine::Vec2 PointerWorldPosition() const;
+
+    void LandOnBlock(BlockController& block, const Engine::Collision2D& collision);
+    void LandOnWall(Wall& wall, const Engine::Collision2D& collision);
+    void SetParent(Engine::GameObject& parent, Engine::Vec2 position);
+    void PlayLandSound(BlockController& block);
+    void SetPlayerColor(const Engine::Color& color);
+    void IgnoreCollider(Engine::Collider2D* other);
+    void HideDummy();
+
+    Engine::Handle<Engine::Rigidbody2D> _rigidBody;
+    Engine::Handle<Engine::CircleCollider2D> _collider;
+    Engine::Handle<LightUpAura> _lightUpAura;
+    Engine::Handle<BlockController> _lastTouchedBlock;
+    bool _jump = false;
+    int _jumpDirection = 0;
+    int _jumpsRemaining = 2;
+    Engine::Vec2 _jumpClickPosition{};
+    Engine::Handle<BlockController> _parentBC;
+    Engine::Handle<Wall> _lastWallTouched;
+    std::vector<Engine::Handle<Engine::Collider2D>> _ignoredColliders;
+    Engine::Handle<GameLevel> _gameLevelRef;
+    float _lastJumpFrame = 0;
+    TutorialEffect _tutorialEffect = TutorialEffect::None;
+    Engine::Handle<TutorialText> _tutorialText; // the pooled hint
+    float _colorFader = 0;
+    int _blockedJumpDirection = 0;
+    // Seconds of physics steps this ball has seen (the clock of _lastJumpFrame).
+    float _physicsTime = 0;
+    std::string _lastFailType; // how the last attempt ended ("falling", "spikes")
+};
+
+} // namespace Lumora::Game

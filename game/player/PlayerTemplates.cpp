@@ -1,0 +1,336 @@
+#include "game/player/PlayerTemplates.h"
+
+#include <memory>
+
+#include "engine/core/Templates.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Text.h"
+#include "game/camera/CameraFocus.h"
+#include "game/flow/GameSettings.h"
+#include "game/player/AnimationController.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerDummy.h"
+#include "game/player/PlayerLitArea.h"
+
+// The ball's body, tuned against the level's blocks:
+//   - dynamic, mass 1, no linear drag: the jump arc is exactly what the jump
+//     power and gravity settings give ((7.2, 18) at 2.5 x 1.5 gravity: about
+//     4.4 units up and 3.5 across to the top of a jump);
+//   - rotation frozen: the ball never rolls; its figure turns by itself;
+//   - circle of radius 0.5 (a landing sets its centre 0.5 units off the surface),
+//     no friction and no bounce, so a grazing touch neither spins nor flings it;
+//   - a mass of 1 against the blocks' spring (3 Hz): the landing push of 100 for
+//     one step moves a dynamic block a few hundredths of a unit and it settles.
+// The dummy body is kinematic (it rides as a child and must not push or fall),
+// with full kinematic contacts so it also meets static walls, kinematic blocks
+// and their spikes, and a radius of 0.4: smaller than the ball, so it rides clear
+// of the surface it was set on.
+
+namespace Lumora::Game {
+
+using namespace Engine;
+
+namespace {
+
+constexpr float kBallMass = 1.f;
+constexpr float kDummyRadius = 0.4f;
+const Color kPortalColor = Color::FromHex(0x8fe8ff);
+const Color kPortalInner = Color::FromHex(0xb98cff);
+
+int PlayerLayer() {
+    int layer = Layers::NameToLayer("Player");
+    return layer >= 0 ? layer : Layers::Add("Player");
+}
+
+std::shared_ptr<Sprite> SpriteOf(const std::shared_ptr<Texture>& tex, float worldSize) {
+    return Sprite::Create(tex, static_cast<float>(tex->Width()) / worldSize);
+}
+
+SpriteRenderer& AddSprite(GameObject& parent, const std::string& name, const std::shared_ptr<Sprite>& sprite,
+                          int order, BlendMode blend = BlendMode::Normal, Color color = Color::White()) {
+    GameObject& go = parent.world().CreateObject(name, &parent);
+    auto& sr = go.AddComponent<SpriteRenderer>(sprite);
+    sr.SetSortingLayer("Player");
+    sr.sortingOrder = order;
+    sr.blend = blend;
+    sr.color = color;
+    return sr;
+}
+
+ParticleSystem& AddParticles(GameObject& parent, const std::string& name, int order) {
+    GameObject& go = parent.world().CreateObject(name, &parent);
+    auto& ps = go.AddComponent<ParticleSystem>();
+    ps.SetSortingLayer("Player");
+    ps.sortingOrder = order;
+    ps.main.playOnAwake = false;
+    ps.main.looping = false;
+    ps.main.simulationSpace = SimulationSpace::World;
+    ps.emission.rateOverTime = 0;
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = Curve::Linear(0, 1, 1, 0);
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = Gradient(Color::White(), Color::White().WithAlpha(0));
+    return ps;
+}
+
+// The visual child's state machine: a ring that flashes on landing and bursts
+// on a double jump.
+std::shared_ptr<AnimatorController> BallController() {
+    static std::shared_ptr<AnimatorController> made = [] {
+        auto idle = std::make_shared<AnimationClip>("Idle");
+        idle->Add(AnimProperty::ColorA, Curve::Constant(0), "Ring");
+
+        auto land = std::make_shared<AnimationClip>("Land");
+        land->Add(AnimProperty::ScaleX, Curve::Linear(0, 0.9f, 0.25f, 1.7f), "Ring");
+        land->Add(AnimProperty::ScaleY, Curve::Linear(0, 0.9f, 0.25f, 1.7f), "Ring");
+        land->Add(AnimProperty::ColorA, Curve::Linear(0, 0.6f, 0.25f, 0), "Ring");
+
+        auto dbl = std::make_shared<AnimationClip>("DoubleJump");
+        dbl->Add(AnimProperty::ScaleX, Curve::Linear(0, 0.7f, 0.35f, 2.6f), "Ring");
+        dbl->Add(AnimProperty::ScaleY, Curve::Linear(0, 0.7f, 0.35f, 2.6f), "Ring");
+        dbl->Add(AnimProperty::ColorA, Curve::Linear(0, 1, 0.35f, 0), "Ring");
+
+        auto c = std::make_shared<AnimatorController>();
+        c->name = "Ball";
+        c->Float("PlayerDir").Float("Brace", 5).Bool("Land").Float("Blend").Float("LandForce");
+        c->Float("LandForceSide").Float("Rotation").Bool("Standing on wall").Trigger("DoubleJump");
+        c->State("Idle", idle).State("Land", land).State("DoubleJump", dbl).Default("Idle");
+        auto& toDouble = c->AnyState("DoubleJump");
+        When(toDouble, "DoubleJump");
+        toDouble.canTransitionToSelf = true;
+        When(c->AnyState("Land"), "Land", CondMode::If);
+        When(c->Transition("Land", "Idle"), "Land", CondMode::IfNot);
+        return c;
+    }();
+    return made;
+}
+
+// The portal: a slowly turning, breathing ring until the first tap opens it.
+std::shared_ptr<AnimatorController> PortalController() {
+    static std::shared_ptr<AnimatorController> made = [] {
+        auto idle = std::make_shared<AnimationClip>("Idle");
+        idle->loop = true;
+        idle->length = 2;
+        idle->Add(AnimProperty::Rotation, Curve::Linear(0, 0, 2, -360), "Swirl");
+        idle->Add(AnimProperty::ScaleX, Curve::EaseInOut(0, 1, 1, 1.08f).Add(2, 1), "Ring");
+        idle->Add(AnimProperty::ScaleY, Curve::EaseInOut(0, 1, 1, 1.08f).Add(2, 1), "Ring");
+
+        auto open = std::make_shared<AnimationClip>("Open");
+        open->Add(AnimProperty::Rotation, Curve::Linear(0, 0, 0.5f, -540), "Swirl");
+        open->Add(AnimProperty::ScaleX, Curve::EaseInOut(0, 1, 0.4f, 1.6f), "Ring");
+        open->Add(AnimProperty::ScaleY, Curve::EaseInOut(0, 1, 0.4f, 1.6f), "Ring");
+        open->Add(AnimProperty::ScaleX, Curve::EaseInOut(0, 1, 0.4f, 2.2f), "Glow");
+        open->Add(AnimProperty::ScaleY, Curve::EaseInOut(0, 1, 0.4f, 2.2f), "Glow");
+        open->Add(AnimProperty::ColorA, Curve::Linear(0.2f, 1, 0.5f, 0), "Ring");
+
+        auto c = std::make_shared<AnimatorController>();
+        c->name = "Portal";
+        c->Trigger("StartPortal");
+        c->State("Idle", idle).State("Open", open).Default("Idle");
+        When(c->AnyState("Open"), "StartPortal");
+        return c;
+    }();
+    return made;
+}
+
+void BuildVisual(GameObject& root, PlayerController& pc, Rigidbody2D& body) {
+    World& w = root.world();
+    GameObject& visual = w.CreateObject("Visual", &root);
+    auto& ac = visual.AddComponent<AnimationController>();
+    ac.rb2d = &body;
+    ac.comeonTovel = Layers::kDefaultRaycastLayers & ~Layers::MaskOf(PlayerLayer());
+    ac.stickManMaterial = Material::Create(Color::White());
+    pc.animC = &ac;
+
+    auto& trail = AddParticles(visual, "Trail", -3);
+    trail.main.looping = true;
+    trail.main.playOnAwake = true;
+    trail.main.startLifetime = MinMax(0.25f, 0.4f);
+    trail.main.startSpeed = MinMax(0.f, 0.3f);
+    trail.main.startSize = MinMax(0.45f, 0.7f);
+    trail.emission.rateOverTime = 45;
+    trail.shape.shapeType = EmitShape::Circle;
+    trail.shape.radius = 0.2f;
+    ac.trail = &trail;
+
+    GameObject& squash = w.CreateObject("Squash", &visual);
+    ac.squashRoot = &squash;
+    auto halo = SpriteOf(ProceduralTextures::SoftGlow(128, 2.4f), 2.9f);
+    ac.halo = &AddSprite(squash, "Halo", halo, -1, BlendMode::Additive);
+    ac.core = &AddSprite(squash, "Core", SpriteOf(ProceduralTextures::Circle(128, 2.5f), 0.92f), 0);
+    auto hot = SpriteOf(ProceduralTextures::SoftGlow(64, 3.f), 0.75f);
+    ac.hotCore = &AddSprite(squash, "Hot", hot, 1, BlendMode::Additive, Color::White().WithAlpha(0.85f));
+
+    auto ringSprite = SpriteOf(ProceduralTextures::Ring(128, 0.12f), 1.2f);
+    ac.ring = &AddSprite(visual, "Ring", ringSprite, 2, BlendMode::Additive, Color::White().WithAlpha(0));
+
+    auto& anim = visual.AddComponent<Animator>();
+    anim.controller = BallController();
+    ac.anim = &anim;
+}
+
+void BuildPortal(GameObject& root, PlayerController& pc) {
+    World& w = root.world();
+    GameObject& portal = w.CreateObject("Portal", &root);
+    AddSprite(portal, "Glow", SpriteOf(ProceduralTextures::SoftGlow(128, 1.6f), 3.4f), -6, BlendMode::Additive,
+              kPortalInner.WithAlpha(0.7f));
+    AddSprite(portal, "Swirl", SpriteOf(ProceduralTextures::Star(128, 6, 0.35f), 1.9f), -5, BlendMode::Additive,
+              kPortalColor.WithAlpha(0.35f));
+    AddSprite(portal, "Ring", SpriteOf(ProceduralTextures::Ring(128, 0.14f), 1.7f), -4, BlendMode::Additive,
+              kPortalColor);
+    auto& anim = portal.AddComponent<Animator>();
+    anim.controller = PortalController();
+    pc.portal = &portal;
+
+    auto& burst = AddParticles(root, "PortalEffect", 3);
+    burst.main.startLifetime = MinMax(0.4f, 0.8f);
+    burst.main.startSpeed = MinMax(2.f, 5.f);
+    burst.main.startSize = MinMax(0.2f, 0.45f);
+    burst.main.startColor = MinMaxColor(kPortalColor, kPortalInner);
+    burst.main.drag = 2.5f;
+    burst.shape.radius = 0.6f;
+    pc.portalEffect = &burst;
+
+    auto& flash = AddParticles(root, "PortalEffect2", 2);
+    flash.main.duration = 0.3f;
+    flash.main.startLifetime = MinMax(0.3f, 0.5f);
+    flash.main.startSpeed = MinMax(0.f, 0.6f);
+    flash.main.startSize = MinMax(1.6f, 2.4f);
+    flash.main.startColor = MinMaxColor(kPortalColor.WithAlpha(0.6f));
+    flash.emission.bursts.push_back({0, 3, 1, 0.1f});
+    flash.shape.radius = 0.1f;
+    pc.portalEffect2 = &flash;
+}
+
+void BuildEffects(GameObject& root, PlayerController& pc) {
+    auto& jump = AddParticles(root, "JumpFX", 1);
+    jump.main.startLifetime = MinMax(0.25f, 0.45f);
+    jump.main.startSpeed = MinMax(1.5f, 3.5f);
+    jump.main.startSize = MinMax(0.15f, 0.3f);
+    jump.main.drag = 3;
+    jump.shape.radius = 0.45f;
+    jump.shape.edgeOnly = true;
+    pc.jumpFX = &jump;
+
+    auto& shoes = AddParticles(root, "JumpShoesFX", 1);
+    shoes.main.duration = 0.2f;
+    shoes.main.startLifetime = MinMax(0.3f, 0.5f);
+    shoes.main.startSpeed = MinMax(2.f, 4.f);
+    shoes.main.startSize = MinMax(0.2f, 0.35f);
+    shoes.main.startColor = MinMaxColor(Color::FromHex(0x9dff8a));
+    shoes.emission.bursts.push_back({0, 14, 1, 0.1f});
+    pc.jumpShoesFX = &shoes;
+
+    auto& boots = AddParticles(root, "MetalBootsFX", 1);
+    boots.main.duration = 0.2f;
+    boots.main.startLifetime = MinMax(0.2f, 0.4f);
+    boots.main.startSpeed = MinMax(2.f, 5.f);
+    boots.main.startSize = MinMax(0.1f, 0.2f);
+    boots.main.startColor = MinMaxColor(Color::FromHex(0xd6e2ff));
+    boots.emission.bursts.push_back({0, 12, 1, 0.1f});
+    pc.metalBootsFX = &boots;
+
+    // The game freezes at death, so the burst runs on real time.
+    auto& death = AddParticles(root, "DeathFX", 4);
+    death.main.duration = 0.3f;
+    death.main.useUnscaledTime = true;
+    death.main.startLifetime = MinMax(0.6f, 1.2f);
+    death.main.startSpeed = MinMax(2.f, 7.f);
+    death.main.startSize = MinMax(0.2f, 0.55f);
+    death.main.drag = 1.5f;
+    death.main.startColor = MinMaxColor(Color::White(), Color::FromHex(0xff7a8a));
+    death.emission.bursts.push_back({0, 40, 1, 0.1f});
+    pc.deathFX = &death;
+}
+
+void BuildNoJumpsMessage(GameObject& root, PlayerController& pc) {
+    GameObject& msg = root.world().CreateObject("JumpMaxText", &root);
+    auto& text = msg.AddComponent<TextRenderer>();
+    text.text = "No jumps left";
+    text.fontSize = 0.7f;
+    text.color = Color::FromHex(0xffd0d6);
+    text.outlineWidth = 0.06f;
+    text.outlineColor = Color::FromHex(0x2a0d18);
+    text.SetSortingLayer("Effects");
+    msg.SetActive(false);
+    pc.jumpMaxText = &msg;
+}
+
+void BuildLitArea(GameObject& root, PlayerController& pc) {
+    GameObject& area = root.world().CreateObject("LitArea", &root);
+    area.layer = PlayerLayer();
+    // Its own body, so the area is not a shape of the ball's.
+    auto& rb = area.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    rb.useFullKinematicContacts = true;
+    auto& col = area.AddComponent<CircleCollider2D>();
+    col.SetRadius(2.5f);
+    col.SetTrigger(true);
+    auto& marker = area.AddComponent<PlayerLitArea>();
+    AddSprite(area, "Glow", SpriteOf(ProceduralTextures::SoftGlow(128, 1.2f), 5.f), -7, BlendMode::Additive,
+              Color::White().WithAlpha(0.25f));
+    area.SetActive(false);
+    pc.litArea = &marker;
+}
+
+void BuildBall(GameObject& root) {
+    World& w = root.world();
+    root.name = "Player";
+    root.layer = PlayerLayer();
+
+    auto& body = root.AddComponent<Rigidbody2D>();
+    body.SetBodyType(RigidbodyType2D::Dynamic);
+    body.SetMass(kBallMass);
+    body.SetLinearDrag(0);
+    body.SetAngularDrag(0.05f);
+    body.SetFreezeRotation(true);
+    body.SetGravityScale(Data::GameSettings::Player().gravityScale * 1.5f);
+    body.interpolate = true;
+
+    auto& col = root.AddComponent<CircleCollider2D>();
+    col.SetRadius(PlayerController::kRadius);
+    col.SetMaterial(PhysicsMaterial2D{0.f, 0.f});
+
+    auto& pc = root.AddComponent<PlayerController>();
+
+    GameObject& focusObj = w.CreateObject("CamFocus", &root);
+    auto& focus = focusObj.AddComponent<CameraFocus>();
+    focus.player = &pc;
+    pc.camFocus = &focus;
+
+    BuildPortal(root, pc);
+    BuildVisual(root, pc, body);
+    BuildEffects(root, pc);
+    BuildNoJumpsMessage(root, pc);
+    BuildLitArea(root, pc);
+    pc.extraY = 6;
+    pc.reviveLayerMask = Layers::kDefaultRaycastLayers & ~Layers::MaskOf(PlayerLayer());
+}
+
+void BuildDummy(GameObject& root) {
+    root.name = "PlayerDummy";
+    root.layer = PlayerLayer();
+    auto& rb = root.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    rb.useFullKinematicContacts = true;
+    rb.SetGravityScale(0);
+    auto& col = root.AddComponent<CircleCollider2D>();
+    col.SetRadius(kDummyRadius);
+    col.SetMaterial(PhysicsMaterial2D{0.f, 0.f});
+    root.AddComponent<PlayerDummy>();
+}
+
+} // namespace
+
+void RegisterPlayerTemplates() {
+    PlayerLayer();
+    Templates::Register(kPlayerTemplatePath, BuildBall);
+    Templates::Register(kPlayerDummyTemplatePath, BuildDummy);
+}
+
+} // namespace Lumora::Game

@@ -1,0 +1,11 @@
+#pragma once
+// Object templates of the ball ("SkinModels/Default") and of its dummy body
+// ("Prefabs/PlayerDummy"). Called once at boot.
+namespace Lumora::Game {
+
+inline constexpr const char* kPlayerTemplatePath = "SkinModels/Default";
+inline constexpr const char* kPlayerDummyTemplatePath = "Prefabs/PlayerDummy";
+
+void RegisterPlayerTemplates();
+
+} // namespace Lumora::Game

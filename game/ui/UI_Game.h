@@ -1,0 +1,46 @@
+#pragma once
+// The in-game HUD: tap hands for the two halves of the screen, the middle line,
+// the level banner, the pause button. The level runtime, the ball and the win
+// checker call the static operations, which reach the Game panel.
+#include <vector>
+
+#include "engine/core/Tween.h"
+#include "engine/ui/UI.h"
+
+namespace Lumora::UI {
+
+class UI_Game : public Engine::Component {
+public:
+    Engine::Handle<Engine::GameObject> tutorialOverlay;
+    Engine::Handle<Engine::GameObject> leftHand, rightHand;
+    Engine::Handle<Engine::GameObject> middleLine, middleLineBottom;
+    std::vector<Engine::Handle<Engine::GameObject>> anims;
+    Engine::Handle<Engine::GameObject> levelName, levelNameBackdrop;
+    Engine::Handle<Engine::GameObject> progress;
+    Engine::Handle<Engine::UIButton> pauseButton;
+    Engine::Handle<Engine::UIText> levelNumberText;
+
+    // Side: 0 or less is the left hand, above 0 the right.
+    static void ShowUI();
+    static void HideHand();
+    static void ShowHand();
+    static void Hide();
+    static void ShowFinger(int side);
+    static void HideFingers();
+    static void DisplayPressed(int side);
+    static void UpdateFeedbackPoints(int) {}
+    void Pause();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    static UI_Game* Panel();
+    void Fade(Engine::GameObject* go, float to, float seconds, float delay = 0);
+    int stateListener_ = 0;
+};
+
+} // namespace Lumora::UI

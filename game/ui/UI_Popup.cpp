@@ -1,0 +1,75 @@
+#include "game/ui/UI_Popup.h"
+
+#include "engine/input/Input.h"
+#include "game/audio/SoundManager.h"
+
+namespace Lumora::UI {
+
+using namespace Engine;
+
+void UI_Popup::PlayState(const char* state) {
+    anim_.Kill();
+    GameObject& go = gameObject();
+    Handle<UI_Popup> self(this);
+    if (std::string_view(state) == "PopupSlideOpen") {
+        go.SetLocalScale({0.85f, 0.85f});
+        anim_ = Tweens::ScaleTo(go, {1, 1}, kOpenSeconds, Ease::OutBack, true);
+        anim_.OnComplete([self] {
+            if (auto* p = self.Get()) p->OpenAnimationComplete();
+        });
+    } else {
+        anim_ = Tweens::ScaleTo(go, {0.85f, 0.85f}, kCloseSeconds, Ease::InBack, true);
+        anim_.OnComplete([self] {
+            if (auto* p = self.Get()) p->CloseAnimationComplete();
+        });
+    }
+}
+
+void UI_Popup::OnEnable() {
+    PlayState("PopupSlideOpen");
+    CanvasController::AnimationCount(CanvasController::AnimationCount() + 1);
+    Sound::SoundManager::PlaySound("PopupOpen");
+    OnShown();
+}
+
+void UI_Popup::OnDisable() {
+    // Hidden mid-animation: the end event never comes, as with clip events.
+    anim_.Kill();
+    gameObject().SetLocalScale({1, 1});
+}
+
+void UI_Popup::ClosePopup(std::function<void()> onComplete) {
+    onAnimationComplete_ = std::move(onComplete);
+    Sound::SoundManager::PlaySound("PopupClose");
+    PlayState("PopupSlideClosed");
+    CanvasController::AnimationCount(CanvasController::AnimationCount() + 1);
+}
+
+void UI_Popup::OpenAnimationComplete() { CanvasController::AnimationCount(CanvasController::AnimationCount() - 1); }
+
+void UI_Popup::CloseAnimationComplete() {
+    CanvasController::AnimationCount(CanvasController::AnimationCount() - 1);
+    gameObject().SetActive(false);
+    if (auto* canvas = CanvasController::Instance()) canvas->CloseAllPopups();
+    if (onAnimationComplete_) {
+        auto f = std::move(onAnimationComplete_);
+        onAnimationComplete_ = nullptr;
+        f();
+    }
+}
+
+void UI_Popup::Update() {
+    if (Input::BackPressed() && CanvasController::AnimationCount() == 0 && !HandleBackPressed()) ClosePopup();
+}
+
+void UI_PopupRelayer::OpenOnHoldPopup() {
+    if (!isOnHold_) return;
+    // The level-end popup records its result only on its first opening.
+    if (popUpOnHold == Popups::GameEnded) {
+        if (onGameEndedReopened) onGameEndedReopened();
+    }
+    CanvasController::Open(popUpOnHold);
+    isOnHold_ = false;
+}
+
+} // namespace Lumora::UI

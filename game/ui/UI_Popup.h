@@ -1,0 +1,62 @@
+#pragma once
+// Base of every popup: slides in when shown and out on close, counting its
+// animations on the canvas so the input blocker covers them; the back key closes
+// it unless the popup handles the key itself.
+#include <functional>
+
+#include "engine/core/Tween.h"
+#include "game/flow/Singletons.h"
+#include "game/ui/CanvasController.h"
+
+namespace Lumora::UI {
+
+class UI_Popup : public Engine::Component {
+public:
+    // Lengths of the "PopupSlideOpen" and "PopupSlideClosed" states.
+    static constexpr float kOpenSeconds = 0.28f;
+    static constexpr float kCloseSeconds = 0.2f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    void ClosePopup() { ClosePopup(nullptr); }
+    virtual void ClosePopup(std::function<void()> onComplete);
+    // Ends of the two animations.
+    virtual void OpenAnimationComplete();
+    virtual void CloseAnimationComplete();
+    // True when the popup took the back key itself.
+    virtual bool HandleBackPressed() { return false; }
+
+protected:
+    virtual void OnShown() {}
+    void PlayState(const char* state);
+
+private:
+    std::function<void()> onAnimationComplete_;
+    Engine::TweenHandle anim_;
+};
+
+// Remembers a popup to come back to (around the booster shop).
+class UI_PopupRelayer : public Singletons::SingletonCreate<UI_PopupRelayer> {
+public:
+    Popups popUpOnHold = Popups::Settings;
+    void PutPopupOnHold(Popups p) {
+        popUpOnHold = p;
+        isOnHold_ = true;
+    }
+    Popups PullPopupOnHold() {
+        isOnHold_ = false;
+        return popUpOnHold;
+    }
+    bool IsPopupOnHold() const { return isOnHold_; }
+    void RemovePreviousHeldPopup() { isOnHold_ = false; }
+    void OpenOnHoldPopup();
+    // Set by the level-end popup: clears its first-time flag before a reopening.
+    static inline std::function<void()> onGameEndedReopened;
+
+private:
+    bool isOnHold_ = false;
+};
+
+} // namespace Lumora::UI
