@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (levelRun && cfg.seconds >= 0 && cfg.frames < 0) {
+        // Game time stands still while the level is frozen (a tutorial pause waits
+        // for a tap): bound the run in frames too, ten seconds past the limit.
+        cfg.frames = static_cast<long long>((cfg.seconds + 10) * 60);
+    }
     if (cfg.headless) AudioSystem::UseSilentBackend();
     App app(cfg);
     std::string error;

@@ -775,7 +775,7 @@ void PhysicsWorld::PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity) {
     if (--r.count > 0) return;
     r.count = 0;
     if (keepPairs_) {
-        if (false) {
+        if (!r.lingering) {
             r.lingering = true;
             lingering_.push_back(r.key);
         }

@@ -450,6 +450,7 @@ void BlockController::ValidateShape() {
     boxSize = g.boxSize;
     if (LineMesher* lm = lineMesher.Get(); lm && g.outline) lm->SetMesh(*g.outline, colorIdx);
     if (SpriteRenderer* r = sr.Get()) r->size = g.spriteSize;
+    BuildGlow(g);
     ApplyGlow();
 }
 
@@ -599,15 +600,91 @@ void BlockController::ValidatePivotRotate() {
 
 // ---------------------------------------------------------------- look
 
+namespace {
+
+// How far the halo reaches past the outline, and how strong it is.
+constexpr float kGlowReach = 0.65f;
+constexpr float kGlowAlpha = 0.55f;
+
+// Rings around an outline: full at the outline, fading to nothing `reach`
+// further out, with a soft shoulder in between; the inside is filled. Vertex
+// alpha carries the falloff, so the halo is one seamless mesh for any shape.
+std::shared_ptr<Mesh> HaloMesh(const std::vector<Vec2>& loop, const std::vector<Vec2>& outward, Vec2 centre,
+                               float reach) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Glow";
+    const size_t n = loop.size();
+    if (n < 3) return mesh;
+    const float ts[] = {0.f, 0.3f, 1.f};
+    const float as[] = {1.f, 0.42f, 0.f};
+    std::vector<Vec2> v{centre};
+    std::vector<Color> c{Color::White()};
+    for (int ring = 0; ring < 3; ++ring)
+        for (size_t i = 0; i < n; ++i) {
+            v.push_back(loop[i] + outward[i] * (reach * ts[ring]));
+            c.push_back(Color(1, 1, 1, as[ring]));
+        }
+    std::vector<int> tris;
+    auto at = [n](int ring, size_t i) { return 1 + ring * static_cast<int>(n) + static_cast<int>(i % n); };
+    for (size_t i = 0; i < n; ++i) {
+        tris.insert(tris.end(), {0, at(0, i), at(0, i + 1)});
+        for (int ring = 0; ring < 2; ++ring)
+            tris.insert(tris.end(), {at(ring, i), at(ring + 1, i), at(ring + 1, i + 1), at(ring, i), at(ring + 1, i + 1),
+                                     at(ring, i + 1)});
+    }
+    mesh->SetVertices(std::move(v));
+    mesh->SetColors(std::move(c));
+    mesh->SetTriangles(std::move(tris));
+    return mesh;
+}
+
+} // namespace
+
+void BlockController::BuildGlow(const BlockGeometry& g) {
+    MeshRenderer* r = glow.Get();
+    if (!r) return;
+    std::vector<Vec2> loop, outward;
+    Vec2 centre{};
+    const int arc = 6;
+    switch (shape) {
+    case ShapeType::Box: {
+        // Rounded corners: each corner repeated along a quarter arc.
+        Vec2 h = boxSize * 0.5f;
+        const Vec2 corners[] = {{h.x, h.y}, {h.x, -h.y}, {-h.x, -h.y}, {-h.x, h.y}};
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j <= arc; ++j) {
+                float ang = (90.f - 90.f * k) - 90.f * j / arc; // clockwise from the corner's first side
+                loop.push_back(corners[k]);
+                outward.push_back(Vec2::Rotate({1, 0}, ang));
+            }
+        break;
+    }
+    case ShapeType::Circle: {
+        for (int i = 0; i < 32; ++i) {
+            Vec2 d = Vec2::Rotate({0, 1}, -360.f * i / 32);
+            loop.push_back(d * circleRadius);
+            outward.push_back(d);
+        }
+        break;
+    }
+    case ShapeType::Polygon: {
+        for (Vec2 p : g.collider.path) centre += p;
+        if (!g.collider.path.empty()) centre = centre / static_cast<float>(g.collider.path.size());
+        for (Vec2 p : g.collider.path) {
+            loop.push_back(p);
+            outward.push_back((p - centre).Normalized());
+        }
+        break;
+    }
+    }
+    if (auto* mf = r->GetComponent<MeshFilter>()) mf->mesh = HaloMesh(loop, outward, centre, kGlowReach);
+}
+
 void BlockController::ApplyGlow() {
-    SpriteRenderer* g = glow.Get();
+    MeshRenderer* g = glow.Get();
     if (!g) return;
-    SpriteAssets* sa = Sprites();
-    bool round = shape != ShapeType::Box;
-    if (sa) g->sprite = round ? SpriteAssets::NamedSprite("Glow") : sa->blockGlow;
-    Vec2 size = sr ? sr->size : boxSize;
-    g->size = round ? size * 1.9f : size + Vec2{1.1f, 1.1f};
-    g->color = color.WithAlpha(0.5f);
+    g->material().color = color.WithAlpha(kGlowAlpha);
+    g->material().blend = BlendMode::Additive;
     g->SetEnabled(_isLit);
 }
 
@@ -637,7 +714,7 @@ void BlockController::PlayLitEffect() {
     if (ShapeMesh* m = shapeMesh.Get()) m->SetColor(c);
     std::erase_if(polyDots, [](auto& h) { return !h; });
     for (auto& d : polyDots) d->color = c;
-    if (SpriteRenderer* g = glow.Get()) g->color = c.WithAlpha(g->color.a);
+    if (MeshRenderer* g = glow.Get()) g->material().color = c.WithAlpha(kGlowAlpha);
 }
 
 void BlockController::SetPolyPoints(const std::vector<Vec3>& p) {

@@ -32,6 +32,7 @@ namespace Lumora::Engine {
 class Rigidbody2D;
 class Collider2D;
 class SpriteRenderer;
+class MeshRenderer;
 struct Collision2D;
 } // namespace Lumora::Engine
 
@@ -125,8 +126,9 @@ public:
     Engine::Handle<EffectorController> effector2D;
     Engine::Handle<Engine::Collider2D> col;
 
-    // The soft additive halo drawn behind a lit block (child "Glow").
-    Engine::Handle<Engine::SpriteRenderer> glow;
+    // The soft additive halo drawn behind a lit block (child "Glow"): a mesh
+    // fading out from the block's outline, rebuilt with the shape.
+    Engine::Handle<Engine::MeshRenderer> glow;
 
     // Raised whenever the lit flag changes and once more by every lit refresh.
     Data::ValueChangedEvent OnLitStateChanged;
@@ -200,6 +202,7 @@ private:
     BlockShape ShapeInput() const;
     void ApplyBodyType();
     void ApplyGlow();
+    void BuildGlow(const BlockGeometry& g);
 
     Engine::Handle<Engine::Rigidbody2D> _rb2d;
     // Bodies at the other end of the block's joints. The engine has no joints,

@@ -66,6 +66,12 @@ void SetHint(TutorialText& hint, const std::string& text, Vec2 pivot) {
     }
 }
 
+// Gives a hint back to its pool. When the pool itself is gone (the whole world
+// shutting down) the hint goes with the scene; no new pool is made for it.
+void ReturnHint(TutorialText* hint) {
+    if (hint && ObjectPool::instance) ObjectPool::ReturnTutorialText(hint);
+}
+
 } // namespace
 
 bool SameColor(const Color& a, const Color& b) {
@@ -373,7 +379,7 @@ void GameLevel::PlaceTutorialText() {
     // A hint whose block is gone has nothing to stand next to: it goes back.
     for (auto it = tutorialTexts.begin(); it != tutorialTexts.end();) {
         if (!it->first) {
-            if (TutorialText* t = it->second.textObj.Get()) ObjectPool::ReturnTutorialText(t);
+            ReturnHint(it->second.textObj.Get());
             it = tutorialTexts.erase(it);
             continue;
         }
@@ -389,7 +395,7 @@ void GameLevel::HideTutorial(BlockController* bc) {
     auto it = std::find_if(tutorialTexts.begin(), tutorialTexts.end(),
                            [bc](auto& entry) { return bc && entry.first.Get() == bc; });
     if (it != tutorialTexts.end()) {
-        if (TutorialText* t = it->second.textObj.Get()) ObjectPool::ReturnTutorialText(t);
+        ReturnHint(it->second.textObj.Get());
         tutorialTexts.erase(it);
     }
     UI::UI_Game::HideFingers();
@@ -397,7 +403,7 @@ void GameLevel::HideTutorial(BlockController* bc) {
 
 void GameLevel::CleanTutorials() {
     for (auto& [block, data] : tutorialTexts)
-        if (TutorialText* t = data.textObj.Get()) ObjectPool::ReturnTutorialText(t);
+        ReturnHint(data.textObj.Get());
     tutorialTexts.clear();
 }
 

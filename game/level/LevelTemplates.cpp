@@ -192,8 +192,11 @@ void RegisterLevelTemplates() {
         auto& sr = AddSprite(root, "BlockUnlit", kOrderFill, SpriteDrawMode::Sliced);
 
         GameObject& glowGo = root.world().CreateObject("Glow", &root);
-        auto& glow = AddSprite(glowGo, "BlockGlow", kOrderGlow, SpriteDrawMode::Sliced);
-        glow.blend = BlendMode::Additive;
+        glowGo.AddComponent<MeshFilter>();
+        auto& glow = glowGo.AddComponent<MeshRenderer>();
+        glow.sharedMaterial = Material::Create(Color::White(), nullptr, BlendMode::Additive);
+        glow.SetSortingLayer("Blocks");
+        glow.sortingOrder = kOrderGlow;
         glow.SetEnabled(false);
 
         GameObject& lineGo = root.world().CreateObject("LineMesher", &root);

@@ -63,7 +63,7 @@ public:
     Engine::Handle<Engine::SpriteRenderer> ring;    // flashed by the state machine
     Engine::Handle<Engine::GameObject> squashRoot; // scaled by the squash and stretch
     Engine::Handle<Engine::ParticleSystem> trail;  // soft sparks left behind in flight
-    float haloAlpha = 0.55f;
+    float haloAlpha = 0.7f;
 
     // Read-outs for tests.
     bool Landed() const { return _land; }

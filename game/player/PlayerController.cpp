@@ -437,6 +437,7 @@ void PlayerController::LandOnBlock(BlockController& block, const Collision2D& co
 
     if (Rigidbody2D* rb = _rigidBody.Get()) rb->SetBodyType(RigidbodyType2D::Kinematic);
     SetParent(block.gameObject(), contact.point + contact.normal * 0.5f);
+    RideClearOf(collision.collider);
     Log::Info(">>>>collision.contacts>>" + std::to_string(collision.contactCount));
 
     // The landing push: a dynamic block gives a little under the ball.
@@ -454,6 +455,7 @@ void PlayerController::LandOnWall(Wall& wall, const Collision2D& collision) {
     if (AnimationController* a = animC.Get()) a->LandWall();
     _lastWallTouched = &wall;
     SetParent(wall.gameObject(), contact.point + contact.normal * 0.5f);
+    RideClearOf(collision.collider);
     if (AnimationController* a = animC.Get()) a->Land(contact.normal);
     SoundManager::PlaySound("Land");
 
@@ -493,9 +495,22 @@ void PlayerController::SetParent(GameObject& parent, Vec2 position) {
     if (rb) rb->SetSimulated(false);
 }
 
+void PlayerController::RideClearOf(Collider2D* surface) {
+    // The dummy stands in for the ball half a unit off this surface; a deep
+    // landing must not leave it pressing into the surface it rides.
+    GameObject* dummy = dummyPlayer.Get();
+    Collider2D* dc = dummy ? dummy->GetComponent<Collider2D>() : nullptr;
+    if (!dc || !surface) return;
+    Physics2D::IgnoreCollision(dc, surface, true);
+    _dummyIgnored = surface;
+}
+
 void PlayerController::HideDummy() {
     GameObject* dummy = dummyPlayer.Get();
     if (!dummy) return;
+    if (Collider2D* surface = _dummyIgnored.Get())
+        if (Collider2D* dc = dummy->GetComponent<Collider2D>()) Physics2D::IgnoreCollision(dc, surface, false);
+    _dummyIgnored = nullptr;
     dummy->SetActive(false);
     // Off the surface it rode, so it lives on if that block bursts or goes.
     if (dummy->Parent()) dummy->SetParent(nullptr);
@@ -668,7 +683,13 @@ void PlayerController::ActivateCollectible(CollectibleEffect effect, Vec3 pickup
         GameDataBase::PlayerData().starsCollectedInLevel += 1;
         WaitFor(0.2f, [] { GameDataBase::PlayerData().ValueWasUpdated(); });
         break;
-    case CollectibleEffect::LightWave: // the pooled light wave comes with the boosters
+    case CollectibleEffect::LightWave:
+        if (LitArea* wave = ObjectPool::GetLitArea()) {
+            wave->gameObject().SetPosition(gameObject().Position());
+            wave->gameObject().SetParent(nullptr);
+            wave->Play();
+        }
+        break;
     case CollectibleEffect::HomingJumps:
     case CollectibleEffect::None:
         break;

@@ -182,6 +182,7 @@ private:
     void SetPlayerColor(const Engine::Color& color);
     void IgnoreCollider(Engine::Collider2D* other);
     void HideDummy();
+    void RideClearOf(Engine::Collider2D* surface);
 
     Engine::Handle<Engine::Rigidbody2D> _rigidBody;
     Engine::Handle<Engine::CircleCollider2D> _collider;
@@ -202,7 +203,8 @@ private:
     int _blockedJumpDirection = 0;
     // Seconds of physics steps this ball has seen (the clock of _lastJumpFrame).
     float _physicsTime = 0;
-    std::string _lastFailType; // how the last attempt ended ("falling", "spikes")
+    std::string _lastFailType; // how the last attempt ended ("falling", "Spikes")
+    Engine::Handle<Engine::Collider2D> _dummyIgnored; // the surface the dummy rides
 };
 
 } // namespace Lumora::Game

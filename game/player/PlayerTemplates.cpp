@@ -24,8 +24,10 @@
 //   - rotation frozen: the ball never rolls; its figure turns by itself;
 //   - circle of radius 0.5 (a landing sets its centre 0.5 units off the surface),
 //     no friction and no bounce, so a grazing touch neither spins nor flings it;
-//   - a mass of 1 against the blocks' spring (3 Hz): the landing push of 100 for
-//     one step moves a dynamic block a few hundredths of a unit and it settles.
+//   - a mass of 1; a riding ball weighs nothing on its block (it is carried, not
+//     simulated), so all a block feels is the landing push of 100 for one step:
+//     against a block of mass 2 on its 3 Hz spring that is about 0.8 units per
+//     second, a give of a few hundredths of a unit, settled within a second.
 // The dummy body is kinematic (it rides as a child and must not push or fall),
 // with full kinematic contacts so it also meets static walls, kinematic blocks
 // and their spikes, and a radius of 0.4: smaller than the ball, so it rides clear
@@ -160,7 +162,7 @@ void BuildVisual(GameObject& root, PlayerController& pc, Rigidbody2D& body) {
 
     GameObject& squash = w.CreateObject("Squash", &visual);
     ac.squashRoot = &squash;
-    auto halo = SpriteOf(ProceduralTextures::SoftGlow(128, 2.4f), 2.9f);
+    auto halo = SpriteOf(ProceduralTextures::SoftGlow(128, 2.4f), 3.2f);
     ac.halo = &AddSprite(squash, "Halo", halo, -1, BlendMode::Additive);
     ac.core = &AddSprite(squash, "Core", SpriteOf(ProceduralTextures::Circle(128, 2.5f), 0.92f), 0);
     auto hot = SpriteOf(ProceduralTextures::SoftGlow(64, 3.f), 0.75f);

@@ -75,9 +75,10 @@ std::shared_ptr<Texture> OutlineTexture(bool lit) {
                 bool spiked = v >= 0.5f;
                 float s = spiked ? (v - 0.5f) * 2 : v * 2; // 0 inner edge .. 1 outer edge
                 // The stroke on the border line, with a glow outside it when lit.
-                float stroke = Smooth(0.26f, 0.34f, s) * (1 - Smooth(0.56f, 0.64f, s));
-                float glowOut = lit ? 0.55f * (1 - Smooth(0.5f, 1.0f, s)) * Smooth(0.3f, 0.5f, s) : 0.f;
-                float a = std::max(stroke * (lit ? 1.f : 0.55f), glowOut);
+                // The stroke straddles the border line (s 0.5), a little more outside.
+                float stroke = Smooth(0.38f, 0.43f, s) * (1 - Smooth(0.6f, 0.65f, s));
+                float glowOut = lit ? 0.6f * (1 - Smooth(0.55f, 1.0f, s)) * Smooth(0.3f, 0.5f, s) : 0.f;
+                float a = std::max(stroke * (lit ? 1.f : 0.6f), glowOut);
                 float g = lit ? 1.f : 0.8f;
                 if (spiked) {
                     // Triangular teeth from the border line (s 0.5) out to the tip (s 1).
@@ -92,23 +93,6 @@ std::shared_ptr<Texture> OutlineTexture(bool lit) {
                 return Color{g, g, g, a};
             },
             key);
-    });
-}
-
-// Blurred rounded rectangle for the halo behind lit blocks; sliced, its middle
-// stretches with the block and its soft rim stays the same width.
-std::shared_ptr<Texture> BlockGlowTexture() {
-    return ProceduralTextures::Cached("BlockGlow", [] {
-        const int n = 96;
-        return Texture::Generate(
-            n, n,
-            [=](float u, float v) {
-                float px = (u - 0.5f) * n, py = (v - 0.5f) * n;
-                float d = RoundedRectDistance(px, py, n * 0.5f - 32, n * 0.5f - 32, 6);
-                float a = d <= 0 ? 1.f : std::pow(std::max(0.f, 1 - d / 32.f), 2.2f);
-                return Color{1, 1, 1, a};
-            },
-            "BlockGlow");
     });
 }
 
@@ -173,8 +157,7 @@ const std::map<std::string, NamedSpriteDef, std::less<>>& SpriteTable() {
         {"FlatLit", {[] { return FlatTexture(0.92f, "FlatLit"); }, 4, {}}},
         {"FlatUnlit", {[] { return FlatTexture(0.26f, "FlatUnlit"); }, 4, {}}},
         {"WallTile", {[] { return WallTileTexture(); }, 64, {10, 10, 10, 10}}},
-        {"PolyDot", {[] { return ProceduralTextures::Circle(32, 2.f); }, 110, {}}},
-        {"BlockGlow", {[] { return BlockGlowTexture(); }, 100, {40, 40, 40, 40}}},
+        {"PolyDot", {[] { return ProceduralTextures::Circle(32, 2.f); }, 150, {}}},
         {"Glow", {[] { return ProceduralTextures::SoftGlow(128, 2.f); }, 100, {}}},
         {"Star", {[] { return ProceduralTextures::Star(128, 5, 0.45f); }, 160, {}}},
         {"StarOutline", {[] { return ProceduralTextures::Ring(128, 0.12f); }, 160, {}}},
@@ -425,7 +408,6 @@ void from_json(const JF::Json& j, SpriteAssets& a) {
     LUMORA_SPRITE(boosterSelectedCheckmark);
     LUMORA_SPRITE(boosterAddMore);
     LUMORA_SPRITE(boosterLock);
-    LUMORA_SPRITE(blockGlow);
 #undef LUMORA_SPRITE
 }
 

@@ -58,8 +58,6 @@ public:
     SpritePtr boosterSelectedFrame, boosterUnselectedFrame;
     SpritePtr boosterButtonShoesDefault, boosterButtonBootsDefault, boosterButtonAuraDefault;
     SpritePtr boosterSelectedCheckmark, boosterAddMore, boosterLock;
-    // The soft halo behind a lit block.
-    SpritePtr blockGlow;
 
     // The first entry of that shape; otherwise the warning
     // "No BlockSprite for shape: <shape>" and the first entry (null when empty).
