@@ -1,0 +1,344 @@
+// The physics layer against bare Box2D on the same scene: 60 bodies (resting
+// stacks, swept kinematic movers carrying balls, a force field with balls in
+// it, static ground and walls) stepped 600 times at 1/60 s.
+//
+// BM_EngineLayer runs the scene through World::Tick (components, sync,
+// contact bookkeeping and callbacks included); BM_BareBox2D builds the same
+// bodies straight in a b2World and does by hand what the scene needs (mover
+// velocities, field forces). BM_Ratio alternates the two inside one benchmark
+// and reports their ratio; the layer must stay at or below 1.3 times bare Box2D.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+
+using namespace Lumora::Engine;
+
+namespace {
+
+constexpr int kSteps = 600;
+constexpr float kDt = 1.f / 60.f;
+
+// ---------------------------------------------------------------- scene description
+
+struct BoxDesc {
+    Vec2 pos, size;
+};
+struct MoverDesc {
+    Vec2 a, b;
+    float speed;
+};
+struct BallDesc {
+    Vec2 pos;
+    float radius;
+};
+
+struct Scene {
+    BoxDesc ground{{0, -0.5f}, {60, 1}};
+    std::vector<BoxDesc> walls{{{-30, 10}, {1, 20}}, {{30, 10}, {1, 20}}};
+    std::vector<BoxDesc> crates;  // dynamic, in stacks
+    std::vector<MoverDesc> movers; // kinematic, 3 x 0.4, full kinematic contacts
+    std::vector<BallDesc> riders;  // dynamic, one resting on each mover
+    Vec2 fieldPos{20, 8};
+    float fieldRadius = 4, fieldForce = -30, fieldDrag = 1;
+    std::vector<BallDesc> orbiters; // dynamic, inside the field
+
+    Scene() {
+        for (int s = 0; s < 4; ++s)
+            for (int i = 0; i < 8; ++i) crates.push_back({{-24.f + s * 3.f, 0.5f + i * 1.0f}, {1, 1}});
+        for (int m = 0; m < 10; ++m) {
+            float y = 3.f + (m % 5) * 2.5f, x = -8.f + (m / 5) * 12.f;
+            movers.push_back({{x - 3, y}, {x + 3, y + (m % 2) * 1.f}, 1.5f + 0.2f * m});
+            riders.push_back({{x - 3 + 0.3f, y + 0.2f + 0.4f}, 0.4f});
+        }
+        for (int o = 0; o < 4; ++o) orbiters.push_back({{fieldPos.x - 2.f + o * 1.3f, fieldPos.y + (o % 2)}, 0.3f});
+    }
+    int BodyCount() const {
+        return 1 + static_cast<int>(walls.size() + crates.size() + movers.size() + riders.size()) + 1 +
+               static_cast<int>(orbiters.size());
+    }
+};
+
+Vec2 MoverTarget(const MoverDesc& m, Vec2 p, bool& toB) {
+    Vec2 target = toB ? m.b : m.a;
+    Vec2 d = target - p;
+    float step = m.speed * kDt;
+    if (d.Length() <= step) {
+        toB = !toB;
+        return target;
+    }
+    return p + d.Normalized() * step;
+}
+
+// ---------------------------------------------------------------- through the engine layer
+
+struct Shuttle : Component {
+    MoverDesc desc{};
+    bool toB = true;
+    Rigidbody2D* rb = nullptr;
+    void Awake() override { rb = GetComponent<Rigidbody2D>(); }
+    void FixedUpdate() override { rb->MovePosition(MoverTarget(desc, rb->Position(), toB)); }
+};
+
+std::unique_ptr<World> BuildEngineScene(const Scene& sc) {
+    auto world = std::make_unique<World>();
+    World& w = *world;
+    auto box = [&](const BoxDesc& b) -> GameObject& {
+        auto& go = w.CreateObject("box");
+        go.SetPosition(b.pos);
+        go.AddComponent<BoxCollider2D>().SetSize(b.size);
+        return go;
+    };
+    auto ball = [&](const BallDesc& b) {
+        auto& go = w.CreateObject("ball");
+        go.SetPosition(b.pos);
+        go.AddComponent<Rigidbody2D>();
+        go.AddComponent<CircleCollider2D>().SetRadius(b.radius);
+    };
+    box(sc.ground);
+    for (auto& b : sc.walls) box(b);
+    for (auto& b : sc.crates) box(b).AddComponent<Rigidbody2D>();
+    for (auto& m : sc.movers) {
+        auto& go = box({m.a, {3, 0.4f}});
+        auto& rb = go.AddComponent<Rigidbody2D>();
+        rb.SetBodyType(RigidbodyType2D::Kinematic);
+        rb.useFullKinematicContacts = true;
+        rb.interpolate = true;
+        go.AddComponent<Shuttle>().desc = m;
+    }
+    for (auto& b : sc.riders) ball(b);
+    auto& field = w.CreateObject("field");
+    field.SetPosition(sc.fieldPos);
+    auto& fc = field.AddComponent<CircleCollider2D>();
+    fc.SetRadius(sc.fieldRadius);
+    fc.SetTrigger(true);
+    fc.usedByEffector = true;
+    auto& fe = field.AddComponent<PointEffector2D>();
+    fe.forceMagnitude = sc.fieldForce;
+    fe.drag = sc.fieldDrag;
+    for (auto& b : sc.orbiters) ball(b);
+    w.Tick(0); // wake everything before timing
+    return world;
+}
+
+double RunEngine(const Scene& sc, benchmark::State* state, float* checksum) {
+    auto world = BuildEngineScene(sc);
+    // Rigidbody2D bodies, plus the static ground, walls and field.
+    size_t bodies = world->System<PhysicsWorld>().BodyCount() + 2 + sc.walls.size();
+    if (bodies != static_cast<size_t>(sc.BodyCount())) std::fprintf(stderr, "engine scene has %zu bodies\n", bodies);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) world->Tick(1.0 / 60.0);
+    auto t1 = std::chrono::steady_clock::now();
+    if (checksum) {
+        float sum = 0;
+        for (auto* rb : world->FindObjectsOfType<Rigidbody2D>()) sum += rb->Position().y;
+        *checksum = sum;
+    }
+    if (state) state->PauseTiming();
+    world.reset();
+    if (state) state->ResumeTiming();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// ---------------------------------------------------------------- bare Box2D
+
+struct FieldTracker final : b2ContactListener {
+    b2Fixture* field = nullptr;
+    std::vector<b2Body*> inside;
+    void BeginContact(b2Contact* c) override {
+        if (c->GetFixtureA() == field) inside.push_back(c->GetFixtureB()->GetBody());
+        if (c->GetFixtureB() == field) inside.push_back(c->GetFixtureA()->GetBody());
+    }
+    void EndContact(b2Contact* c) override {
+        b2Body* other = c->GetFixtureA() == field ? c->GetFixtureB()->GetBody()
+                        : c->GetFixtureB() == field ? c->GetFixtureA()->GetBody() : nullptr;
+        if (other) inside.erase(std::find(inside.begin(), inside.end(), other));
+    }
+};
+
+struct BareScene {
+    std::unique_ptr<b2World> world;
+    FieldTracker tracker;
+    std::vector<b2Body*> movers;
+    std::vector<bool> toB;
+    std::vector<b2Body*> all;
+};
+
+b2Body* BareBody(b2World& w, b2BodyType type, Vec2 pos, const b2Shape& shape, bool sensor = false) {
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(pos.x, pos.y);
+    def.angularDamping = 0.05f;
+    b2Body* b = w.CreateBody(&def);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1;
+    fd.friction = 0.4f;
+    fd.isSensor = sensor;
+    b->CreateFixture(&fd);
+    if (type == b2_dynamicBody) { // unit mass, as the layer's default
+        b2MassData md;
+        b->GetMassData(&md);
+        float c2 = b2Dot(md.center, md.center);
+        float k = 1.f / md.mass;
+        md.I = (md.I - md.mass * c2) * k + c2;
+        md.mass = 1;
+        b->SetMassData(&md);
+    }
+    return b;
+}
+
+std::unique_ptr<BareScene> BuildBareScene(const Scene& sc) {
+    auto s = std::make_unique<BareScene>();
+    s->world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+    b2World& w = *s->world;
+    w.SetContactListener(&s->tracker);
+    auto boxShape = [](Vec2 size) {
+        b2PolygonShape p;
+        p.SetAsBox(size.x / 2, size.y / 2);
+        return p;
+    };
+    auto circle = [](float r) {
+        b2CircleShape c;
+        c.m_radius = r;
+        return c;
+    };
+    s->all.push_back(BareBody(w, b2_staticBody, sc.ground.pos, boxShape(sc.ground.size)));
+    for (auto& b : sc.walls) s->all.push_back(BareBody(w, b2_staticBody, b.pos, boxShape(b.size)));
+    for (auto& b : sc.crates) s->all.push_back(BareBody(w, b2_dynamicBody, b.pos, boxShape(b.size)));
+    for (auto& m : sc.movers) {
+        b2Body* b = BareBody(w, b2_kinematicBody, m.a, boxShape({3, 0.4f}));
+        s->movers.push_back(b);
+        s->toB.push_back(true);
+        s->all.push_back(b);
+    }
+    for (auto& b : sc.riders) s->all.push_back(BareBody(w, b2_dynamicBody, b.pos, circle(b.radius)));
+    b2Body* field = BareBody(w, b2_staticBody, sc.fieldPos, circle(sc.fieldRadius), true);
+    s->tracker.field = field->GetFixtureList();
+    s->all.push_back(field);
+    for (auto& b : sc.orbiters) s->all.push_back(BareBody(w, b2_dynamicBody, b.pos, circle(b.radius)));
+    return s;
+}
+
+void BareStep(BareScene& s, const Scene& sc) {
+    for (size_t i = 0; i < s.movers.size(); ++i) {
+        b2Body* b = s.movers[i];
+        Vec2 p{b->GetPosition().x, b->GetPosition().y};
+        bool toB = s.toB[i];
+        Vec2 t = MoverTarget(sc.movers[i], p, toB);
+        s.toB[i] = toB;
+        b->SetLinearVelocity(b2Vec2((t.x - p.x) / kDt, (t.y - p.y) / kDt));
+    }
+    b2Vec2 src(sc.fieldPos.x, sc.fieldPos.y);
+    for (b2Body* b : s.tracker.inside) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        b2Vec2 d = b->GetWorldCenter() - src;
+        float len = d.Length();
+        if (len > 1e-6f) b->ApplyForceToCenter((sc.fieldForce / len) * d, true);
+        b->SetLinearDamping(sc.fieldDrag);
+    }
+    s.world->Step(kDt, 8, 3);
+    for (b2Body* b : s.movers) b->SetLinearVelocity(b2Vec2(0, 0));
+}
+
+double RunBare(const Scene& sc, benchmark::State* state, float* checksum) {
+    auto s = BuildBareScene(sc);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) BareStep(*s, sc);
+    auto t1 = std::chrono::steady_clock::now();
+    if (checksum) {
+        float sum = 0;
+        for (b2Body* b = s->world->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() != b2_staticBody) sum += b->GetPosition().y;
+        *checksum = sum;
+    }
+    if (state) state->PauseTiming();
+    s.reset();
+    if (state) state->ResumeTiming();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+const Scene& TheScene() {
+    static Scene sc;
+    return sc;
+}
+
+struct Totals {
+    double engine = 0, bare = 0;
+} g_totals;
+
+void BM_EngineLayer(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = BuildEngineScene(TheScene());
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) world->Tick(1.0 / 60.0);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = TheScene().BodyCount();
+}
+
+void BM_BareBox2D(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = BuildBareScene(TheScene());
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) BareStep(*s, TheScene());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = TheScene().BodyCount();
+}
+
+// Both in turns, timed by hand, so that drift of the machine hits both alike.
+void BM_Ratio(benchmark::State& state) {
+    double engine = 0, bare = 0;
+    for (auto _ : state) {
+        bare += RunBare(TheScene(), &state, nullptr);
+        engine += RunEngine(TheScene(), &state, nullptr);
+    }
+    g_totals.engine += engine;
+    g_totals.bare += bare;
+    double n = static_cast<double>(state.iterations());
+    state.counters["engine_ms"] = engine / n * 1e3;
+    state.counters["box2d_ms"] = bare / n * 1e3;
+    state.counters["ratio"] = bare > 0 ? engine / bare : 0;
+}
+
+BENCHMARK(BM_EngineLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Log::SetStderrLevel(LogLevel::Error);
+    {
+        // Both sides simulate the same thing: their resting heights agree.
+        float a = 0, b = 0;
+        RunEngine(TheScene(), nullptr, &a);
+        RunBare(TheScene(), nullptr, &b);
+        std::printf("scene: %d bodies, %d steps; sum of body heights: layer %.2f, bare %.2f\n", TheScene().BodyCount(),
+                    kSteps, a, b);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_totals.bare > 0) {
+        double ratio = g_totals.engine / g_totals.bare;
+        std::printf("physics layer / bare Box2D: %.3f (limit 1.30) %s\n", ratio, ratio <= 1.3 ? "ok" : "TOO SLOW");
+    }
+    return 0;
+}
