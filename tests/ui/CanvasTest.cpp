@@ -70,7 +70,17 @@ protected:
     }
     ProbePopup* Popup(int i) { return canvas->popups[i]->GetComponent<ProbePopup>(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(1.0 / 60);
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            world.Tick(1.0 / 60);
+        }
+    }
+    // One frame in which the back key goes down, as the app shell feeds it.
+    void PressBack() {
+        Input::BeginFrame();
+        Input::InjectKeyDown(Key::Escape);
+        world.Tick(1.0 / 60);
+        Input::InjectKeyUp(Key::Escape);
     }
     std::filesystem::path dir;
     World world;
@@ -125,23 +135,15 @@ TEST_F(CanvasTest, TheEndOfACloseAnimationHidesEveryPopupAndRunsTheCallbackOnce)
 
 TEST_F(CanvasTest, BackKeyClosesAPopupOnlyWhenIdleAndNotHandled) {
     CanvasController::Open(Popups::Settings);
-    Input::InjectKeyDown(Key::Escape);
-    Frames(1); // still animating: ignored
-    Input::InjectKeyUp(Key::Escape);
+    PressBack(); // still animating: ignored
     Frames(30);
     EXPECT_TRUE(canvas->popups[0]->ActiveSelf());
     Popup(0)->takeBack = true;
-    Input::BeginFrame();
-    Input::InjectKeyDown(Key::Escape);
-    Frames(1);
-    Input::InjectKeyUp(Key::Escape);
+    PressBack();
     Frames(30);
     EXPECT_TRUE(canvas->popups[0]->ActiveSelf());
     Popup(0)->takeBack = false;
-    Input::BeginFrame();
-    Input::InjectKeyDown(Key::Escape);
-    Frames(1);
-    Input::InjectKeyUp(Key::Escape);
+    PressBack();
     Frames(30);
     EXPECT_FALSE(canvas->popups[0]->ActiveSelf());
 }
