@@ -94,10 +94,14 @@ void UIImage::Collect(DrawList& list, const Rect& r, float scale, int h, int ord
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-                int a = list.Vertex(Flip({xs[i], ys[j]}, h), c, {us[i], 1 - us[j]});
-                int b = list.Vertex(Flip({xs[i + 1], ys[j]}, h), c, {us[i + 1], 1 - us[j]});
-                int d = list.Vertex(Flip({xs[i + 1], ys[j + 1]}, h), c, {us[i + 1], 1 - us[j + 1]});
-                int e = list.Vertex(Flip({xs[i], ys[j + 1]}, h), c, {us[i], 1 - us[j + 1]});
+                // Inner edges overlap by half a pixel: the software rasteriser
+                // otherwise leaves a hairline between neighbouring slices.
+                float x0 = xs[i] - (i > 0 ? 0.5f : 0.f), x1 = xs[i + 1] + (i < 2 ? 0.5f : 0.f);
+                float y0 = ys[j] - (j > 0 ? 0.5f : 0.f), y1 = ys[j + 1] + (j < 2 ? 0.5f : 0.f);
+                int a = list.Vertex(Flip({x0, y0}, h), c, {us[i], 1 - us[j]});
+                int b = list.Vertex(Flip({x1, y0}, h), c, {us[i + 1], 1 - us[j]});
+                int d = list.Vertex(Flip({x1, y1}, h), c, {us[i + 1], 1 - us[j + 1]});
+                int e = list.Vertex(Flip({x0, y1}, h), c, {us[i], 1 - us[j + 1]});
                 list.Quad(a, b, d, e);
             }
     } else {

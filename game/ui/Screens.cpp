@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
+#include "engine/render/ProceduralTextures.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
@@ -151,6 +152,16 @@ GameObject& PopupCard(GameObject& popup, Vec2 size) {
 
 void BuildMenu(GameObject& panel) {
     auto& menu = panel.AddComponent<UI_Menu>();
+    // A soft halo behind the title and a glowing ball above it.
+    auto& halo = MakeImage(panel, "Halo", {0.5f, 0.72f}, {0, 0}, {1300, 900}, Color(0.15f, 0.55f, 1.0f, 0.35f));
+    halo.texture = ProceduralTextures::SoftGlow();
+    halo.blend = BlendMode::Additive;
+    halo.raycastTarget = false;
+    auto& ballGlow = MakeImage(panel, "BallGlow", {0.5f, 0.84f}, {0, 0}, {360, 360}, Color(1, 0.8f, 0.45f, 0.9f));
+    ballGlow.texture = ProceduralTextures::SoftGlow();
+    ballGlow.blend = BlendMode::Additive;
+    ballGlow.raycastTarget = false;
+    MakeImage(panel, "Ball", {0.5f, 0.84f}, {0, 0}, {90, 90}, Color(1, 0.97f, 0.9f, 1), 45).raycastTarget = false;
     MakeText(panel, "Title", "LUMORA", {0.5f, 0.72f}, {0, 0}, {1000, 220}, 190, Palette::Accent);
     MakeText(panel, "Tagline", "light every block", {0.5f, 0.64f}, {0, 0}, {1000, 90}, 56, Palette::Dim);
     menu.levelText = &MakeText(panel, "Level", "Level 1", {0.5f, 0.42f}, {0, 0}, {800, 100}, 70, Palette::Text);
