@@ -93,38 +93,35 @@ TweenHandle Tweens::DelayedCall(float delay, std::function<void()> callback, boo
     return Get().Add(std::move(s));
 }
 
-TweenHandle Tweens::ScaleTo(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale) {
+namespace {
+// A tween of one Vec2 property of an object, from its value when the tween starts.
+TweenHandle VectorTween(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale,
+                        Vec2 (GameObject::*get)() const, void (GameObject::*set)(Vec2), Tweens& tweens) {
     auto s = std::make_shared<TweenState>();
     s->duration = duration;
     s->ease = ease;
     s->ignoreTimeScale = ignoreTimeScale;
     s->target = target.Token();
     Handle<GameObject> h(target);
-    auto from = std::make_shared<Vec2>(target.LocalScale());
-    s->onStart = [h, from] {
-        if (auto* g = h.Get()) *from = g->LocalScale();
+    auto from = std::make_shared<Vec2>((target.*get)());
+    s->onStart = [h, from, get] {
+        if (auto* g = h.Get()) *from = (g->*get)();
     };
-    s->apply = [h, from, to](float k) {
-        if (auto* g = h.Get()) g->SetLocalScale(Vec2::Lerp(*from, to, k));
+    s->apply = [h, from, to, set](float k) {
+        if (auto* g = h.Get()) (g->*set)(Vec2::Lerp(*from, to, k));
     };
-    return Get().Add(std::move(s));
+    return tweens.Add(std::move(s));
+}
+} // namespace
+
+TweenHandle Tweens::ScaleTo(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale) {
+    return VectorTween(target, to, duration, ease, ignoreTimeScale, &GameObject::LocalScale,
+                       static_cast<void (GameObject::*)(Vec2)>(&GameObject::SetLocalScale), Get());
 }
 
 TweenHandle Tweens::MoveTo(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale) {
-    auto s = std::make_shared<TweenState>();
-    s->duration = duration;
-    s->ease = ease;
-    s->ignoreTimeScale = ignoreTimeScale;
-    s->target = target.Token();
-    Handle<GameObject> h(target);
-    auto from = std::make_shared<Vec2>(target.LocalPosition());
-    s->onStart = [h, from] {
-        if (auto* g = h.Get()) *from = g->LocalPosition();
-    };
-    s->apply = [h, from, to](float k) {
-        if (auto* g = h.Get()) g->SetLocalPosition(Vec2::Lerp(*from, to, k));
-    };
-    return Get().Add(std::move(s));
+    return VectorTween(target, to, duration, ease, ignoreTimeScale, &GameObject::LocalPosition,
+                       &GameObject::SetLocalPosition, Get());
 }
 
 TweenHandle Tweens::Float(float from, float to, float duration, std::function<void(float)> set, Ease ease,
