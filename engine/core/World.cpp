@@ -427,11 +427,15 @@ void World::RunStarts() {
     }
 }
 
-std::vector<WorldSystem*> World::SortedSystems() {
-    std::vector<WorldSystem*> out;
-    for (auto& [t, s] : systems_) out.push_back(s.get());
-    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->Order() < b->Order(); });
-    return out;
+const std::vector<WorldSystem*>& World::SortedSystems() {
+    if (sortedFor_ != systems_.size()) {
+        sortedSystems_.clear();
+        for (auto& [t, s] : systems_) sortedSystems_.push_back(s.get());
+        std::stable_sort(sortedSystems_.begin(), sortedSystems_.end(),
+                         [](auto* a, auto* b) { return a->Order() < b->Order(); });
+        sortedFor_ = systems_.size();
+    }
+    return sortedSystems_;
 }
 
 void World::Tick(double realDt) {
@@ -455,7 +459,7 @@ void World::Tick(double realDt) {
             ++steps;
             inFixedStep_ = true;
             ForEachLive([](Component* c) { c->FixedUpdate(); });
-            for (auto* s : SortedSystems()) s->FixedStep(fixedDeltaTime_);
+            for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->FixedStep(fixedDeltaTime_);
             inFixedStep_ = false;
             RunStarts();
         }
@@ -466,10 +470,10 @@ void World::Tick(double realDt) {
     RunStarts();
     ForEachLive([](Component* c) { c->Update(); });
     ResumeRoutines();
-    for (auto* s : SortedSystems()) s->AfterUpdate();
+    for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->AfterUpdate();
     RunStarts();
     ForEachLive([](Component* c) { c->LateUpdate(); });
-    for (auto* s : SortedSystems()) s->LateStep();
+    for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->LateStep();
 
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
@@ -633,7 +637,7 @@ void World::LoadSceneNow(const std::string& name) {
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
-    for (auto* s : SortedSystems()) s->OnSceneUnload();
+    for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->OnSceneUnload();
     for (auto* root : RootObjects())
         if (!root->persistent_) Destroy(root);
     CollectDestroyed();

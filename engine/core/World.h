@@ -133,7 +133,7 @@ private:
     void Resume(const std::shared_ptr<RoutineState>& s);
     bool WaitOver(const RoutineState& s) const;
     std::shared_ptr<RoutineState> StartState(Routine routine, Component* owner);
-    std::vector<WorldSystem*> SortedSystems();
+    const std::vector<WorldSystem*>& SortedSystems();
 
     WorldConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -142,6 +142,8 @@ private:
     std::vector<Component*> pendingWake_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    std::vector<WorldSystem*> sortedSystems_; // rebuilt when a system is added
+    size_t sortedFor_ = 0;
     int constructionDepth_ = 0;
     bool pendingStarts_ = false;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Named physics layers. GameObject::layer holds an index 0..31; this registry
-// maps names to indices for the whole run (like project settings), and masks
-// are bit sets of indices. "Default" (0) and "Ignore Raycast" (1) are always
-// there; the game names the rest at start-up with Add.
+// maps names to indices for the whole run, and masks are bit sets of indices.
+// "Default" (0) and "Ignore Raycast" (1) are always there; the game names the
+// rest at start-up with Add.
 #include <cstdint>
 #include <initializer_list>
 #include <string>

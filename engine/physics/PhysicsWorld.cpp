@@ -157,7 +157,9 @@ struct PhysicsWorld::Sink final : ShapeSink {
     void Add(const b2Shape& shape) {
         b2FixtureDef def;
         def.shape = &shape;
-        def.density = 1.f; // the body's mass is set afterwards
+        // The body's mass is set afterwards; only solid shapes shape its inertia
+        // and centre, a trigger is an area, not matter.
+        def.density = col.trigger_ ? 0.f : 1.f;
         def.friction = std::max(0.f, col.material_.friction);
         def.restitution = std::max(0.f, col.material_.bounciness);
         def.isSensor = col.trigger_;
@@ -228,7 +230,7 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     b2_->SetContactFilter(filter_.get());
     for (auto& m : layerMasks_) m = Layers::kAllLayers;
     pairs_.reserve(128);
-    pairIndex_.reserve(256);
+    pairKeys_.reserve(128);
     events_.reserve(64);
     kinPairs_.reserve(64);
     receivers_.reserve(32);
@@ -741,8 +743,8 @@ template <class MakeData>
 void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeData&& make) {
     if (!ca || !cb) return;
     PairKey key = KeyOf(*ca, *cb);
-    if (auto it = pairIndex_.find(key); it != pairIndex_.end()) {
-        PairRec& r = pairs_[it->second];
+    if (size_t at = FindPair(key); at < pairs_.size()) {
+        PairRec& r = pairs_[at];
         ++r.count;
         r.lingering = false; // the same pair touches again after a rebuild: no new report
         return;
@@ -755,7 +757,7 @@ void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeD
     rec.count = 1;
     rec.trigger = trigger;
     rec.enterStep = step_;
-    pairIndex_.emplace(key, static_cast<uint32_t>(pairs_.size()));
+    pairKeys_.push_back(key);
     PendingEvent ev{trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, rec.a, rec.b, {}};
     pairs_.push_back(std::move(rec));
     make(ev.data);
@@ -768,9 +770,8 @@ void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeD
 
 void PhysicsWorld::PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity) {
     if (!ca || !cb) return;
-    auto it = pairIndex_.find(KeyOf(*ca, *cb));
-    if (it == pairIndex_.end()) return;
-    size_t index = it->second;
+    size_t index = FindPair(KeyOf(*ca, *cb));
+    if (index == pairs_.size()) return;
     PairRec& r = pairs_[index];
     if (--r.count > 0) return;
     r.count = 0;
@@ -787,13 +788,19 @@ void PhysicsWorld::PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity) {
     EraseRec(index);
 }
 
+size_t PhysicsWorld::FindPair(const PairKey& key) const {
+    for (size_t i = 0; i < pairKeys_.size(); ++i)
+        if (pairKeys_[i] == key) return i;
+    return pairKeys_.size();
+}
+
 void PhysicsWorld::EraseRec(size_t index) {
-    pairIndex_.erase(pairs_[index].key);
     if (index + 1 != pairs_.size()) {
         pairs_[index] = std::move(pairs_.back());
-        pairIndex_[pairs_[index].key] = static_cast<uint32_t>(index);
+        pairKeys_[index] = pairKeys_.back();
     }
     pairs_.pop_back();
+    pairKeys_.pop_back();
 }
 
 void PhysicsWorld::SettlePairs(Collider2D& c) {
@@ -809,12 +816,12 @@ void PhysicsWorld::SettlePairs(Collider2D& c) {
 void PhysicsWorld::ResolveLingering() {
     if (lingering_.empty()) return;
     for (const PairKey& key : lingering_) {
-        auto it = pairIndex_.find(key);
-        if (it == pairIndex_.end()) continue;
-        PairRec& r = pairs_[it->second];
+        size_t at = FindPair(key);
+        if (at == pairs_.size()) continue;
+        PairRec& r = pairs_[at];
         if (!r.lingering || r.count > 0) continue;
         events_.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
-        EraseRec(it->second);
+        EraseRec(at);
     }
     lingering_.clear();
 }
@@ -1060,8 +1067,8 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) 
 }
 
 bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) const {
-    auto it = pairIndex_.find(KeyOf(a, b));
-    return it != pairIndex_.end() && pairs_[it->second].count > 0;
+    size_t at = FindPair(KeyOf(a, b));
+    return at < pairs_.size() && pairs_[at].count > 0;
 }
 
 // ---------------------------------------------------------------- queries

@@ -17,7 +17,6 @@
 //      then trigger stays); a callback may destroy anything
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -149,6 +148,7 @@ private:
     template <class MakeData>
     void PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeData&& make);
     void PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity);
+    size_t FindPair(const PairKey& key) const; // pairs_.size() when absent
     void EraseRec(size_t index);
     void SettlePairs(Collider2D& c);
     void ForgetKinematicPairs(b2Fixture* f);
@@ -176,8 +176,10 @@ private:
     std::vector<PointEffector2D*> effectors_;
     std::vector<Collider2D*> kinDirtyColliders_; // static colliders moved or rebuilt since the last pass
 
+    // Touching pairs, with their keys alongside for a cache-friendly scan: pair
+    // counts are small, and a flat list allocates nothing once it has grown.
     std::vector<PairRec> pairs_;
-    std::unordered_map<PairKey, uint32_t, PairKeyHash> pairIndex_;
+    std::vector<PairKey> pairKeys_;
     std::vector<PairKey> lingering_;
     std::vector<PendingEvent> events_;
     std::vector<KinPair> kinPairs_;
