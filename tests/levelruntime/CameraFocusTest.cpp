@@ -1,0 +1,318 @@
+// The camera framing on a real level: what the whole-level view holds, the focus
+// on the ball and its nearest unlit block, temporary targets, screen shapes and
+// the start pose.
+#include "LevelRuntimeSupport.h"
+#include "game/level/CollectibleController.h"
+#include "engine/physics/Collider2D.h"
+#include "game/level/Wall.h"
+
+namespace Lumora::LevelRuntimeTests {
+namespace {
+
+using Game::PlayerController;
+
+void ExpectRect(const Rect& got, const Rect& want, float tol = 1e-3f) {
+    EXPECT_NEAR(got.min.x, want.min.x, tol);
+    EXPECT_NEAR(got.min.y, want.min.y, tol);
+    EXPECT_NEAR(got.max.x, want.max.x, tol);
+    EXPECT_NEAR(got.max.y, want.max.y, tol);
+}
+
+class CameraFixture : public LevelFixture {
+protected:
+    // The framing sums below assume no margin around the blocks, whatever the
+    // shipped settings choose.
+    void SetUp() override {
+        LevelFixture::SetUp();
+        savedBorder_ = Data::GameSettings::CameraFocus().blockZoomBorder;
+        Data::GameSettings::CameraFocus().blockZoomBorder = 0;
+    }
+    void TearDown() override {
+        Data::GameSettings::CameraFocus().blockZoomBorder = savedBorder_;
+        LevelFixture::TearDown();
+    }
+    float savedBorder_ = 0;
+    // Steps the framing by hand, as many frames as `seconds` of real time take.
+    void StepFor(CameraFocus& focus, float seconds, float dt = 1.f / 60.f) {
+        int n = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < n; ++i) focus.Step(dt);
+    }
+    Camera& Cam() { return *Camera::Main(); }
+    static constexpr Rect kBall{{-0.5f, 1.5f}, {0.5f, 2.5f}}; // radius 0.5 at (0, 2)
+};
+
+// Ball at (0, 2), a near block at (8, 0) and a far one at (20, 0), a wall to the left.
+GameLevelData ThreeThings() {
+    GameLevelData data;
+    data.player = {0, 2};
+    data.blockData = {Box({8, 0}, {2, 1}, 0, "Near"), Box({20, 0}, {2, 1}, 1, "Far")};
+    data.wallData = {WallAt({-10, -2}, {3, 1})};
+    return data;
+}
+
+TEST_F(CameraFixture, InitJumpsToTheWholeLevelAtOnce) {
+    GameLevel* level = Build(ThreeThings());
+    ASSERT_TRUE(level && level->player && level->player->camFocus);
+    CameraFocus& focus = *level->player->camFocus;
+    // x from the wall's left edge (-11.5) to the far block's right (21); y from the
+    // wall's bottom (-2.5) to the ball's top plus its margin of 1 (3.5).
+    ExpectRect(focus.FullLevelRect(), {{-11.5f, -2.5f}, {21, 3.5f}});
+    EXPECT_NEAR(Cam().Position().x, 4.75f, 1e-3f);
+    EXPECT_NEAR(Cam().Position().y, 0.5f, 1e-3f);
+    EXPECT_NEAR(Cam().orthographicSize, 1920.f / 1080.f * 16.25f, 1e-3f);
+    EXPECT_FLOAT_EQ(Cam().gameObject().Z(), Data::GameSettings::CameraFocus().zPosition);
+    EXPECT_EQ(focus.currentOrthoSize, focus.wantedOrthoSize);
+}
+
+struct ScreenCase {
+    const char* name;
+    Vec2 pixels;
+    float wantSize;
+    friend void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InitOnScreens : public CameraFixture, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(InitOnScreens, UsesTheCamerasAspect) {
+    Cam().SetPixelSize(GetParam().pixels);
+    GameLevel* level = Build(ThreeThings());
+    ASSERT_TRUE(level && level->player);
+    // The whole level is 32.5 wide and 6 high.
+    EXPECT_NEAR(Cam().orthographicSize, GetParam().wantSize, 1e-3f);
+    Rect view = Cam().ViewRect();
+    EXPECT_LE(view.min.x, -11.5f + 1e-3f);
+    EXPECT_GE(view.max.x, 21.f - 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InitOnScreens,
+                         ::testing::Values(ScreenCase{"Portrait", {1080, 1920}, 1920.f / 1080.f * 16.25f},
+                                           ScreenCase{"Landscape", {1920, 1080}, 10.f},
+                                           ScreenCase{"Square", {1200, 1200}, 16.25f},
+                                           ScreenCase{"UltraWideLandscape", {3200, 1000}, 10.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CameraFixture, WholeLevelLeavesOutADeadBallAndMovingLitBlocks) {
+    GameLevelData data;
+    data.player = {-30, 0};
+    BlockData mover = Box({30, 0}, {2, 1}, 0, "Mover");
+    mover.useMove = true;
+    mover.direction = {0, 0};
+    data.blockData = {Box({0, 0}, {2, 1}, 0, "Still"), mover};
+    GameLevel* level = Build(data);
+    ASSERT_TRUE(level && level->player);
+    CameraFocus& focus = *level->player->camFocus;
+    BlockController& still = *level->blocks[0];
+    BlockController& moving = *level->blocks[1];
+    Rect ball = CameraFocus::Expand(level->player->worldRect(), Data::GameSettings::CameraFocus().playerZoomBorder);
+
+    // An unlit moving block counts.
+    focus.UpdateBlockLists();
+    ExpectRect(focus.FullLevelRect(), CameraFocus::Include(ball, CameraFocus::Include(still.worldRect(), moving.worldRect())));
+
+    // A lit moving block does not; a lit still one does.
+    moving.Collide(false);
+    still.Collide(false);
+    focus.UpdateBlockLists();
+    ExpectRect(focus.FullLevelRect(), CameraFocus::Include(ball, still.worldRect()));
+
+    // A dead ball is out.
+    level->player->ChangeState(PlayerController::State::Fail);
+    focus.UpdateBlockLists();
+    ExpectRect(focus.FullLevelRect(), still.worldRect());
+}
+
+TEST_F(CameraFixture, WholeLevelHoldsTheStarsStillToCollect) {
+    GameLevelData data = ThreeThings();
+    data.starData = {{0, 14}};
+    GameLevel* level = Build(data);
+    ASSERT_TRUE(level && level->player);
+    CameraFocus& focus = *level->player->camFocus;
+    ASSERT_EQ(level->GetSpawnedStars().size(), 1u);
+    Rect star = level->GetSpawnedStars()[0]->worldRect();
+    EXPECT_GT(star.max.y, 14.f);
+    EXPECT_NEAR(focus.FullLevelRect().max.y, star.max.y, 1e-3f);
+    Destroy(&level->GetSpawnedStars()[0]->gameObject()); // collected
+    EXPECT_NEAR(focus.FullLevelRect().max.y, 3.5f, 1e-3f);
+}
+
+TEST_F(CameraFixture, PlayFramesTheBallWithTheNearestUnlitBlock) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    focus.zoomOut = false;
+    StepFor(focus, 5.f); // long enough for the per-frame easing to settle
+    EXPECT_EQ(focus.fullZoom, 0.f);
+    EXPECT_FLOAT_EQ(focus.zoomDirection, -1.f);
+    ASSERT_EQ(focus.targets.size(), 1u);
+    EXPECT_EQ(focus.targets[0].target->gameObject().name, "Near");
+    // Ball with its margin of 5: (-5.5, -3.5)-(5.5, 7.5); the near block: (7, -0.5)-(9, 0.5).
+    ExpectRect(focus.BlendedRect(), {{-5.5f, -3.5f}, {9, 7.5f}});
+    EXPECT_NEAR(focus.wantedPosition.x, 1.75f, 1e-3f);
+    EXPECT_NEAR(focus.wantedPosition.y, 2.f, 1e-3f);
+    EXPECT_NEAR(focus.wantedOrthoSize, 1920.f / 1080.f * 7.25f, 1e-3f);
+    EXPECT_NEAR(Cam().Position().x, 1.75f, 0.01f);
+    EXPECT_NEAR(Cam().orthographicSize, 1920.f / 1080.f * 7.25f, 0.01f);
+}
+
+TEST_F(CameraFixture, ANewNearestBlockBlendsInOverTheBlendTime) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    focus.zoomOut = false;
+    StepFor(focus, 3.f);
+    level->player->gameObject().SetPosition({19, 2});
+    focus.Step(1.f / 60.f);
+    ASSERT_EQ(focus.targets.size(), 2u);
+    EXPECT_EQ(focus.targets[1].target->gameObject().name, "Far");
+    // The same block is never appended twice in a row.
+    StepFor(focus, 0.5f);
+    EXPECT_EQ(focus.targets.size(), 2u);
+    // Half-way the view lies between both framings.
+    float blend = Data::GameSettings::CameraFocus().blendTime;
+    StepFor(focus, blend / 2 - 0.5f);
+    Rect mid = focus.BlendedRect();
+    EXPECT_GT(mid.Center().x, focus.targets[0].rect.Center().x + 0.5f);
+    EXPECT_LT(mid.Center().x, focus.targets[1].rect.Center().x - 0.5f);
+    // Once blended in, the old target is dropped.
+    StepFor(focus, blend / 2 + 0.1f);
+    ASSERT_EQ(focus.targets.size(), 1u);
+    EXPECT_EQ(focus.targets[0].target->gameObject().name, "Far");
+}
+
+TEST_F(CameraFixture, WithEveryBlockLitTheLastTargetKeepsFramingUntilItsBlockGoes) {
+    GameLevelData data;
+    data.player = {0, 2};
+    data.blockData = {Box({8, 0}, {2, 1}, 0, "Only")};
+    GameLevel* level = Build(data);
+    CameraFocus& focus = *level->player->camFocus;
+    focus.zoomOut = false;
+    StepFor(focus, 2.f);
+    level->blocks[0]->Collide(false);
+    StepFor(focus, 1.f);
+    ASSERT_EQ(focus.targets.size(), 1u);
+    EXPECT_TRUE(focus.unlitBlocks.empty());
+    ExpectRect(focus.BlendedRect(), {{-5.5f, -3.5f}, {9, 7.5f}});
+
+    Destroy(&level->blocks[0]->gameObject());
+    focus.Step(1.f / 60.f);
+    EXPECT_TRUE(focus.targets.empty());
+    ExpectRect(focus.BlendedRect(), focus.FullLevelRect());
+}
+
+TEST_F(CameraFixture, ATemporaryTargetEntersAtOnceFadesOutAndExpires) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    focus.zoomOut = false;
+    StepFor(focus, 2.f);
+    BlockController& far = *level->blocks[1];
+    Rect farRect = CameraFocus::Expand(far.col->Bounds(), Data::GameSettings::CameraFocus().blockExplodePartsBorder);
+    Rect without = focus.BlendedRect();
+    ASSERT_LT(without.max.x, farRect.max.x);
+
+    focus.AddTempTarget(*far.col, 3.f);
+    EXPECT_NEAR(focus.BlendedRect().max.x, farRect.max.x, 1e-3f); // in view at once
+    StepFor(focus, 2.f);
+    EXPECT_NEAR(focus.BlendedRect().max.x, farRect.max.x, 1e-3f);
+    StepFor(focus, 0.75f); // 0.25 s left of a 0.5 s fade: about half-way
+    float fading = focus.BlendedRect().max.x;
+    EXPECT_GT(fading, without.max.x + 1);
+    EXPECT_LT(fading, farRect.max.x - 1);
+    StepFor(focus, 0.3f);
+    EXPECT_TRUE(focus.tempTargets.empty());
+    EXPECT_NEAR(focus.BlendedRect().max.x, without.max.x, 1e-3f);
+}
+
+TEST_F(CameraFixture, TheSameColliderAddedTwiceGivesTwoIndependentTargets) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    auto& col = *level->blocks[1]->col;
+    focus.AddTempTarget(col, 3.f);
+    StepFor(focus, 1.f);
+    focus.AddTempTarget(col, 3.f);
+    ASSERT_EQ(focus.tempTargets.size(), 2u);
+    StepFor(focus, 2.1f);
+    ASSERT_EQ(focus.tempTargets.size(), 1u);
+    EXPECT_NEAR(focus.tempTargets[0].time, 0.9f, 0.02f);
+    StepFor(focus, 1.f);
+    EXPECT_TRUE(focus.tempTargets.empty());
+}
+
+TEST_F(CameraFixture, ATemporaryTargetWhoseColliderIsGoneIsDropped) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    focus.AddTempTarget(*level->blocks[1]->col, 3.f);
+    Destroy(&level->blocks[1]->gameObject());
+    focus.Step(1.f / 60.f);
+    EXPECT_TRUE(focus.tempTargets.empty());
+}
+
+TEST_F(CameraFixture, TheCameraMovesInRealTimeWhileTheGameIsFrozen) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    float wholeSize = Cam().orthographicSize;
+    world.SetTimeScale(0);
+    focus.zoomOut = false;
+    RunFor(1.2f);
+    EXPECT_EQ(focus.fullZoom, 0.f);
+    EXPECT_LT(Cam().orthographicSize, wholeSize - 1);
+    // Back out to the whole level within about a second, still frozen.
+    focus.zoomOut = true;
+    RunFor(1.2f);
+    EXPECT_EQ(focus.fullZoom, 1.f);
+    RunFor(3.f);
+    EXPECT_NEAR(Cam().orthographicSize, wholeSize, 0.05f);
+}
+
+TEST_F(CameraFixture, ZoomDirectionSwingsWithinATenthOfASecond) {
+    GameLevel* level = Build(ThreeThings());
+    CameraFocus& focus = *level->player->camFocus;
+    focus.zoomOut = false;
+    focus.Step(0.05f);
+    EXPECT_FLOAT_EQ(focus.zoomDirection, 0.f);
+    focus.Step(0.05f);
+    EXPECT_FLOAT_EQ(focus.zoomDirection, -1.f);
+    focus.Step(0.5f); // never past its ends
+    EXPECT_FLOAT_EQ(focus.zoomDirection, -1.f);
+}
+
+TEST_F(CameraFixture, WithoutALevelTheCameraHoldsItsStartPose) {
+    Cam().gameObject().SetPosition({3, 4});
+    Cam().orthographicSize = 7;
+    GameObject& go = world.CreateObject("focus");
+    CameraFocus& focus = go.AddComponent<CameraFocus>();
+    EXPECT_EQ(CameraFocus::camStartPosition.xy(), (Vec2{3, 4}));
+    Cam().gameObject().SetPosition({50, 50});
+    Cam().orthographicSize = 30;
+    focus.Step(1.f / 60.f);
+    EXPECT_EQ(Cam().Position(), (Vec2{3, 4}));
+    EXPECT_EQ(Cam().orthographicSize, 7.f);
+}
+
+TEST_F(CameraFixture, LeavingTheLevelPutsTheCameraBackToItsStartPose) {
+    Cam().gameObject().SetPosition({1, -2});
+    Cam().orthographicSize = 12;
+    GameLevel* level = Build(ThreeThings());
+    Frames(10);
+    EXPECT_NE(Cam().Position(), (Vec2{1, -2}));
+    Destroy(&level->gameObject());
+    Frame();
+    EXPECT_EQ(Cam().Position(), (Vec2{1, -2}));
+    EXPECT_EQ(Cam().orthographicSize, 12.f);
+}
+
+TEST_F(CameraFixture, ListsAreSortedByDistanceFromTheBall) {
+    GameLevelData data;
+    data.player = {0, 2};
+    data.blockData = {Box({20, 0}, {1, 1}, 0, "C"), Box({-4, 0}, {1, 1}, 0, "A"), Box({9, 0}, {1, 1}, 0, "B")};
+    GameLevel* level = Build(data);
+    CameraFocus& focus = *level->player->camFocus;
+    focus.UpdateBlockLists();
+    auto names = [](const std::vector<BlockController*>& v) {
+        std::vector<std::string> out;
+        for (auto* b : v) out.push_back(b->gameObject().name);
+        return out;
+    };
+    EXPECT_EQ(names(focus.UnlitBlocks()), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(focus.LitBlocks().empty());
+}
+
+} // namespace
+} // namespace Lumora::LevelRuntimeTests
