@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelTemplates.h"
+#include "game/platform/ChannelBridge.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/ui/Screens.h"
 
@@ -19,6 +20,13 @@ namespace Lumora {
 using namespace Engine;
 
 void RegisterGame() {
+    // The channel bridge and its message receiver live for the whole run; in the
+    // desktop edition the host answers as test mode does.
+    static Constant bridge;
+    static RewardNode receiver;
+    Constant::quitApplication = [] {
+        if (auto* w = World::CurrentOrNull()) w->RequestQuit();
+    };
     Sound::RegisterAudioTemplates();
     RegisterEffectTemplates();
     Game::RegisterLevelTemplates();
