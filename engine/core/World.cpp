@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Log.h"
 
@@ -324,25 +325,29 @@ void World::Destroy(GameObject* go) {
     DestroyTree(go);
 }
 
-void World::DestroyTree(GameObject* go) {
-    bool wasActive = go->ActiveInHierarchy();
-    go->destroyed_ = true;
-    std::vector<Component*> comps;
-    for (auto& c : go->components_) comps.push_back(c.get());
-    for (auto* c : comps) {
-        if (c->destroyed_) continue;
-        c->destroyed_ = true;
-        StopRoutinesOf(c);
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            if (wasActive) c->OnDisable();
+void World::DestroyTree(GameObject* root) {
+    // Whether an object was active is judged from before its parent counted as
+    // destroyed, so children get their OnDisable too.
+    std::function<void(GameObject*, bool)> destroy = [&](GameObject* go, bool wasActive) {
+        go->destroyed_ = true;
+        std::vector<Component*> comps;
+        for (auto& c : go->components_) comps.push_back(c.get());
+        for (auto* c : comps) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            StopRoutinesOf(c);
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                if (wasActive) c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+            c->MarkDead();
         }
-        if (c->awoken_) c->OnDestroy();
-        c->MarkDead();
-    }
-    auto children = go->children_;
-    for (auto* ch : children) DestroyTree(ch);
-    go->MarkDead();
+        auto children = go->children_;
+        for (auto* ch : children) destroy(ch, wasActive && ch->activeSelf_);
+        go->MarkDead();
+    };
+    destroy(root, root->ActiveInHierarchy());
 }
 
 void World::Destroy(Component* c) {

@@ -626,11 +626,16 @@ std::shared_ptr<Mesh> HaloMesh(const std::vector<Vec2>& loop, const std::vector<
         }
     std::vector<int> tris;
     auto at = [n](int ring, size_t i) { return 1 + ring * static_cast<int>(n) + static_cast<int>(i % n); };
+    // Corners repeat their outline point; the slivers that makes are left out.
+    auto add = [&](int a, int b, int d) {
+        if (std::fabs(Vec2::Cross(v[b] - v[a], v[d] - v[a])) > 1e-6f) tris.insert(tris.end(), {a, b, d});
+    };
     for (size_t i = 0; i < n; ++i) {
-        tris.insert(tris.end(), {0, at(0, i), at(0, i + 1)});
-        for (int ring = 0; ring < 2; ++ring)
-            tris.insert(tris.end(), {at(ring, i), at(ring + 1, i), at(ring + 1, i + 1), at(ring, i), at(ring + 1, i + 1),
-                                     at(ring, i + 1)});
+        add(0, at(0, i), at(0, i + 1));
+        for (int ring = 0; ring < 2; ++ring) {
+            add(at(ring, i), at(ring + 1, i), at(ring + 1, i + 1));
+            add(at(ring, i), at(ring + 1, i + 1), at(ring, i + 1));
+        }
     }
     mesh->SetVertices(std::move(v));
     mesh->SetColors(std::move(c));

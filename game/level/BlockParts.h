@@ -20,7 +20,7 @@ class Mesh;
 class MeshFilter;
 class MeshRenderer;
 class Material;
-class Sprite;
+struct Sprite;
 class SpriteRenderer;
 class LineRenderer;
 class BoxCollider2D;

@@ -220,6 +220,9 @@ void RegisterLevelTemplates() {
         mr.sharedMaterial = Material::Create(Color::White(), SpriteAssets::NamedTexture("FlatUnlit"));
         mr.SetSortingLayer("Blocks");
         mr.sortingOrder = kOrderFill;
+        // A unit square to start from; a polygon block's record replaces it.
+        for (Vec2 p : {Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, -0.5f}})
+            root.world().CreateObject("Point", &root).SetLocalPosition(p);
         root.AddComponent<ShapeMesh>();
     });
 

@@ -7,10 +7,7 @@
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
 #include "game/player/PlayerController.h"
-#if __has_include("game/ui/UI_Game.h")
 #include "game/ui/UI_Game.h"
-#define LUMORA_HAS_UI_GAME 1
-#endif
 
 namespace Lumora::Game {
 
@@ -81,9 +78,7 @@ void WinConditionChecker::Win() {
 
 void WinConditionChecker::OpenGameEndedPopup() {
     if (GameLevel* level = CurrentLevel()) level->PlayCelebration();
-#ifdef LUMORA_HAS_UI_GAME
     UI::UI_Game::Hide();
-#endif
     if (GameManager* gm = GameManager::instance.Get()) gm->OpenGameEnded(true);
 }
 

@@ -24,29 +24,16 @@ float Smooth(float e0, float e1, float x) {
     return t * t * (3 - 2 * t);
 }
 
-// Signed distance (pixels) to a rounded rectangle of half size (hx, hy) and
-// corner radius r, centred at the origin; negative inside.
-float RoundedRectDistance(float px, float py, float hx, float hy, float r) {
-    float qx = std::fabs(px) - (hx - r), qy = std::fabs(py) - (hy - r);
-    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
-}
-
-// The box fill: a rounded tile, white so the block colour tints it. `level` is
-// the brightness (lit near 1, unlit dim), with a soft top-to-bottom sheen.
+// The box fill, white so the block colour tints it: `level` is the brightness
+// (lit near 1, unlit dim) with a soft sheen from top to bottom. It is stretched
+// over the whole block; the outline band covers its rim.
 std::shared_ptr<Texture> BlockFillTexture(float level, float sheen, const std::string& key) {
     return ProceduralTextures::Cached(key, [=] {
-        const int n = 64;
-        const float r = 14;
         return Texture::Generate(
-            n, n,
-            [=](float u, float v) {
-                float px = (u - 0.5f) * n, py = (v - 0.5f) * n;
-                float d = RoundedRectDistance(px, py, n * 0.5f, n * 0.5f, r);
-                float a = 1 - Smooth(-1.2f, 0.3f, d);
-                float edge = 1 - Smooth(-7.f, -1.f, d); // 1 well inside, 0 at the rim
-                float g = level * (1 - sheen * v) * (0.88f + 0.12f * (1 - edge));
-                return Color{g, g, g, a};
+            16, 64,
+            [=](float, float v) {
+                float g = level * (1 - sheen * v);
+                return Color{g, g, g, 1};
             },
             key);
     });
@@ -68,21 +55,22 @@ std::shared_ptr<Texture> OutlineTexture(bool lit) {
     std::string key = lit ? "OutlineLit" : "OutlineUnlit";
     return ProceduralTextures::Cached(key, [=] {
         const int w = 256, h = 128;
-        const int teeth = 10; // spikes per texture repeat
+        const int teeth = 8; // spikes per texture repeat
         return Texture::Generate(
             w, h,
             [=](float u, float v) {
                 bool spiked = v >= 0.5f;
                 float s = spiked ? (v - 0.5f) * 2 : v * 2; // 0 inner edge .. 1 outer edge
                 // The stroke on the border line, with a glow outside it when lit.
-                // The stroke straddles the border line (s 0.5), a little more outside.
-                float stroke = Smooth(0.38f, 0.43f, s) * (1 - Smooth(0.6f, 0.65f, s));
-                float glowOut = lit ? 0.6f * (1 - Smooth(0.55f, 1.0f, s)) * Smooth(0.3f, 0.5f, s) : 0.f;
-                float a = std::max(stroke * (lit ? 1.f : 0.6f), glowOut);
+                // The stroke straddles the border line (s 0.5), a little more
+                // outside; the halo behind a lit block does the glowing.
+                float stroke = Smooth(0.41f, 0.45f, s) * (1 - Smooth(0.59f, 0.63f, s));
+                float a = stroke * (lit ? 1.f : 0.6f);
                 float g = lit ? 1.f : 0.8f;
                 if (spiked) {
                     // Triangular teeth from the border line (s 0.5) out to the tip (s 1).
-                    float x = std::fmod(u * teeth, 1.f);  // 0..1 across one tooth
+                    // 0..1 across one tooth, a tooth centred on every whole u.
+                    float x = std::fmod(u * teeth + 0.5f, 1.f);
                     float half = 0.5f * (1 - (s - 0.5f) / 0.5f); // half width shrinks to the tip
                     float dx = std::fabs(x - 0.5f);
                     float tooth = s >= 0.46f ? (1 - Smooth(half - 0.03f, half + 0.03f, dx)) : 0.f;
@@ -126,19 +114,17 @@ std::shared_ptr<Texture> CurvedArrowTexture() {
     });
 }
 
-// A wall tile: a soft slab with a lighter rim, tiled along the wall.
+// A wall tile: slate with soft diagonal ridges, seamless in both directions,
+// so a wall of any size tiles without edges showing.
 std::shared_ptr<Texture> WallTileTexture() {
     return ProceduralTextures::Cached("WallTile", [] {
-        const int n = 64;
         return Texture::Generate(
-            n, n,
-            [=](float u, float v) {
-                float px = (u - 0.5f) * n, py = (v - 0.5f) * n;
-                float d = RoundedRectDistance(px, py, n * 0.5f, n * 0.5f, 6);
-                float a = 1 - Smooth(-1.2f, 0.3f, d);
-                float rim = 1 - Smooth(-5.f, -3.f, d);
-                float g = 0.55f + 0.4f * rim - 0.08f * v;
-                return Color{g, g, g, a};
+            64, 64,
+            [](float u, float v) {
+                float t = std::fmod(u + v, 0.5f) / 0.5f; // two ridges per tile
+                float ridge = 0.5f + 0.5f * std::cos(t * 2 * kPi);
+                float g = 0.62f + 0.16f * ridge;
+                return Color{g, g, g, 1};
             },
             "WallTile");
     });
@@ -152,11 +138,13 @@ struct NamedSpriteDef {
 
 const std::map<std::string, NamedSpriteDef, std::less<>>& SpriteTable() {
     static const std::map<std::string, NamedSpriteDef, std::less<>> table = {
-        {"BlockLit", {[] { return BlockFillTexture(1.0f, 0.16f, "BlockFillLit"); }, 100, {16, 16, 16, 16}}},
-        {"BlockUnlit", {[] { return BlockFillTexture(0.26f, 0.1f, "BlockFillUnlit"); }, 100, {16, 16, 16, 16}}},
+        // Stretched whole (no nine-slice): one quad per block, and the outline
+        // band covers the rim anyway.
+        {"BlockLit", {[] { return BlockFillTexture(1.0f, 0.16f, "BlockFillLit"); }, 100, {}}},
+        {"BlockUnlit", {[] { return BlockFillTexture(0.26f, 0.1f, "BlockFillUnlit"); }, 100, {}}},
         {"FlatLit", {[] { return FlatTexture(0.92f, "FlatLit"); }, 4, {}}},
         {"FlatUnlit", {[] { return FlatTexture(0.26f, "FlatUnlit"); }, 4, {}}},
-        {"WallTile", {[] { return WallTileTexture(); }, 64, {10, 10, 10, 10}}},
+        {"WallTile", {[] { return WallTileTexture(); }, 128, {}}}, // 0.5-unit tiles
         {"PolyDot", {[] { return ProceduralTextures::Circle(32, 2.f); }, 150, {}}},
         {"Glow", {[] { return ProceduralTextures::SoftGlow(128, 2.f); }, 100, {}}},
         {"Star", {[] { return ProceduralTextures::Star(128, 5, 0.45f); }, 160, {}}},

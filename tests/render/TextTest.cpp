@@ -173,3 +173,20 @@ TEST_F(TextRendererTest, DrawsGlyphsAtItsPositionInItsColour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextRendererTest, ZoomingCameraReusesAFewPicturesNotOnePerFrame) {
+    auto& t = world.CreateObject("caption").AddComponent<TextRenderer>();
+    t.text = "Zoom 关卡";
+    long long before = TextCache::Instance().RenderCount();
+    for (int i = 0; i < 30; ++i) {
+        camera->orthographicSize = 5.f * (1.f + i * 0.01f); // 30 % out over 30 frames
+        Draw();
+    }
+    long long made = TextCache::Instance().RenderCount() - before;
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, 4);
+}
+
+} // namespace
