@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string why;
-        if (!LevelRun::Validate(*levelText, why)) {
-            std::fprintf(stderr, "Level file %s is not a valid level: %s\n", levelFile.c_str(), why.c_str());
+        if (!LevelRun::Validate(*levelText, levelFile, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
     }

@@ -67,18 +67,22 @@ bool LevelRun::Start(App& app, std::string& error) {
     return true;
 }
 
-bool LevelRun::Validate(const std::string& text, std::string& why) {
+bool LevelRun::Validate(const std::string& text, const std::string& name, std::string& why) {
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) {
-        why = "not valid JSON";
+        why = "Could not read level " + name + ": not valid JSON";
         return false;
     }
     if (!json.is_object()) {
-        why = "the top level is not an object";
+        why = "Could not read level " + name + ": the top level is not an object";
         return false;
     }
+    // The parser logs its own line; here it becomes the caller's message.
     LogCapture capture;
-    if (!Game::ParseGameLevelData(text, "level")) {
+    Log::SetStderrEnabled(false);
+    bool ok = Game::ParseGameLevelData(text, name).has_value();
+    Log::SetStderrEnabled(true);
+    if (!ok) {
         why = capture.Lines().empty() ? "not a level record" : capture.Lines().back().text;
         return false;
     }

@@ -33,7 +33,7 @@ public:
     bool Start(Engine::App& app, std::string& error);
     LevelRunResult Result() const;
     // False, with the parser's message, when the text is not a level record.
-    static bool Validate(const std::string& text, std::string& why);
+    static bool Validate(const std::string& text, const std::string& name, std::string& why);
     bool Finished() const;
 
 private:
