@@ -96,8 +96,10 @@ void UIImage::Collect(DrawList& list, const Rect& r, float scale, int h, int ord
                 if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
                 // Inner edges overlap by half a pixel: the software rasteriser
                 // otherwise leaves a hairline between neighbouring slices.
-                float x0 = xs[i] - (i > 0 ? 0.5f : 0.f), x1 = xs[i + 1] + (i < 2 ? 0.5f : 0.f);
-                float y0 = ys[j] - (j > 0 ? 0.5f : 0.f), y1 = ys[j + 1] + (j < 2 ? 0.5f : 0.f);
+                // (Only for opaque fills: on a translucent one the overlap would show.)
+                float o = DrawnColor().a >= 0.99f ? 0.5f : 0.f;
+                float x0 = xs[i] - (i > 0 ? o : 0.f), x1 = xs[i + 1] + (i < 2 ? o : 0.f);
+                float y0 = ys[j] - (j > 0 ? o : 0.f), y1 = ys[j + 1] + (j < 2 ? o : 0.f);
                 int a = list.Vertex(Flip({x0, y0}, h), c, {us[i], 1 - us[j]});
                 int b = list.Vertex(Flip({x1, y0}, h), c, {us[i + 1], 1 - us[j]});
                 int d = list.Vertex(Flip({x1, y1}, h), c, {us[i + 1], 1 - us[j + 1]});
