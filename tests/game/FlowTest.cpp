@@ -1,0 +1,114 @@
+// A player's way through the screens: the menu's play button starts the selected
+// level, a win shows the result, and "next" starts the following level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/UI.h"
+#include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
+#include "game/progress/PlayerData.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/Screens.h"
+
+using namespace Lumora;
+using namespace Lumora::Engine;
+using Data::GameDataBase;
+using Data::GameManager;
+using UI::CanvasController;
+
+namespace {
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("lumora-flow-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        Files::SetDataDir(dir);
+        Prefs::Reload();
+        GameDataBase::Reset();
+        AudioSystem::UseSilentBackend();
+        Input::Reset();
+        Input::SetScreenSize({540, 960});
+        RegisterGame();
+        world.LoadSceneNow(kGameScene);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            world.Tick(1.0 / 60);
+        }
+    }
+    // Taps the centre of the named button wherever it is on the canvas.
+    void TapButton(const char* name) {
+        GameObject* go = nullptr;
+        for (auto* b : world.FindObjectsOfType<UIButton>())
+            if (b->gameObject().name == name) go = &b->gameObject();
+        ASSERT_NE(go, nullptr) << name;
+        Input::BeginFrame();
+        Input::InjectTap(go->GetComponent<RectTransform>()->ScreenRect().Center());
+        world.Tick(1.0 / 60);
+        Frames(1);
+    }
+    void TapSide(bool right) {
+        Input::BeginFrame();
+        Input::InjectTap({right ? 405.f : 135.f, 480});
+        world.Tick(1.0 / 60);
+    }
+    Game::GameLevel* Level() { return GameManager::Instance()->currentLevel.Get(); }
+    std::filesystem::path dir;
+    World world;
+};
+
+TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
+    TapButton("PlayButton");
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->levelIdx, 1);
+    Frames(20);
+    TapSide(true); // starts the level: the ball comes in and lands on the first block
+    Frames(55);
+    TapSide(true); // over to the second block
+    Frames(60 * 4);
+    auto* popup = CanvasController::GetPopup<UI::UI_GameEnded>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->gameObject().ActiveSelf()) << "the level-end popup shows after the win";
+    EXPECT_EQ(GameDataBase::PlayerData().selectedLevelIdx(), 1) << "the win moves the selection on";
+    EXPECT_TRUE(GameDataBase::PlayerData().GetLevelHighscore(0).has_value());
+    Frames(30); // its opening animation
+    TapButton("NextButton");
+    Frames(30);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->levelIdx, 2);
+    EXPECT_EQ(world.timeScale(), 1.f);
+}
+
+TEST_F(FlowTest, PauseFreezesAndMenuLeavesTheLevel) {
+    TapButton("PlayButton");
+    Frames(20);
+    TapSide(true);
+    Frames(60);
+    TapButton("PauseButton");
+    EXPECT_EQ(world.timeScale(), 0.f);
+    Frames(30);
+    auto popups = CanvasController::Instance()->popups;
+    EXPECT_TRUE(popups[static_cast<int>(UI::Popups::Pause)]->ActiveSelf());
+    // The menu button of the pause popup.
+    GameObject* menuButton = popups[static_cast<int>(UI::Popups::Pause)]->FindDeep("MenuButton");
+    ASSERT_NE(menuButton, nullptr);
+    Input::BeginFrame();
+    Input::InjectTap(menuButton->GetComponent<RectTransform>()->ScreenRect().Center());
+    world.Tick(1.0 / 60);
+    Frames(30);
+    EXPECT_EQ(Level(), nullptr);
+    EXPECT_EQ(world.timeScale(), 1.f);
+    EXPECT_TRUE(CanvasController::Instance()->panels[static_cast<int>(UI::Panels::Menu)]->ActiveSelf());
+}
+
+} // namespace
