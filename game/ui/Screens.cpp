@@ -212,7 +212,8 @@ void BuildGameEnded(GameObject& popup) {
     ge.winText = &MakeText(card, "WinText", "", {0.5f, 0.82f}, {0, 0}, {800, 140}, 90, Palette::Text);
     for (int i = 0; i < 3; ++i) {
         auto& star = MakeImage(card, "Star" + std::to_string(i), {0.5f, 0.62f}, {(i - 1) * 170.f, i == 1 ? 24.f : 0.f},
-                               {130, 130}, Palette::Gold, 65);
+                               {150, 150}, Palette::Gold);
+        star.texture = ProceduralTextures::Star();
         ge.starImages.push_back(&star.gameObject());
         ge.wonElements.push_back(&star.gameObject());
     }

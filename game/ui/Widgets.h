@@ -10,7 +10,7 @@ namespace Lumora::UI {
 
 namespace Palette {
 inline const Engine::Color Backdrop{0.02f, 0.03f, 0.08f, 0.78f};
-inline const Engine::Color Panel{0.09f, 0.10f, 0.20f, 0.96f};
+inline const Engine::Color Panel{0.09f, 0.10f, 0.20f, 1.0f};
 inline const Engine::Color Accent{0.22f, 0.86f, 1.0f, 1};
 inline const Engine::Color Warm{1.0f, 0.56f, 0.25f, 1};
 inline const Engine::Color Text{0.93f, 0.95f, 1.0f, 1};
