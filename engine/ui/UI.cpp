@@ -47,11 +47,13 @@ Rect RectTransform::ScreenRect() const {
     Vec2 ps = parent.Size();
     Vec2 amin = parent.min + Vec2::Scale(anchorMin, ps);
     Vec2 amax = parent.min + Vec2::Scale(anchorMax, ps);
-    Vec2 size = (amax - amin) + sizeDelta * k;
-    // Scale tweens on the object grow the rectangle about its pivot.
+    // Scale (tweens) grows a rectangle about its pivot; a scaled parent scales
+    // its children's sizes and offsets with it.
+    Vec2 parentScale = gameObject().Parent() ? gameObject().Parent()->LossyScale() : Vec2{1, 1};
     Vec2 s = gameObject().LocalScale();
+    Vec2 size = (amax - amin) + Vec2::Scale(sizeDelta * k, parentScale);
     Vec2 anchorRef = amin + Vec2::Scale(amax - amin, pivot);
-    Vec2 pivotPos = anchorRef + anchoredPosition * k;
+    Vec2 pivotPos = anchorRef + Vec2::Scale(anchoredPosition * k, parentScale);
     Vec2 scaled = Vec2::Scale(size, s);
     Vec2 mn = pivotPos - Vec2::Scale(scaled, pivot);
     return {mn, mn + scaled};

@@ -147,7 +147,9 @@ GameObject& Screen(GameObject& parent, const std::string& name) {
 GameObject& PopupCard(GameObject& popup, Vec2 size) {
     auto& dim = MakeImage(popup, "Backdrop", {0.5f, 0.5f}, {}, {}, Palette::Backdrop);
     dim.gameObject().GetComponent<RectTransform>()->Stretch();
-    return MakeImage(popup, "Card", {0.5f, 0.5f}, {0, 0}, size, Palette::Panel, 48).gameObject();
+    auto& card = MakeImage(popup, "Card", {0.5f, 0.5f}, {0, 0}, size, Palette::Panel, 48).gameObject();
+    if (auto* p = popup.GetComponent<UI_Popup>()) p->animTarget = &card;
+    return card;
 }
 
 void BuildMenu(GameObject& panel) {

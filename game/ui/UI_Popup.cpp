@@ -9,7 +9,7 @@ using namespace Engine;
 
 void UI_Popup::PlayState(const char* state) {
     anim_.Kill();
-    GameObject& go = gameObject();
+    GameObject& go = animTarget ? *animTarget.Get() : gameObject();
     Handle<UI_Popup> self(this);
     if (std::string_view(state) == "PopupSlideOpen") {
         go.SetLocalScale({0.85f, 0.85f});
@@ -35,7 +35,7 @@ void UI_Popup::OnEnable() {
 void UI_Popup::OnDisable() {
     // Hidden mid-animation: the end event never comes, as with clip events.
     anim_.Kill();
-    gameObject().SetLocalScale({1, 1});
+    (animTarget ? *animTarget.Get() : gameObject()).SetLocalScale({1, 1});
 }
 
 void UI_Popup::ClosePopup(std::function<void()> onComplete) {

@@ -16,6 +16,10 @@ public:
     static constexpr float kOpenSeconds = 0.28f;
     static constexpr float kCloseSeconds = 0.2f;
 
+    // What the open and close animations scale: the popup's card, so the
+    // dimmed backdrop stays full screen. The popup's own object when unset.
+    Engine::Handle<Engine::GameObject> animTarget;
+
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
