@@ -151,15 +151,15 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
         clip->length_ = static_cast<double>(chunk->alen) / (static_cast<double>(deviceFrequency_) * bytesPerFrame_);
     } else {
         // SDL_LoadWAV parses the file without an audio device.
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec format{};
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file->string().c_str(), &spec, &buf, &len)) {
+        if (!SDL_LoadWAV(file->string().c_str(), &format, &buf, &len)) {
             Log::Error("Audio clip " + key + " could not be read: " + SDL_GetError());
             return nullptr;
         }
-        double frameBytes = static_cast<double>(spec.channels) * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-        clip->length_ = spec.freq > 0 && frameBytes > 0 ? len / (spec.freq * frameBytes) : 0;
+        double frameBytes = static_cast<double>(format.channels) * (SDL_AUDIO_BITSIZE(format.format) / 8);
+        clip->length_ = format.freq > 0 && frameBytes > 0 ? len / (format.freq * frameBytes) : 0;
         SDL_FreeWAV(buf);
     }
     clips_[key] = clip;
