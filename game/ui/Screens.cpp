@@ -257,6 +257,19 @@ void BuildPlain(GameObject& popup, const std::string& caption) {
     });
 }
 
+void BuildQuit(GameObject& popup) {
+    auto& q = popup.AddComponent<UI_PlainPopup>();
+    auto& card = PopupCard(popup, {800, 620});
+    MakeText(card, "Title", "Leave Lumora?", {0.5f, 0.74f}, {0, 0}, {700, 140}, 80, Palette::Text);
+    Handle<UI_PlainPopup> h(q);
+    MakeButton(card, "QuitButton", "QUIT", {0.5f, 0.42f}, {0, 0}, {440, 140}, Palette::Warm, [] {
+        if (Constant::quitApplication) Constant::quitApplication();
+    });
+    MakeButton(card, "StayButton", "STAY", {0.5f, 0.16f}, {0, 0}, {360, 120}, Palette::Dim, [h] {
+        if (auto* p = h.Get()) p->ClosePopup();
+    });
+}
+
 } // namespace
 
 void BuildCanvas(World& world) {
@@ -285,6 +298,8 @@ void BuildCanvas(World& world) {
             BuildGameEnded(go);
         else if (p == Popups::Pause)
             BuildPause(go);
+        else if (p == Popups::Quit)
+            BuildQuit(go);
         else
             BuildPlain(go, CanvasController::PopupName(p));
     }

@@ -140,3 +140,19 @@ TEST_F(FlowTest, DISABLED_ScreensPreview) {
     save("lumora-pause.png");
 }
 } // namespace
+
+namespace {
+TEST_F(FlowTest, BackInTheMenuAsksBeforeQuitting) {
+    Frames(30);
+    Input::BeginFrame();
+    Input::InjectKeyDown(Key::Escape);
+    world.Tick(1.0 / 60);
+    Input::InjectKeyUp(Key::Escape);
+    Frames(30);
+    auto* quit = CanvasController::Instance()->popups[static_cast<int>(UI::Popups::Quit)].Get();
+    ASSERT_TRUE(quit->ActiveSelf());
+    EXPECT_FALSE(world.QuitRequested());
+    TapButton("QuitButton");
+    EXPECT_TRUE(world.QuitRequested());
+}
+} // namespace
