@@ -44,6 +44,13 @@ void AttachTo(GameObject& self, GameObject& parent) {
 
 // ---------------------------------------------------------------- items
 
+void SelfReturningFX::Update() {
+    if (!checking_) return;
+    if (auto* p = ps.Get(); p && p->IsAlive()) return;
+    checking_ = false;
+    ReturnToPool();
+}
+
 void LightUpFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 scale, float radius,
                       std::shared_ptr<Mesh> mesh) {
     AttachTo(gameObject(), parent);
@@ -60,15 +67,10 @@ void LightUpFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 scale,
     }
     if (auto* t = trail.Get()) t->Emit(20);
     if (auto* g = glow.Get()) g->Emit(1);
-    checking_ = true;
+    Arm();
 }
 
-void LightUpFX::Update() {
-    if (!checking_) return;
-    if (auto* p = ps.Get(); p && p->IsAlive()) return;
-    checking_ = false;
-    ObjectPool::ReturnLightUpFX(this);
-}
+void LightUpFX::ReturnToPool() { ObjectPool::ReturnLightUpFX(this); }
 
 void CelebrationFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 scale, float radius,
                           std::shared_ptr<Mesh> mesh) {
@@ -85,15 +87,10 @@ void CelebrationFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 sc
         t->Play();
         t->Emit(30);
     }
-    checking_ = true;
+    Arm();
 }
 
-void CelebrationFX::Update() {
-    if (!checking_) return;
-    if (auto* p = ps.Get(); p && p->IsAlive()) return;
-    checking_ = false;
-    ObjectPool::ReturnCelebrationFX(this);
-}
+void CelebrationFX::ReturnToPool() { ObjectPool::ReturnCelebrationFX(this); }
 
 void ParticleFXBasic::Play() {
     ps = GetComponent<ParticleSystem>();
@@ -101,14 +98,7 @@ void ParticleFXBasic::Play() {
         p->Clear();
         p->Play();
     }
-    checking_ = true;
-}
-
-void ParticleFXBasic::Update() {
-    if (!checking_) return;
-    if (auto* p = ps.Get(); p && p->IsAlive()) return;
-    checking_ = false;
-    if (returnAction) returnAction(this);
+    Arm();
 }
 
 void LitArea::Play() {

@@ -18,10 +18,24 @@ namespace Lumora {
 
 using HyperCasual::PooledObject;
 
-// Burst shaped like a block when it lights up.
-class LightUpFX : public PooledObject {
+// A particle effect that hands itself back once its own emitter `ps` has
+// stopped playing; Arm() starts the check for one use.
+class SelfReturningFX : public PooledObject {
 public:
-    Engine::Handle<Engine::ParticleSystem> ps, glow, trail;
+    Engine::Handle<Engine::ParticleSystem> ps;
+    void Update() override;
+
+protected:
+    void Arm() { checking_ = true; }
+    virtual void ReturnToPool() = 0;
+
+private:
+    bool checking_ = false;
+};
+
+// A burst shaped like a block: box, circle or the block's fill mesh.
+class ShapedBurstFX : public SelfReturningFX {
+public:
     void Awake() override { ps = GetComponent<Engine::ParticleSystem>(); }
     void PlayBox(Engine::GameObject& parent, Engine::Vec2 scale) { Setup(parent, Game::ShapeType::Box, scale, 0, nullptr); }
     void PlayCircle(Engine::GameObject& parent, float radius) { Setup(parent, Game::ShapeType::Circle, {1, 1}, radius, nullptr); }
@@ -29,42 +43,42 @@ public:
         Setup(parent, Game::ShapeType::Polygon, {1, 1}, 0, std::move(mesh));
     }
     virtual void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
-                       std::shared_ptr<Engine::Mesh> mesh);
-    void Update() override;
+                       std::shared_ptr<Engine::Mesh> mesh) = 0;
+};
 
-private:
-    bool checking_ = false;
+// Burst shaped like a block when it lights up.
+class LightUpFX : public ShapedBurstFX {
+public:
+    Engine::Handle<Engine::ParticleSystem> glow, trail;
+    void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
+               std::shared_ptr<Engine::Mesh> mesh) override;
+
+protected:
+    void ReturnToPool() override;
 };
 
 // The larger fireworks when the last block of a level lights up.
-class CelebrationFX : public PooledObject {
+class CelebrationFX : public ShapedBurstFX {
 public:
-    Engine::Handle<Engine::ParticleSystem> ps, trail;
-    void Awake() override { ps = GetComponent<Engine::ParticleSystem>(); }
-    void PlayBox(Engine::GameObject& parent, Engine::Vec2 scale) { Setup(parent, Game::ShapeType::Box, scale, 0, nullptr); }
-    void PlayCircle(Engine::GameObject& parent, float radius) { Setup(parent, Game::ShapeType::Circle, {1, 1}, radius, nullptr); }
-    void PlayPolygon(Engine::GameObject& parent, std::shared_ptr<Engine::Mesh> mesh) {
-        Setup(parent, Game::ShapeType::Polygon, {1, 1}, 0, std::move(mesh));
-    }
+    Engine::Handle<Engine::ParticleSystem> trail;
     void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
-               std::shared_ptr<Engine::Mesh> mesh);
-    void Update() override;
+               std::shared_ptr<Engine::Mesh> mesh) override;
 
-private:
-    bool checking_ = false;
+protected:
+    void ReturnToPool() override;
 };
 
 // A one-shot particle effect that hands itself back when done (star pick-up).
-class ParticleFXBasic : public PooledObject {
+class ParticleFXBasic : public SelfReturningFX {
 public:
     std::function<void(ParticleFXBasic*)> returnAction;
-    Engine::Handle<Engine::ParticleSystem> ps;
     void Init(std::function<void(ParticleFXBasic*)> action) { returnAction = std::move(action); }
     void Play();
-    void Update() override;
 
-private:
-    bool checking_ = false;
+protected:
+    void ReturnToPool() override {
+        if (returnAction) returnAction(this);
+    }
 };
 
 // The expanding light wave of the light-wave collectible.

@@ -90,3 +90,46 @@ TEST_F(PoolTest, ItemsDestroyedWithTheirUserAreReplaced) {
 }
 
 } // namespace
+
+#include "game/effects/ObjectPool.h"
+
+namespace {
+
+class EffectPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override { Lumora::RegisterEffectTemplates(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(1.0 / 60);
+    }
+    World world;
+};
+
+TEST_F(EffectPoolTest, AStarSparkleHandsItselfBackAfterEveryUse) {
+    auto* pool = Lumora::ObjectPool::Instance();
+    ASSERT_NE(pool, nullptr);
+    for (int use = 0; use < 3; ++use) {
+        auto* fx = Lumora::ObjectPool::GetStarFX();
+        ASSERT_NE(fx, nullptr);
+        fx->Play();
+        EXPECT_EQ(pool->starPickupFXs->usedObjects.size(), 1u) << "use " << use;
+        Frames(120); // the sparkle's particles live well under two seconds
+        EXPECT_TRUE(pool->starPickupFXs->usedObjects.empty()) << "use " << use;
+        EXPECT_FALSE(fx->gameObject().ActiveSelf());
+    }
+    EXPECT_EQ(pool->starPickupFXs->Size(), 3u); // nothing new was made
+}
+
+TEST_F(EffectPoolTest, ALevelStartTakesBackFireworksStillPlaying) {
+    auto* pool = Lumora::ObjectPool::Instance();
+    auto& block = world.CreateObject("block");
+    auto* fx = Lumora::ObjectPool::GetCelebrationFX();
+    fx->PlayBox(block, {2, 1});
+    fx->gameObject().SetParent(nullptr);
+    Frames(2);
+    ASSERT_TRUE(fx->gameObject().ActiveSelf());
+    pool->ReturnAllCelebrationFX();
+    EXPECT_FALSE(fx->gameObject().ActiveSelf());
+    EXPECT_TRUE(pool->celebrationFXs->usedObjects.empty());
+}
+
+} // namespace
