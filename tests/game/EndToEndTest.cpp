@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelRun.h"
 #include "game/progress/PlayerData.h"
+#include "support/TempGameData.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -32,18 +33,7 @@ struct Played {
 
 class EndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("lumora-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Files::SetDataDir(dir);
-        Prefs::Reload();
-        Data::GameDataBase::Reset();
-        AudioSystem::UseSilentBackend();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
+    Lumora::Testing::TempGameData data{"e2e"};
     Played Play(const std::string& level, const std::string& taps, double seconds, bool capture = false) {
         AppConfig cfg;
         cfg.headless = true;
@@ -74,7 +64,6 @@ protected:
         }
         return p;
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(EndToEndTest, LevelsEndAsTheirTapsDecide) {

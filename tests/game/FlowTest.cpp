@@ -17,6 +17,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
+#include "support/TempGameData.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -28,19 +29,13 @@ namespace {
 
 class FlowTest : public ::testing::Test {
 protected:
+    Lumora::Testing::TempGameData data{"flow"}; // first: made before the world, gone after it
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("lumora-flow-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        Files::SetDataDir(dir);
-        Prefs::Reload();
-        GameDataBase::Reset();
-        AudioSystem::UseSilentBackend();
         Input::Reset();
         Input::SetScreenSize({540, 960});
         RegisterGame();
         world.LoadSceneNow(kGameScene);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             Input::BeginFrame();
@@ -64,7 +59,6 @@ protected:
         world.Tick(1.0 / 60);
     }
     Game::GameLevel* Level() { return GameManager::Instance()->currentLevel.Get(); }
-    std::filesystem::path dir;
     World world;
 };
 

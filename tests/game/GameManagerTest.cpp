@@ -17,6 +17,7 @@
 #include "game/level/GameLevelAssets.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
+#include "support/TempGameData.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -28,20 +29,12 @@ namespace {
 
 class GameManagerTest : public ::testing::Test {
 protected:
+    Lumora::Testing::TempGameData data{"gm"}; // first: made before the world, gone after it
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("lumora-gm-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Files::SetDataDir(dir);
-        Prefs::Reload();
-        GameDataBase::Reset();
-        AudioSystem::UseSilentBackend();
         RegisterGame();
     }
     void TearDown() override {
         world.reset();
-        std::filesystem::remove_all(dir);
     }
     void Boot() {
         world->LoadSceneNow(kGameScene);
@@ -54,7 +47,6 @@ protected:
     Game::GameLevel* Level() { return gm->currentLevel.Get(); }
     std::unique_ptr<World> world = std::make_unique<World>();
     GameManager* gm = nullptr;
-    std::filesystem::path dir;
 };
 
 TEST_F(GameManagerTest, StartUpOpensTheMenuAndPlaysTheMusic) {

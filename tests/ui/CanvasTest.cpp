@@ -13,6 +13,7 @@
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
 #include "game/ui/UI_Popup.h"
+#include "support/TempGameData.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -37,12 +38,8 @@ protected:
 
 class CanvasTest : public ::testing::Test {
 protected:
+    Lumora::Testing::TempGameData data{"canvas"}; // first: made before the world, gone after it
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("lumora-canvas-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Files::SetDataDir(dir);
-        Data::GameDataBase::Reset();
-        AudioSystem::UseSilentBackend();
         Sound::RegisterAudioTemplates();
         Input::Reset();
         world.BeginConstruction();
@@ -66,7 +63,6 @@ protected:
     }
     void TearDown() override {
         CanvasController::isPopupOpening = false;
-        std::filesystem::remove_all(dir);
     }
     ProbePopup* Popup(int i) { return canvas->popups[i]->GetComponent<ProbePopup>(); }
     void Frames(int n) {
@@ -82,7 +78,6 @@ protected:
         world.Tick(1.0 / 60);
         Input::InjectKeyUp(Key::Escape);
     }
-    std::filesystem::path dir;
     World world;
     CanvasController* canvas = nullptr;
     LogCapture log;

@@ -1,0 +1,41 @@
+#pragma once
+// A fresh data folder for one test: preferences and save files go there, the
+// player record starts unloaded, and sound runs on the silent back end.
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
+#include "game/progress/PlayerData.h"
+
+namespace Lumora::Testing {
+
+class TempGameData {
+public:
+    explicit TempGameData(const char* what = "game") {
+        std::string tmpl = (std::filesystem::temp_directory_path() / (std::string("lumora-") + what + "-XXXXXX")).string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = tmpl;
+        Engine::Files::SetDataDir(dir_);
+        Engine::Prefs::Reload();
+        Data::GameDataBase::Reset();
+        Engine::AudioSystem::UseSilentBackend();
+    }
+    ~TempGameData() {
+        Engine::Prefs::Reload();
+        Data::GameDataBase::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    TempGameData(const TempGameData&) = delete;
+    TempGameData& operator=(const TempGameData&) = delete;
+    const std::filesystem::path& Dir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+} // namespace Lumora::Testing
