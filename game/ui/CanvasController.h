@@ -42,13 +42,10 @@ public:
         T* self = T::Instance();
         if (!self) return;
         self->CloseAllPanels();
-        std::string name = ToLower(T::PanelName(panel));
-        for (auto& p : self->panels)
-            if (auto* go = p.Get(); go && ToLower(go->name) == name) {
-                go->SetActive(true);
-                return;
-            }
-        Engine::Log::Error("No panel with name: " + T::PanelName(panel));
+        if (auto* go = FindByName(self->panels, T::PanelName(panel)))
+            go->SetActive(true);
+        else
+            Engine::Log::Error("No panel with name: " + T::PanelName(panel));
     }
 
     static void Open(U popup) {
@@ -60,22 +57,15 @@ public:
         if (!self) return;
         isPopupOpening = true;
         self->CloseAllPopups();
-        std::string name = ToLower(T::PopupName(popup));
-        bool found = false;
-        for (auto& p : self->popups)
-            if (auto* go = p.Get(); go && ToLower(go->name) == name) {
-                go->SetActive(true);
-                found = true;
-                break;
-            }
-        if (!found) Engine::Log::Error("No Popup with name: " + T::PopupName(popup));
+        if (auto* go = FindByName(self->popups, T::PopupName(popup)))
+            go->SetActive(true);
+        else
+            Engine::Log::Error("No Popup with name: " + T::PopupName(popup));
         isPopupOpening = false;
     }
 
     void ClosePopup(U popup) {
-        std::string name = ToLower(T::PopupName(popup));
-        for (auto& p : popups)
-            if (auto* go = p.Get(); go && go->ActiveSelf() && ToLower(go->name) == name) go->SetActive(false);
+        if (auto* go = FindByName(popups, T::PopupName(popup)); go && go->ActiveSelf()) go->SetActive(false);
     }
     void CloseAllPanels() {
         for (auto& p : panels)
@@ -89,20 +79,12 @@ public:
     template <class R>
     static R* GetPanel() {
         T* self = T::Instance();
-        if (!self) return nullptr;
-        for (auto& p : self->panels)
-            if (auto* go = p.Get())
-                if (auto* r = go->template GetComponent<R>()) return r;
-        return nullptr;
+        return self ? FirstComponent<R>(self->panels) : nullptr;
     }
     template <class R>
     static R* GetPopup() {
         T* self = T::Instance();
-        if (!self) return nullptr;
-        for (auto& p : self->popups)
-            if (auto* go = p.Get())
-                if (auto* r = go->template GetComponent<R>()) return r;
-        return nullptr;
+        return self ? FirstComponent<R>(self->popups) : nullptr;
     }
 
     static int AnimationCount() { return animationCount_; }
@@ -133,6 +115,22 @@ public:
     bool NarrowAspectLayout() const;
 
 private:
+    using Objects = std::vector<Engine::Handle<Engine::GameObject>>;
+    // The first object whose name matches, ignoring case.
+    static Engine::GameObject* FindByName(const Objects& list, const std::string& name) {
+        std::string wanted = ToLower(name);
+        for (auto& h : list)
+            if (auto* go = h.Get(); go && ToLower(go->name) == wanted) return go;
+        return nullptr;
+    }
+    template <class R>
+    static R* FirstComponent(const Objects& list) {
+        for (auto& h : list)
+            if (auto* go = h.Get())
+                if (auto* r = go->template GetComponent<R>()) return r;
+        return nullptr;
+    }
+
     static inline int animationCount_ = 0;
     static inline int loadingCount_ = 0;
 };
