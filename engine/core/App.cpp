@@ -150,19 +150,19 @@ int App::Run() {
             last = now;
         }
         world_->Tick(dt);
-        bool last_frame = world_->QuitRequested() ||
+        bool lastFrame = world_->QuitRequested() ||
                           (config_.frames >= 0 && world_->frameCount() >= config_.frames) ||
                           (config_.seconds >= 0 && world_->time() + 1e-9 >= config_.seconds) ||
                           (shouldStop_ && shouldStop_());
         bool wantShot = !config_.screenshotPath.empty() && !shotTaken &&
-                        (config_.screenshotFrame == world_->frameCount() || (config_.screenshotFrame < 0 && last_frame));
+                        (config_.screenshotFrame == world_->frameCount() || (config_.screenshotFrame < 0 && lastFrame));
         if (!config_.headless || wantShot) RenderFrame();
         if (wantShot) {
             shotTaken = true;
             if (!SaveScreenshot(config_.screenshotPath)) exitCode = 1;
         }
         if (!config_.headless) SDL_RenderPresent(renderer_);
-        if (last_frame) break;
+        if (lastFrame) break;
     }
     if (!config_.screenshotPath.empty() && !shotTaken) {
         RenderFrame();

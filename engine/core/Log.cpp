@@ -44,6 +44,7 @@ int Log::AddSink(Sink sink) {
 }
 void Log::RemoveSink(int id) { State().sinks.erase(id); }
 void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+bool Log::StderrEnabled() { return State().stderrEnabled; }
 void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
 
 void Log::RequestDebugBreak() {

@@ -28,6 +28,7 @@ public:
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
     static void SetStderrEnabled(bool enabled);
+    static bool StderrEnabled();
     // Lowest level that reaches stderr (sinks always get everything).
     static void SetStderrLevel(LogLevel level);
 

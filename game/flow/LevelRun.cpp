@@ -79,9 +79,10 @@ bool LevelRun::Validate(const std::string& text, const std::string& name, std::s
     }
     // The parser logs its own line; here it becomes the caller's message.
     LogCapture capture;
+    bool wasEnabled = Log::StderrEnabled();
     Log::SetStderrEnabled(false);
     bool ok = Game::ParseGameLevelData(text, name).has_value();
-    Log::SetStderrEnabled(true);
+    Log::SetStderrEnabled(wasEnabled);
     if (!ok) {
         why = capture.Lines().empty() ? "not a level record" : capture.Lines().back().text;
         return false;
