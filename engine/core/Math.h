@@ -55,12 +55,30 @@ struct Vec3 {
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     bool operator==(const Quat&) const = default;
+    // The unit quaternion of the same rotation; one without length (the all-zero
+    // record, or a value that is not a number) is no rotation.
+    Quat Normalized() const {
+        float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (!(len > 1e-12f) || !std::isfinite(len)) return {};
+        return {x / len, y / len, z / len, w / len};
+    }
+    // The turn about z of the rotation seen in the xy plane, in degrees.
     float ZDegrees() const {
-        if (x == 0 && y == 0 && z == 0 && w == 0) return 0.f;
-        // Yaw about z of a general quaternion.
-        float siny = 2.f * (w * z + x * y);
-        float cosy = 1.f - 2.f * (y * y + z * z);
-        return std::atan2(siny, cosy) * kRad2Deg;
+        Quat q = Normalized();
+        float m00 = 1.f - 2.f * (q.y * q.y + q.z * q.z);
+        float m10 = 2.f * (q.x * q.y + q.w * q.z);
+        return std::atan2(m10, m00) * kRad2Deg;
+    }
+    // True when the rotation, seen in the xy plane, turns the plane over (a half
+    // turn about an axis in the plane): it is then the ZDegrees turn of the plane
+    // mirrored across its local x axis.
+    bool MirrorsPlane() const {
+        Quat q = Normalized();
+        float m00 = 1.f - 2.f * (q.y * q.y + q.z * q.z);
+        float m01 = 2.f * (q.x * q.y - q.w * q.z);
+        float m10 = 2.f * (q.x * q.y + q.w * q.z);
+        float m11 = 1.f - 2.f * (q.x * q.x + q.z * q.z);
+        return m00 * m11 - m01 * m10 < -1e-6f;
     }
     static Quat FromZDegrees(float deg) {
         float h = deg * kDeg2Rad * 0.5f;

@@ -16,6 +16,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/level/EffectorController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/RecordMirror.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerDummy.h"
@@ -67,6 +68,9 @@ namespace {
 // hundredths of a unit; it settles back within a fraction of a second.
 constexpr float kRestFrequency = 3.0f;
 constexpr float kRestDamping = 0.9f;
+
+// What a fresh CircleCollider2D starts with.
+constexpr float kDefaultCircleColliderRadius = 0.5f;
 
 GameLevel* CurrentLevel() {
     GameManager* gm = GameManager::instance.Get();
@@ -180,7 +184,8 @@ void BlockController::FixedUpdate() {
         if (localDirection) v = gameObject().Up() * direction.y + gameObject().Right() * direction.x;
     }
     if (isMoving && useRotation) spin = rotateSpeed;
-    // Orbiting about a pivot comes with block motion (pivot rotator).
+    // An orbiting block is moved by its orbit alone (Update).
+    if (usePivotRotation) return;
     if (rb->IsKinematic()) {
         if (v != Vec2{}) rb->MovePosition(rb->Position() + v * dt);
         if (spin != 0) rb->MoveRotation(rb->Rotation() + spin * dt);
@@ -200,10 +205,13 @@ void BlockController::FixedUpdate() {
 
 // ---------------------------------------------------------------- loading
 
-void BlockController::Load(const BlockData& b) {
+void BlockController::Load(const BlockData& record) {
+    // A rotation that turns the plane over shows the block mirrored.
+    const MirroredBlock seen = record.rotation.MirrorsPlane() ? MirrorAcrossLocalX(record) : MirroredBlock{record, 0};
+    const BlockData& b = seen.record;
     gameObject().name = b.ObjectName();
     gameObject().SetLocalPosition(b.position);
-    gameObject().SetLocalRotation(b.RotationZ());
+    gameObject().SetLocalRotation(b.RotationZ() + seen.extraTurn);
 
     colorIdx = b.colorIdx;
     mustBeListToWin = b.mustBeListToWin;
@@ -222,11 +230,15 @@ void BlockController::Load(const BlockData& b) {
     usePivotRotation = b.usePivotRotation;
     pivotRotationSpeed = b.pivotRotateSpeed;
     // Copies without strips: the rebuild makes fresh ones.
+    bool clamped = false;
     for (auto [mine, rec] : {std::pair{&topSpikes, &b.topSpikes}, std::pair{&botSpikes, &b.botSpikes},
                              std::pair{&leftSpikes, &b.leftSpikes}, std::pair{&rightSpikes, &b.rightSpikes}}) {
         if (SpikeController* old = mine->spikes.Get()) Destroy(&old->gameObject());
         *mine = SpikeSetup(*rec);
+        clamped = ValidateSpikeRanges(*mine) || clamped;
     }
+    if (clamped)
+        Log::Warning("Block " + gameObject().name + ": spike range outside 0..1 or inverted, clamped");
     useExplode = b.useExplode;
     showTutorialText = b.showTutorialtext;
     tutorialText = b.tutorialText;
@@ -246,8 +258,6 @@ void BlockController::Load(const BlockData& b) {
     if (useExplode && explodeController) explodeController->SetPoints(b.explodePoints);
     ToggleEffector(false);
     ValidateEntireBlock();
-    // The orbit pivot comes with block motion; the record's pivotPos is kept
-    // by SaveBlock through the rotator once it exists.
     if (usePivotRotation && pivotRotator) {
         if (GameObject* p = pivotRotator->pivot.Get()) p->SetLocalPosition(b.pivotPos.xy());
         pivotRotator->Refresh();
@@ -353,6 +363,10 @@ BlockShape BlockController::ShapeInput() const {
         s.explodeEdges = std::move(cracks);
     }
     if (ShapeMesh* m = shapeMesh.Get()) s.corners = m->Corners();
+    // A circle block too small to build keeps its collider's radius; before the
+    // first circle rebuild that collider is still the template's box, and the
+    // circle collider about to replace it starts with the default radius (0.5).
+    s.colliderRadius = kDefaultCircleColliderRadius;
     if (Collider2D* c = col.Get()) {
         if (auto* circle = dynamic_cast<CircleCollider2D*>(c)) s.colliderRadius = circle->Radius();
         if (auto* box = dynamic_cast<BoxCollider2D*>(c)) s.colliderSize = box->Size();
@@ -560,9 +574,6 @@ void BlockController::ValidateOverlayArrows() {
     if (useEffector) a.SetLocalPosition({});
 }
 
-// Spike kill strips come with block spikes; the outline already draws them.
-void BlockController::ValidateSpikes() {}
-
 // Exploding boxes keep their burst points and show their cracks; cutting them
 // into parts comes with exploding blocks.
 void BlockController::ValidateExplode() {
@@ -583,18 +594,6 @@ void BlockController::ValidateExplode() {
     } else if (ExplodePartsController* e = explodeController.Get()) {
         Destroy(&e->gameObject());
         explodeController.Reset();
-    }
-}
-
-// The pivot rotator and the orbit come with block motion; an orbiting block is
-// kinematic all the same, so nothing pushes it off its path.
-void BlockController::ValidatePivotRotate() {
-    if (usePivotRotation) {
-        isKinematic = true;
-    } else if (PivotRotator* p = pivotRotator.Get()) {
-        isKinematic = false;
-        Destroy(&p->gameObject());
-        pivotRotator.Reset();
     }
 }
 

@@ -170,7 +170,19 @@ public:
     void ValidateEffector();
     void ValidateOverlayArrows();
     Data::ArrowType GetArrowType() const;
+    // Builds every spike collider: box sides, polygon edges, the circle's band.
     void ValidateSpikes();
+    // One box side's strip: `pos` is the side's centre, `vertical` for left and right.
+    void ValidateSpikes(SpikeSetup& spikeSetup, bool vertical, Engine::Vec2 pos, const std::string& goName);
+    // Clamps both fractions to 0..1 and raises maxRange to minRange (an inverted
+    // range is an empty stretch). True when anything changed.
+    static bool ValidateSpikeRanges(Game::SpikeSetup& spikeSetup);
+    // Removes a side's strip, then clamps its record.
+    void ClearSpikes(SpikeSetup& spikeSetup);
+    // The ends of a polygon edge's spiked stretch (none for an edge too short
+    // for its two grace margins).
+    static std::vector<Engine::Vec3> AddSpikePoses(Engine::Vec2 a, Engine::Vec2 b);
+    void SetupPolySpikes(int i, Engine::Vec3 a, Engine::Vec3 b, SpikeController& spike);
     void ValidateExplode();
     void ValidatePivotRotate();
     template <class T> T* EnsureColliderType();
@@ -179,6 +191,8 @@ public:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    // The orbit about the pivot (frame time, from the first touch on).
+    void Update() override;
     void LateUpdate() override;
     void OnDestroy() override;
     void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
@@ -197,6 +211,9 @@ protected:
 
 private:
     void TriggerCheck(Engine::Collider2D& other);
+    void ValidatePolySpikes();
+    void ValidateRoundSpikes();
+    Engine::Vec2 PivotWorldPosition() const;
     void DropDeadStayBlocks();
     BlockGeometry BuildGeometry() const;
     BlockShape ShapeInput() const;
@@ -222,6 +239,11 @@ private:
     Engine::Vec2 restPosition{};
     float restRotation = 0;
     bool hasRest = false;
+    // The orbit's own pose, advanced every frame and handed to the body.
+    bool orbiting = false;
+    Engine::Vec2 orbitPivot{};
+    Engine::Vec2 orbitPosition{};
+    float orbitRotation = 0;
 };
 
 } // namespace Lumora::Game

@@ -216,7 +216,9 @@ MeshData MakePolygon(std::span<const PolyCorner> points, const BlockGeometrySett
             const float length = Vec2::Distance(p.point, q.point);
             if (!(length > kMinPieceLength)) return;
             const float g = settings.polySpikesGraceArea / length;
-            AddLineSpiked(p.point, q.point, m, g, 1 - g, settings);
+            // An edge no longer than its two grace margins carries no spikes.
+            if (g < 0.5f) AddLineSpiked(p.point, q.point, m, g, 1 - g, settings);
+            else AddLine(p.point, q.point, m, false, settings);
         } else {
             AddLine(p.point, q.point, m, false, settings);
         }

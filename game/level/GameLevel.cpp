@@ -109,6 +109,9 @@ void GameLevel::Start() {
     GameDataBase::PlayerData().ingamePoints(0);
     OnLitChanged();
     SetLowestY();
+    // With nothing to light the win test has no lit change to wait for: a
+    // level without blocks or parts is won by the first test.
+    if (blocks.empty() && explodeParts.empty()) WinConditionChecker::CheckWinCondition();
     // The virtual-camera controller comes later; its InitController and the
     // WaitingInput announcement are skipped.
 }
@@ -270,6 +273,10 @@ void GameLevel::SetLowestY() {
     for (auto& w : walls)
         if (Wall* wall = w.Get())
             lowestY = std::min(lowestY, wall->gameObject().LocalPosition().y - HalfHeight(wall->boxCol.Get()));
+    // Nothing to stand on: measure from where the ball starts, not from the
+    // largest float (which would count the ball as fallen at once).
+    if (lowestY == std::numeric_limits<float>::max())
+        lowestY = playerStart ? playerStart->LocalPosition().y : 0.f;
     lowestY -= Data::GameSettings::Player().killPlayerY;
 }
 

@@ -83,6 +83,10 @@ TEST_F(EndToEndTest, LevelsEndAsTheirTapsDecide) {
         {"two_blocks.json", "20 R\n76 L\n", "failed", "falling", 1},
         // A block that need not be lit does not hold the win up.
         {"optional_block.json", "20 R\n", "won", "", 1},
+        // Dropped on a block spiked all along its top: the spikes end the attempt.
+        {"spikes_drop.json", "20 R\n", "failed", "Spikes", 0},
+        // Spikes on the right half only: the ball lands beside them.
+        {"spikes_partial.json", "20 R\n", "won", "", 1},
     };
     for (auto& c : cases) {
         auto p = Play(c.level, c.taps, 8);

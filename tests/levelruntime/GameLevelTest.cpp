@@ -105,7 +105,9 @@ TEST_P(MissingLevel, LogsTheIndexAndLeavesAnEmptyFinalizedLevel) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "No level with idx: " + std::to_string(c.levelNumber)));
     EXPECT_TRUE(level->blocks.empty());
     EXPECT_FALSE(level->player);
-    EXPECT_EQ(level->lowestY, FLT_MAX); // FinalizeStartLevel ran: nothing to fall below
+    // FinalizeStartLevel ran: with nothing to stand on the kill height is
+    // measured from the ball's start at the origin.
+    EXPECT_FLOAT_EQ(level->lowestY, -Data::GameSettings::Player().killPlayerY);
     EXPECT_TRUE(level->isLoadFinalized);
 
     // Play goes on: frames and taps on the empty level are harmless.
