@@ -13,6 +13,7 @@
 #include "game/level/LevelTemplates.h"
 #include "game/platform/ChannelBridge.h"
 #include "game/player/PlayerTemplates.h"
+#include "game/ui/ButtonBases.h"
 #include "game/ui/Screens.h"
 
 namespace Lumora {
@@ -33,7 +34,7 @@ void RegisterGame() {
     Game::RegisterPlayerTemplates();
     Game::RegisterGameLevelTemplates();
     World::RegisterScene(kGameScene, [] { BuildGameScene(); });
-    UIButton::clickFeedback = [](UIButton&) { Sound::SoundManager::PlaySound("MenuClick"); };
+    UI::ButtonClick::Install();
 }
 
 void BuildGameScene() {

@@ -1,5 +1,7 @@
 #include "game/ui/Widgets.h"
 
+#include "game/ui/ButtonBases.h"
+
 namespace Lumora::UI {
 
 using namespace Engine;
@@ -38,6 +40,7 @@ UIButton& MakeButton(GameObject& parent, const std::string& name, const std::str
                      Vec2 size, Color color, std::function<void()> onClick) {
     auto& img = MakeImage(parent, name, anchor, pos, size, color, size.y * 0.5f);
     auto& button = img.gameObject().AddComponent<UIButton>();
+    img.gameObject().AddComponent<ButtonClick>();
     button.SetOnClick(std::move(onClick));
     auto& label = MakeText(img.gameObject(), "Label", caption, {0.5f, 0.5f}, {0, 0}, size, size.y * 0.42f,
                            Color(0.03f, 0.04f, 0.10f, 1));

@@ -166,8 +166,7 @@ TEST_F(CanvasTest, CountersClampAtZeroWithTheirErrors) {
 TEST(UIButtonTest, ANonInteractableButtonNeitherClicksNorSounds) {
     World world;
     int clicks = 0, sounds = 0;
-    auto old = UIButton::clickFeedback;
-    UIButton::clickFeedback = [&](UIButton&) { ++sounds; };
+    int listener = UISelectable::anyClick.Add([&](UISelectable&) { ++sounds; });
     auto& go = world.CreateObject("b");
     auto& b = go.AddComponent<UIButton>();
     b.SetOnClick([&] { ++clicks; });
@@ -176,7 +175,7 @@ TEST(UIButtonTest, ANonInteractableButtonNeitherClicksNorSounds) {
     b.Click();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(sounds, 1);
-    UIButton::clickFeedback = old;
+    UISelectable::anyClick.Remove(listener);
 }
 
 TEST(UILayoutTest, AnchorsScaleWithTheScreenAndTapsHitTheirButton) {

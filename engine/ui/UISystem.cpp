@@ -1,0 +1,218 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Selectable.h"
+
+namespace Lumora::Engine {
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& v, T* p) {
+    if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+template <class T>
+void Drop(std::vector<T*>& v, T* p) {
+    std::erase(v, p);
+}
+Rect Intersect(const Rect& a, const Rect& b) {
+    return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)}, {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+}
+} // namespace
+
+UISystem::UISystem(World& world) : _world(world) {
+    Input::SetPointerOverUIQuery([this](Vec2 p) { return IsOverUI(p); });
+}
+UISystem::~UISystem() { Input::SetPointerOverUIQuery(nullptr); }
+
+void UISystem::Register(UICanvas& c) { AddOnce(_canvases, &c); }
+void UISystem::Unregister(UICanvas& c) { Drop(_canvases, &c); }
+void UISystem::Register(UISelectable& s) { AddOnce(_selectables, &s); }
+void UISystem::Unregister(UISelectable& s) { Drop(_selectables, &s); }
+void UISystem::Register(UIScrollView& s) { AddOnce(_scrollViews, &s); }
+void UISystem::Unregister(UIScrollView& s) { Drop(_scrollViews, &s); }
+void UISystem::Register(UILayoutGroup& l) { AddOnce(_layouts, &l); }
+void UISystem::Unregister(UILayoutGroup& l) { Drop(_layouts, &l); }
+void UISystem::Register(UIText& t) { AddOnce(_texts, &t); }
+void UISystem::Unregister(UIText& t) { Drop(_texts, &t); }
+
+void UISystem::Build() {
+    // Layout first: parents before children, so nested groups see final sizes.
+    for (auto* l : _layouts)
+        if (l->IsActiveAndEnabled()) l->Apply();
+    _nodes.clear();
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    Rect screen{{0, 0}, Input::ScreenSize()};
+    for (auto* c : _canvases) {
+        if (!c->gameObject().ActiveInHierarchy()) continue;
+        float k = c->ScaleFactor();
+        _nodes.push_back({&c->gameObject(), screen, screen, k});
+        for (auto* ch : c->gameObject().Children()) Walk(*ch, screen, screen, k);
+    }
+}
+
+void UISystem::Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale) {
+    if (!go.ActiveSelf()) return;
+    auto* rt = go.GetComponent<RectTransform>();
+    Rect r = rt ? rt->RectIn(parentRect, scale) : parentRect;
+    _nodes.push_back({&go, r, clip, scale});
+    // A scroll view's viewport clips what is inside it.
+    Rect childClip = clip;
+    if (auto* sv = go.GetComponent<UIScrollView>(); sv && sv->Enabled()) childClip = Intersect(clip, r);
+    for (auto* ch : go.Children()) Walk(*ch, r, childClip, scale);
+}
+
+const UISystem::Node* UISystem::NodeOf(const GameObject& go) const {
+    for (auto& n : _nodes)
+        if (n.object == &go) return &n;
+    return nullptr;
+}
+
+UIGraphic* UISystem::Raycast(Vec2 p) {
+    Build();
+    for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
+        if (!it->rect.Contains(p) || !it->clip.Contains(p)) continue;
+        auto& comps = it->object->Components();
+        for (auto c = comps.rbegin(); c != comps.rend(); ++c)
+            if (auto* g = dynamic_cast<UIGraphic*>(c->get()); g && g->IsAlive() && g->raycastTarget && g->Enabled())
+                return g;
+    }
+    return nullptr;
+}
+
+void UISystem::RoutePointer() {
+    Vec2 p = Input::PointerPosition();
+    float dt = _world.unscaledDeltaTime();
+    if (Input::GetPointerDown()) {
+        _pressed.Reset();
+        _dragView.Reset();
+        _dragStarted = false;
+        _pressStart = p;
+        if (UIGraphic* hit = Raycast(p)) {
+            for (GameObject* g = &hit->gameObject(); g; g = g->Parent()) {
+                if (!_pressed)
+                    if (auto* s = g->GetComponent<UISelectable>(); s && s->Enabled()) {
+                        // The nearest selectable takes the press, or swallows it when disabled.
+                        if (s->IsInteractable()) {
+                            _pressed = s;
+                            s->_pressed = true;
+                        }
+                        if (!s->interactable) break;
+                    }
+                if (auto* sv = g->GetComponent<UIScrollView>(); sv && sv->Enabled()) {
+                    _dragView = sv;
+                    break;
+                }
+            }
+        }
+    } else if (Input::GetPointer()) {
+        if (auto* sv = _dragView.Get()) {
+            if (!_dragStarted && std::abs(p.y - _pressStart.y) > sv->dragThreshold) {
+                _dragStarted = true;
+                sv->BeginDrag(p);
+                // A drag is not a click.
+                if (auto* s = _pressed.Get()) s->_pressed = false;
+                _pressed.Reset();
+            }
+            if (_dragStarted) sv->Drag(p, dt);
+        }
+    }
+    if (Input::GetPointerUp()) {
+        if (auto* sv = _dragView.Get()) sv->EndDrag();
+        _dragView.Reset();
+        if (auto* s = _pressed.Get()) {
+            s->_pressed = false;
+            _pressed.Reset();
+            // A click only when the pointer comes up over the same selectable.
+            if (UIGraphic* hit = Raycast(p)) {
+                for (GameObject* g = &hit->gameObject(); g; g = g->Parent())
+                    if (auto* t = g->GetComponent<UISelectable>(); t && t->Enabled()) {
+                        if (t == s && s->IsInteractable()) s->Press();
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+void UISystem::AfterUpdate() {
+    RoutePointer();
+    float dt = _world.unscaledDeltaTime();
+    // Copies: a press may open or close screens, which registers or drops components.
+    auto views = _scrollViews;
+    for (auto* sv : views) sv->Step(dt);
+    auto selectables = _selectables;
+    for (auto* s : selectables) s->Animate(dt);
+}
+
+void UISystem::RefreshTexts() {
+    for (auto* t : _texts) t->Resolve();
+}
+
+std::vector<UIElementInfo> UISystem::VisibleElements() {
+    Build();
+    std::vector<UIElementInfo> out;
+    Rect screen{{0, 0}, Input::ScreenSize()};
+    for (auto& n : _nodes) {
+        auto* sel = n.object->GetComponent<UISelectable>();
+        auto* text = n.object->GetComponent<UIText>();
+        bool selectable = sel && sel->Enabled();
+        bool readable = text && text->Enabled() && !text->text.empty() && text->DrawnColor().a > 0.05f;
+        if (!selectable && !readable) continue;
+        Rect vis = Intersect(Intersect(n.rect, n.clip), screen);
+        if (vis.Width() <= 0 || vis.Height() <= 0) continue;
+        // Faded away (a hidden hand, a widget scaled out) does not count as visible.
+        if (selectable && !readable) {
+            if (auto* g = sel->targetGraphic.Get(); g && g->alpha <= 0.05f) continue;
+        }
+        UIElementInfo e;
+        e.object = n.object;
+        e.rect = n.rect;
+        e.selectable = selectable;
+        e.interactable = selectable && sel->IsInteractable();
+        if (readable) {
+            e.label = text->text;
+        } else {
+            for (auto* t : n.object->GetComponentsInChildren<UIText>())
+                if (!t->text.empty()) {
+                    e.label = t->text;
+                    break;
+                }
+        }
+        std::vector<std::string> names;
+        for (GameObject* g = n.object; g; g = g->Parent()) {
+            names.push_back(g->name);
+            if (g->GetComponent<UICanvas>()) break;
+        }
+        for (auto it = names.rbegin(); it != names.rend(); ++it) e.path += (e.path.empty() ? "" : "/") + *it;
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void UISystem::Draw(SDL_Renderer* renderer, int width, int height) {
+    Build();
+    _list.Clear();
+    _list.SetViewport(width, height);
+    UIDrawContext ctx{_list, 1, height, 0, {}};
+    ctx.screenHeight = height;
+    int order = 0;
+    for (auto& n : _nodes) {
+        ctx.scale = n.scale;
+        ctx.clip = n.clip;
+        for (auto& c : n.object->Components())
+            if (auto* g = dynamic_cast<UIGraphic*>(c.get()); g && g->IsAlive() && g->Enabled()) {
+                ctx.order = order++;
+                g->Collect(ctx, n.rect);
+            }
+    }
+    _stats = _list.Submit(renderer);
+}
+
+} // namespace Lumora::Engine
