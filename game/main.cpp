@@ -12,6 +12,7 @@
 #include "engine/io/Files.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
+#include "game/flow/ScriptRun.h"
 #include "game/flow/TapScript.h"
 
 using namespace Lumora;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Lumora - tap left or right to jump the glowing ball; light every block to win."};
     AppConfig cfg;
     std::string size = "1080x1920";
-    std::string dataDir, levelFile, tapsFile;
+    std::string dataDir, levelFile, tapsFile, scriptFile;
     int level = 0;
     bool debug = false, quiet = false;
     cli.add_flag("--headless", cfg.headless, "Run with no window and no audio device, on a fixed 1/60 s frame clock");
@@ -36,6 +37,12 @@ int main(int argc, char** argv) {
     levelOpt->excludes(fileOpt);
     cli.add_option("--taps", tapsFile, "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame")
         ->check(CLI::ExistingFile);
+    auto* scriptOpt = cli.add_option("--script", scriptFile,
+                                     "Interface script: tap lines plus '<frame> press NAME', 'click X Y', 'key NAME', "
+                                     "'shot FILE.png', 'dump FILE.json'; frame 0 is the run's first frame "
+                                     "(the level's with --level)")
+                          ->check(CLI::ExistingFile);
+    scriptOpt->excludes("--taps");
     cli.add_flag("--debug", debug, "Behave as a development build (verbose service logs)");
     cli.add_flag("--quiet", quiet, "Only errors on standard error");
     CLI11_PARSE(cli, argc, argv);
@@ -68,6 +75,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         taps = std::move(*parsed);
+    }
+    std::unique_ptr<ScriptRun> script;
+    if (!scriptFile.empty()) {
+        auto text = Files::ReadFile(scriptFile);
+        std::string err;
+        auto parsed = text ? UIScript::Parse(*text, err) : std::nullopt;
+        if (!parsed) {
+            std::fprintf(stderr, "Cannot read script %s: %s\n", scriptFile.c_str(), text ? err.c_str() : "unreadable");
+            return 2;
+        }
+        script = std::make_unique<ScriptRun>(std::move(*parsed));
     }
     std::optional<std::string> levelText;
     std::string levelName;
@@ -109,7 +127,12 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (script) script->Attach(app, run.get(), cfg.frames < 0 && cfg.seconds < 0);
     int code = app.Run();
+    if (script && script->Failed()) {
+        std::fprintf(stderr, "%s: %s\n", scriptFile.c_str(), script->Error().c_str());
+        return 2;
+    }
     if (run) std::cout << run->Result().ToJson() << std::endl;
     return code;
 }

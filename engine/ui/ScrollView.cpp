@@ -75,7 +75,7 @@ void UIScrollView::Step(float dt) {
         _velocity = 0;
         return;
     }
-    if (std::abs(_velocity) < 1) {
+    if (std::abs(_velocity) < 10) { // reference pixels per second: too slow to see
         _velocity = 0;
         return;
     }

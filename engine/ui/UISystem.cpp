@@ -115,7 +115,7 @@ void UISystem::RoutePointer() {
         if (auto* sv = _dragView.Get()) {
             if (!_dragStarted && std::abs(p.y - _pressStart.y) > sv->dragThreshold) {
                 _dragStarted = true;
-                sv->BeginDrag(p);
+                sv->BeginDrag(_pressStart); // the threshold's distance is not lost
                 // A drag is not a click.
                 if (auto* s = _pressed.Get()) s->_pressed = false;
                 _pressed.Reset();
@@ -149,6 +149,7 @@ void UISystem::AfterUpdate() {
     for (auto* sv : views) sv->Step(dt);
     auto selectables = _selectables;
     for (auto* s : selectables) s->Animate(dt);
+    Build(); // layout groups settle before the frame's late updates
 }
 
 void UISystem::RefreshTexts() {

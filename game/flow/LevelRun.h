@@ -35,6 +35,8 @@ public:
     // False, with the parser's message, when the text is not a level record.
     static bool Validate(const std::string& text, const std::string& name, std::string& why);
     bool Finished() const;
+    // The app frame that is the level's frame 0.
+    long long FirstFrame() const { return firstFrame_; }
 
 private:
     int levelIndex_;

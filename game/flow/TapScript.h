@@ -1,7 +1,14 @@
 #pragma once
-// Tap scripts for headless play: one input per line, "<frame> L" or "<frame> R",
-// frames counted from the level's first frame at 60 frames per second; lines
-// starting with '#' and blank lines are ignored.
+// Scripts for headless play, one input per line; lines starting with '#' and
+// blank lines are ignored; frames count at 60 frames per second.
+//
+// Tap scripts hold only "<frame> L" and "<frame> R" (the pointer goes down on
+// that half of the screen). Interface scripts (`--script`) add:
+//   "<frame> press NAME"   click the centre of the element named NAME
+//   "<frame> click X Y"    click at fractions of the screen from the top left
+//   "<frame> key NAME"     Escape, Left, Right, Space or Return
+//   "<frame> shot FILE"    save a screenshot (PNG) after the frame
+//   "<frame> dump FILE"    write the visible interface as JSON after the frame
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +29,28 @@ struct TapScript {
     static std::optional<TapScript> Parse(std::string_view text, std::string& error);
     // The taps of one frame (at most one per side; duplicates collapse).
     std::vector<Tap> At(long long frame) const;
+};
+
+struct ScriptAction {
+    enum class Kind { Tap, Press, Click, Key, Shot, Dump };
+    long long frame = 0;
+    Kind kind = Kind::Tap;
+    bool right = false; // Tap
+    std::string arg;    // Press: the name; Key: the key name; Shot and Dump: the file
+    float x = 0, y = 0; // Click: fractions of the screen from the top left
+    int line = 0;       // where it came from, for error messages
+};
+
+struct UIScript {
+    std::vector<ScriptAction> actions; // in frame order, file order within a frame
+
+    // nullopt with "line N: ..." when a line cannot be parsed.
+    static std::optional<UIScript> Parse(std::string_view text, std::string& error);
+    // The actions of one frame, in file order.
+    std::vector<const ScriptAction*> At(long long frame) const;
+    long long LastFrame() const { return actions.empty() ? -1 : actions.back().frame; }
+    // The key names a script may use.
+    static bool IsKeyName(std::string_view name);
 };
 
 } // namespace Lumora

@@ -26,3 +26,54 @@ TEST(TapScriptTest, MalformedLinesAreReportedWithTheirNumber) {
         EXPECT_NE(err.find(c.mention), std::string::npos) << err;
     }
 }
+
+using Lumora::ScriptAction;
+using Lumora::UIScript;
+
+TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
+    std::string err;
+    auto s = UIScript::Parse("# flow\n20 press Play Button\n5 R\n30 click 0.25 1\n30 key escape\n"
+                             "40 shot out/menu.png\n41 dump state.JSON\n",
+                             err);
+    ASSERT_TRUE(s) << err;
+    ASSERT_EQ(s->actions.size(), 6u);
+    EXPECT_EQ(s->actions[0].kind, ScriptAction::Kind::Tap);
+    EXPECT_TRUE(s->actions[0].right);
+    EXPECT_EQ(s->actions[1].kind, ScriptAction::Kind::Press);
+    EXPECT_EQ(s->actions[1].arg, "Play Button"); // names may hold spaces
+    EXPECT_EQ(s->actions[1].line, 2);
+    EXPECT_FLOAT_EQ(s->actions[2].x, 0.25f);
+    EXPECT_FLOAT_EQ(s->actions[2].y, 1.f);
+    EXPECT_EQ(s->actions[3].arg, "escape");
+    EXPECT_EQ(s->At(30).size(), 2u);
+    EXPECT_EQ(s->actions[5].kind, ScriptAction::Kind::Dump);
+    EXPECT_EQ(s->LastFrame(), 41);
+}
+
+TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
+    struct Case {
+        const char* text;
+        const char* mention;
+    } cases[] = {
+        {"1 L\n2 jump\n", "line 2: unknown command 'jump'"},
+        {"x press Play\n", "line 1: expected a frame number"},
+        {"3 press\n", "line 1: press needs the name"},
+        {"3 click 0.5\n", "fractions"},
+        {"3 click 1.5 0.5\n", "fractions"},
+        {"3 click 0.5 0.5 0.5\n", "fractions"},
+        {"3 key Tab\n", "Escape, Left, Right, Space, Return"},
+        {"3 shot menu.jpg\n", "ending in .png"},
+        {"3 dump\n", "ending in .json"},
+        {"3\n", "expected L, R, press"},
+        {"3 L extra\n", "unknown command"},
+    };
+    for (auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(UIScript::Parse(c.text, err)) << c.text;
+        EXPECT_NE(err.find(c.mention), std::string::npos) << c.text << " -> " << err;
+    }
+    // A tap file takes only taps.
+    std::string err;
+    EXPECT_FALSE(TapScript::Parse("4 press Play\n", err));
+    EXPECT_NE(err.find("L or R"), std::string::npos);
+}

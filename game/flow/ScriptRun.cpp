@@ -1,0 +1,121 @@
+#include "game/flow/ScriptRun.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/App.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "game/flow/LevelRun.h"
+#include "game/ui/CanvasController.h"
+
+namespace Lumora {
+
+using namespace Engine;
+
+namespace {
+Key KeyOf(const std::string& name) {
+    if (name == "escape") return Key::Escape;
+    if (name == "left") return Key::Left;
+    if (name == "right") return Key::Right;
+    if (name == "space") return Key::Space;
+    return Key::Return;
+}
+
+template <class E>
+nlohmann::ordered_json ActiveName(const std::vector<Handle<GameObject>>& list, std::string (*name)(E), int count) {
+    for (int i = 0; i < count && i < static_cast<int>(list.size()); ++i)
+        if (auto* go = list[i].Get(); go && go->ActiveInHierarchy()) return name(static_cast<E>(i));
+    return nullptr;
+}
+} // namespace
+
+void ScriptRun::Attach(App& app, LevelRun* level, bool stopAtEnd) {
+    SetOrigin(level ? level->FirstFrame() : app.world().frameCount() + 1);
+    app.SetBeforeTick([this](long long frame) { BeforeTick(frame); });
+    app.SetShouldStop([this, &app, level, stopAtEnd] {
+        long long frame = app.world().frameCount();
+        AfterTick(app, frame);
+        if (Failed()) return true;
+        if (level) return level->Finished() && Done(frame);
+        return stopAtEnd && Done(frame);
+    });
+}
+
+void ScriptRun::BeforeTick(long long runFrame) {
+    if (Failed()) return;
+    Vec2 screen = Input::ScreenSize();
+    for (const ScriptAction* a : _script.At(runFrame - _origin)) {
+        switch (a->kind) {
+        case ScriptAction::Kind::Tap:
+            Input::InjectTap({screen.x * (a->right ? 0.75f : 0.25f), screen.y * 0.5f});
+            break;
+        case ScriptAction::Kind::Click: Input::InjectTap({screen.x * a->x, screen.y * (1 - a->y)}); break;
+        case ScriptAction::Kind::Key: Input::InjectKeyDown(KeyOf(a->arg)); break;
+        case ScriptAction::Kind::Press: Press(*a); break;
+        default: break;
+        }
+        if (Failed()) return;
+    }
+}
+
+void ScriptRun::Press(const ScriptAction& a) {
+    auto* ui = World::Current().FindSystem<UISystem>();
+    std::string wanted = UI::ToLower(a.arg);
+    std::string names;
+    const UIElementInfo* hit = nullptr;
+    auto elements = ui ? ui->VisibleElements() : std::vector<UIElementInfo>{};
+    for (auto& e : elements) {
+        if (!e.interactable) continue;
+        if (UI::ToLower(e.object->name) == wanted || (!e.label.empty() && UI::ToLower(e.label) == wanted)) hit = &e;
+        names += (names.empty() ? "" : ", ") + e.object->name;
+        if (!e.label.empty() && e.label != e.object->name) names += " (\"" + e.label + "\")";
+    }
+    if (!hit) {
+        _error = "line " + std::to_string(a.line) + ": press " + a.arg + ": no visible element named " + a.arg +
+                 "; on screen: " + (names.empty() ? "nothing to press" : names);
+        return;
+    }
+    Input::InjectTap(hit->rect.Center());
+}
+
+void ScriptRun::AfterTick(App& app, long long runFrame) {
+    if (Failed()) return;
+    for (const ScriptAction* a : _script.At(runFrame - _origin)) {
+        if (a->kind == ScriptAction::Kind::Key) Input::InjectKeyUp(KeyOf(a->arg));
+        if (a->kind == ScriptAction::Kind::Shot) {
+            app.RenderFrame();
+            if (!app.SaveScreenshot(a->arg)) _error = "line " + std::to_string(a->line) + ": cannot write " + a->arg;
+        }
+        if (a->kind == ScriptAction::Kind::Dump) {
+            std::ofstream out(a->arg, std::ios::binary | std::ios::trunc);
+            out << DumpJson() << "\n";
+            if (!out.good()) _error = "line " + std::to_string(a->line) + ": cannot write " + a->arg;
+        }
+        if (Failed()) return;
+    }
+}
+
+std::string ScriptRun::DumpJson() {
+    nlohmann::ordered_json j;
+    auto* canvas = UI::CanvasController::instance.Get();
+    j["panel"] = canvas ? ActiveName<UI::Panels>(canvas->panels, &UI::CanvasController::PanelName, 4) : nullptr;
+    j["popup"] = canvas ? ActiveName<UI::Popups>(canvas->popups, &UI::CanvasController::PopupName, 10) : nullptr;
+    auto elements = nlohmann::ordered_json::array();
+    float h = Input::ScreenSize().y;
+    if (auto* ui = World::Current().FindSystem<UISystem>())
+        for (auto& e : ui->VisibleElements()) {
+            nlohmann::ordered_json o;
+            o["name"] = e.object->name;
+            o["path"] = e.path;
+            o["label"] = e.label;
+            o["rect"] = {std::lround(e.rect.min.x), std::lround(h - e.rect.max.y), std::lround(e.rect.Width()),
+                         std::lround(e.rect.Height())};
+            o["interactable"] = e.interactable;
+            elements.push_back(std::move(o));
+        }
+    j["elements"] = std::move(elements);
+    return j.dump(1);
+}
+
+} // namespace Lumora
