@@ -65,26 +65,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Reads a tap or interface script; prints why and gives nullopt when it cannot.
+    auto readScript = [](const std::string& file, const char* what, auto parse) {
+        auto text = Files::ReadFile(file);
+        std::string err;
+        auto parsed = text ? parse(*text, err) : std::nullopt;
+        if (!parsed) std::fprintf(stderr, "Cannot read %s %s: %s\n", what, file.c_str(), text ? err.c_str() : "unreadable");
+        return parsed;
+    };
     TapScript taps;
     if (!tapsFile.empty()) {
-        auto text = Files::ReadFile(tapsFile);
-        std::string err;
-        auto parsed = text ? TapScript::Parse(*text, err) : std::nullopt;
-        if (!parsed) {
-            std::fprintf(stderr, "Cannot read tap script %s: %s\n", tapsFile.c_str(), text ? err.c_str() : "unreadable");
-            return 2;
-        }
+        auto parsed = readScript(tapsFile, "tap script", &TapScript::Parse);
+        if (!parsed) return 2;
         taps = std::move(*parsed);
     }
     std::unique_ptr<ScriptRun> script;
     if (!scriptFile.empty()) {
-        auto text = Files::ReadFile(scriptFile);
-        std::string err;
-        auto parsed = text ? UIScript::Parse(*text, err) : std::nullopt;
-        if (!parsed) {
-            std::fprintf(stderr, "Cannot read script %s: %s\n", scriptFile.c_str(), text ? err.c_str() : "unreadable");
-            return 2;
-        }
+        auto parsed = readScript(scriptFile, "script", &UIScript::Parse);
+        if (!parsed) return 2;
         script = std::make_unique<ScriptRun>(std::move(*parsed));
     }
     std::optional<std::string> levelText;
