@@ -7,6 +7,7 @@
 #include "engine/ui/UI.h"
 #include "game/audio/AudioTemplates.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/BackgroundArt.h"
 #include "game/effects/ObjectPool.h"
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
@@ -43,6 +44,7 @@ void BuildGameScene() {
     auto& camera = cam.AddComponent<Camera>();
     camera.orthographicSize = 12;
     camera.backgroundColor = Color::FromHex(0x070914);
+    BackgroundArt::Build(cam);
     world.System<UISystem>();
     UI::BuildCanvas(world);
     Data::GameManager::Instance();
