@@ -4,6 +4,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/VirtualCameraController.h"
 #include "game/effects/ObjectPool.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
@@ -126,6 +127,7 @@ void GameManager::CleanupScene() {
         Destroy(&level->gameObject());
     }
     currentLevel.Reset();
+    if (auto* rig = VirtualCameraController::Instance()) rig->isInit = false;
 }
 
 bool GameManager::IsLastBlock() {

@@ -3,12 +3,8 @@
 // entry points, the pause, and the saves on app pause, focus loss and idle time.
 #include "engine/core/Object.h"
 #include "game/flow/Singletons.h"
+#include "game/level/LevelEvents.h" // GameState
 #include "game/progress/PlayerData.h"
-
-namespace Lumora {
-// The phase of a level, as the camera controller is told.
-enum class GameState { WaitingInput = 0, FollowingPlayer = 1, EndLevel = 2 };
-} // namespace Lumora
 
 namespace Lumora::Game {
 class GameLevel;

@@ -16,6 +16,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/level/EffectorController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelEvents.h"
 #include "game/level/RecordMirror.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
@@ -786,7 +787,7 @@ bool BlockController::Collide(bool focusLitBlock) {
 
         LightUpFX* fx = ObjectPool::GetLightUpFX();
         if (auto* arp = Data::ArpeggioPlayer::Instance()) arp->PlayKey();
-        // The virtual camera controller comes with camera follow.
+        LevelEvents::blockLit.Invoke(*this);
 
         if (focusLitBlock)
             if (GameLevel* level = CurrentLevel())

@@ -19,6 +19,7 @@
 #include "game/level/BlockParts.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevelAssets.h"
+#include "game/level/LevelEvents.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
@@ -109,11 +110,11 @@ void GameLevel::Start() {
     GameDataBase::PlayerData().ingamePoints(0);
     OnLitChanged();
     SetLowestY();
+    LevelEvents::levelStarting.Invoke(*this);
+    LevelEvents::gameStateChanged.Invoke(GameState::WaitingInput);
     // With nothing to light the win test has no lit change to wait for: a
     // level without blocks or parts is won by the first test.
     if (blocks.empty() && explodeParts.empty()) WinConditionChecker::CheckWinCondition();
-    // The virtual-camera controller comes later; its InitController and the
-    // WaitingInput announcement are skipped.
 }
 
 void GameLevel::OnDestroy() {
@@ -338,7 +339,7 @@ void GameLevel::HandleTaps() {
             if (CameraFocus* focus = p->camFocus.Get()) focus->zoomOut = false;
         }
         hasStarted = true;
-        // The virtual-camera controller comes later; FollowingPlayer is not announced.
+        LevelEvents::gameStateChanged.Invoke(GameState::FollowingPlayer);
     } else if (reviveOnTap) {
         UI::UI_Game::HideHand();
         reviveOnTap = false;

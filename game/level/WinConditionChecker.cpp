@@ -6,6 +6,7 @@
 #include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelEvents.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UI_Game.h"
 
@@ -63,8 +64,7 @@ void WinConditionChecker::Win() {
     GameLevel* level = CurrentLevel();
     if (level)
         if (PlayerController* p = level->player.Get()) p->ChangeState(PlayerController::State::Win);
-    // The virtual camera controller comes with camera follow; the focus camera
-    // zooms out below.
+    LevelEvents::gameStateChanged.Invoke(GameState::EndLevel);
     HapticFeedback::Generate(GameSettings::InGame().hapticFeedbackCompleteLevel);
     if (level) level->ZoomOutCamera();
     Data::GameDataBase::PlayerData().wonLastGame = true;

@@ -22,6 +22,7 @@
 #include "game/level/BlockParts.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelEvents.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/AnimationController.h"
@@ -583,6 +584,7 @@ void PlayerController::GameOver(const std::string& failType) {
 
     GameLevel* level = _gameLevelRef.Get();
     if (level) level->ZoomOutCamera();
+    LevelEvents::gameStateChanged.Invoke(GameState::EndLevel);
     auto& pd = GameDataBase::PlayerData();
     pd.wonLastGame = false;
 
