@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     scriptOpt->excludes("--taps");
     cli.add_flag("--debug", debug, "Behave as a development build (verbose service logs)");
     cli.add_flag("--quiet", quiet, "Only errors on standard error");
+    cli.set_version_flag("--version", "Lumora " + VersionLabel(), "Print the version and build number, then exit");
     CLI11_PARSE(cli, argc, argv);
 
     std::smatch m;
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
         // Game time stands still while the level is frozen (a tutorial pause waits
         // for a tap): bound the run in frames too, ten seconds past the limit.
         cfg.frames = static_cast<long long>((cfg.seconds + 10) * 60);
+    }
+    if (std::string why; !VerifyResources(why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 2;
     }
     if (cfg.headless) AudioSystem::UseSilentBackend();
     App app(cfg);

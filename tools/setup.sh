@@ -56,6 +56,12 @@ case "$mode" in
     echo "== tests under sanitizers =="
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+    # CI, as root on a machine of its own, also installs the .deb as a player
+    # would and removes it again.
+    if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+      echo "== package install =="
+      bash "$root/tools/check_package.sh" "$root/build/test" --system
+    fi
     ;;
   *)
     echo "usage: tools/setup.sh play [game options] | test" >&2

@@ -11,21 +11,23 @@ namespace fs = std::filesystem;
 
 namespace Lumora::Engine {
 namespace {
-fs::path DefaultRoot() {
-    if (const char* env = std::getenv("LUMORA_RESOURCES"); env && *env) return env;
+fs::path ExecutableDir() {
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (auto dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (fs::is_directory(dir / "resources" / "GameLevels", ec)) return dir / "resources";
-            if (dir == dir.root_path()) break;
-        }
-    }
-#ifdef LUMORA_SOURCE_RESOURCES
-    return LUMORA_SOURCE_RESOURCES;
-#else
-    return "resources";
-#endif
+    return ec ? fs::path() : exe.parent_path();
+}
+// Whether `inner` is `outer` or lies below it, compared by resolved paths.
+bool IsWithin(const fs::path& inner, const fs::path& outer) {
+    std::error_code ec;
+    auto rel = fs::weakly_canonical(inner, ec).lexically_relative(fs::weakly_canonical(outer, ec));
+    return !ec && !rel.empty() && *rel.begin() != "..";
+}
+fs::path DefaultRoot() {
+    auto candidates = Resources::SearchPath();
+    std::error_code ec;
+    for (auto& dir : candidates)
+        if (fs::is_directory(dir, ec)) return dir;
+    return candidates.empty() ? fs::path("resources") : candidates.front();
 }
 fs::path& RootRef() {
     static fs::path root = DefaultRoot();
@@ -64,6 +66,38 @@ bool Safe(std::string_view path) {
 const fs::path& Resources::Root() { return RootRef(); }
 void Resources::SetRoot(const fs::path& root) { RootRef() = root; }
 
+std::vector<fs::path> Resources::SearchPath() {
+    if (const char* env = std::getenv("LUMORA_RESOURCES"); env && *env) return {fs::path(env)};
+    std::vector<fs::path> out;
+    fs::path exeDir = ExecutableDir();
+#ifdef LUMORA_INSTALLED_RESOURCES
+    if (!exeDir.empty()) out.push_back((exeDir.parent_path() / LUMORA_INSTALLED_RESOURCES).lexically_normal());
+#endif
+#if defined(LUMORA_SOURCE_RESOURCES) && defined(LUMORA_BUILD_TREE)
+    if (!exeDir.empty() && IsWithin(exeDir, LUMORA_BUILD_TREE)) out.push_back(LUMORA_SOURCE_RESOURCES);
+#endif
+    return out;
+}
+
+bool Resources::Verify(const fs::path& root, std::span<const std::string_view> required, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error = "No resource folder at " + root.string();
+        return false;
+    }
+    auto saved = Root();
+    SetRoot(root);
+    std::string missing;
+    for (auto entry : required) {
+        bool found = Safe(entry) && (fs::is_directory(root / fs::path(entry), ec) || Find(entry));
+        if (!found) missing += (missing.empty() ? "" : ", ") + std::string(entry);
+    }
+    SetRoot(saved);
+    if (missing.empty()) return true;
+    error = "Resource folder " + root.string() + " is incomplete (missing " + missing + ")";
+    return false;
+}
+
 std::optional<fs::path> Resources::Find(std::string_view path) {
     if (!Safe(path)) {
         Log::Error("Refusing resource path outside the resource folder: " + std::string(path));
@@ -71,7 +105,7 @@ std::optional<fs::path> Resources::Find(std::string_view path) {
     }
     std::error_code ec;
     fs::path base = Root() / fs::path(path);
-    for (const char* ext : {".json", ".txt", "", ".wav", ".png", ".ttf", ".otf"}) {
+    for (const char* ext : {".json", ".txt", "", ".ogg", ".wav", ".png", ".ttf", ".otf"}) {
         fs::path p = base;
         p += ext;
         if (fs::is_regular_file(p, ec)) return p;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -25,10 +26,23 @@ struct TextResource {
 
 class Resources {
 public:
-    // Where resources live. Defaults to $LUMORA_RESOURCES, then "resources" next to
-    // the executable, then the source tree's folder.
+    // Where resources live: the first existing folder of SearchPath(), or its
+    // first entry when none exists (so a check names where it looked). Decided
+    // on first use; SetRoot replaces it (tests, tools).
     static const std::filesystem::path& Root();
     static void SetRoot(const std::filesystem::path& root);
+
+    // The folders looked in, in order. $LUMORA_RESOURCES, when set, is the only
+    // one. Otherwise share/lumora beside the executable's bin/ folder (an
+    // installed game, wherever its tree was copied), then the source tree's
+    // resources - but only for executables inside the build tree, so an
+    // installed copy never reads from the machine it was built on.
+    static std::vector<std::filesystem::path> SearchPath();
+    // True when `root` holds every entry of `required` (slash paths, as Find
+    // takes them, or folders). Otherwise false with a one-line reason that names
+    // the folder. Costs a stat per entry.
+    static bool Verify(const std::filesystem::path& root, std::span<const std::string_view> required,
+                       std::string& error);
 
     // Finds "<path>.json", "<path>.txt" or "<path>" itself under the root. Paths that
     // climb out of the root are refused.

@@ -1,6 +1,12 @@
 #include "game/flow/Boot.h"
 
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "LumoraVersion.h"
 #include "engine/core/App.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -49,6 +55,28 @@ void BuildGameScene() {
     UI::BuildCanvas(world);
     Data::GameManager::Instance();
 }
+
+bool VerifyResources(std::string& error) {
+    // What start-up reads before anything can be shown; a folder that has these
+    // but lost a level or a sound still starts and logs what it misses.
+    static constexpr std::array<std::string_view, 9> kRequired = {
+        "GameSettings", "GameLevelAssets", "PrefabAssets", "SpriteAssets", "GameLevels",
+        "Singletons/SoundManager", "Singletons/ArpeggioPlayer", "Sounds/BGMusic", "Sounds/Jump"};
+    if (Resources::Verify(Resources::Root(), kRequired, error)) return true;
+    if (const char* env = std::getenv("LUMORA_RESOURCES"); env && *env) {
+        error += " (named by LUMORA_RESOURCES)";
+        return false;
+    }
+    auto looked = Resources::SearchPath();
+    if (looked.size() > 1) {
+        error += "; looked in";
+        for (auto& dir : looked) error += " " + dir.string();
+    }
+    error += "; set LUMORA_RESOURCES to a complete resource folder";
+    return false;
+}
+
+std::string VersionLabel() { return "v " + std::string(kVersion) + " b" + std::string(kBuildNumber); }
 
 void AttachToApp(App& app) {
     app.SetDraw([&app](SDL_Renderer* r, int w, int h) {

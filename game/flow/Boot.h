@@ -1,6 +1,8 @@
 #pragma once
 // Start-up of the game: every template and scene registered, and the game scene
 // built (camera, canvas, game manager).
+#include <string>
+
 namespace Lumora::Engine {
 class App;
 class World;
@@ -15,6 +17,12 @@ void RegisterGame();
 void BuildGameScene();
 // Wires drawing (world, then interface) and the click sound into the app shell.
 void AttachToApp(Engine::App& app);
+
+// True when the resource folder holds what the game cannot start without;
+// otherwise false with a one-line reason naming the folder looked in.
+bool VerifyResources(std::string& error);
+// "v 1.0.0 b1": the version label of the interface and of --version.
+std::string VersionLabel();
 
 inline constexpr const char* kGameScene = "Game";
 
