@@ -4,10 +4,18 @@ the arpeggio notes, and the two sound catalogues the game loads.
 
     python3 tools/gen_sounds.py
 
-Writes resources/Sounds/*.wav, resources/Singletons/SoundManager.json and
-resources/Singletons/ArpeggioPlayer.json. Every noise source has a fixed seed,
-so a rerun reproduces the same bytes; commit the output, the game never runs
-this script.
+Writes resources/Sounds/*.ogg, resources/Singletons/SoundManager.json,
+resources/Singletons/ArpeggioPlayer.json and the loudness reference that the
+tests hold the shipped files to (tests/audio/fixtures/SoundReference.json).
+Every noise source has a fixed seed and every stream a fixed serial number, so
+a rerun reproduces the same bytes; commit the output, the game never runs this
+script.
+
+The sounds ship as Ogg Vorbis at quality 3 (a tenth of the WAV size). Encoding
+goes through Debian's oggenc (package vorbis-tools): a Vorbis encoder is far
+beyond a short script. Each file is decoded again with oggdec and refused
+unless it keeps the exact length and stays within 1 dB of the signal's
+loudness.
 
 Why a hand-written synth instead of sox/csound/fluidsynth: the sounds are a
 handful of envelopes and sweeps, and the music has to line up sample-exactly
@@ -18,16 +26,23 @@ both. Only the Python standard library is used so it runs on any dev machine.
 import json
 import math
 import random
+import shutil
 import struct
+import subprocess
+import tempfile
 import wave
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 SOUNDS_DIR = ROOT / "resources" / "Sounds"
 SINGLETONS_DIR = ROOT / "resources" / "Singletons"
+REFERENCE_FILE = ROOT / "tests" / "audio" / "fixtures" / "SoundReference.json"
+OGG_QUALITY = 3
+MAX_LOUDNESS_DRIFT_DB = 1.0
 
 FX_RATE = 44100
-MUSIC_RATE = 22050  # half rate keeps the 40 s loop under 2 MB; the track is soft anyway
+MUSIC_RATE = 22050  # the track is soft; half rate halves what the encoder has to carry
 PEAK = 10 ** (-3 / 20)  # every file is normalised to -3 dBFS
 TWO_PI = 2 * math.pi
 
@@ -191,15 +206,46 @@ def normalise(signal):
     return [v * PEAK / peak for v in signal]
 
 
-def write_wav(path, signal, rate):
-    frames = struct.pack(
-        "<%dh" % len(signal), *(max(-32767, min(32767, int(round(v * 32767)))) for v in signal)
-    )
+def pcm16(signal):
+    return [max(-32767, min(32767, int(round(v * 32767)))) for v in signal]
+
+
+def rms_db(samples):
+    """Loudness of 16-bit samples as RMS in dB below full scale."""
+    mean = sum(v * v for v in samples) / max(1, len(samples))
+    return 10 * math.log10(max(mean, 1e-12) / 32767.0 ** 2)
+
+
+def write_wav(path, samples, rate):
     with wave.open(str(path), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(rate)
-        w.writeframes(frames)
+        w.writeframes(struct.pack("<%dh" % len(samples), *samples))
+
+
+def write_sound(name, signal, rate, tmp):
+    """Encodes one sound to resources/Sounds/<name>.ogg and checks the result.
+
+    Returns its reference entry: the exact length in frames and the loudness of
+    the 16-bit signal the encoder was given.
+    """
+    samples = pcm16(signal)
+    wav = Path(tmp) / (name + ".wav")
+    write_wav(wav, samples, rate)
+    out = SOUNDS_DIR / (name + ".ogg")
+    # A serial from the name instead of oggenc's random one keeps reruns byte-identical.
+    serial = zlib.crc32(name.encode()) & 0x7FFFFFFF
+    subprocess.run(["oggenc", "--quiet", "-q", str(OGG_QUALITY), "--serial", str(serial),
+                    "-o", str(out), str(wav)], check=True)
+    raw = subprocess.run(["oggdec", "--quiet", "--raw", "-b", "16", "-e", "0", "-s", "1", "-o", "-", str(out)],
+                         check=True, capture_output=True).stdout
+    decoded = struct.unpack("<%dh" % (len(raw) // 2), raw)
+    before, after = rms_db(samples), rms_db(decoded)
+    assert len(decoded) == len(samples), "%s: %d frames after encoding, %d before" % (name, len(decoded), len(samples))
+    assert abs(after - before) <= MAX_LOUDNESS_DRIFT_DB, \
+        "%s: loudness %.2f dB after encoding, %.2f dB before" % (name, after, before)
+    return {"frames": len(samples), "rate": rate, "rmsDb": round(before, 2)}
 
 
 # ---------------------------------------------------------------------------
@@ -554,18 +600,21 @@ def write_json(path, data):
 
 def main():
     check_harmony()
+    if not shutil.which("oggenc") or not shutil.which("oggdec"):
+        raise SystemExit("gen_sounds.py needs oggenc and oggdec: apt-get install vorbis-tools")
     SOUNDS_DIR.mkdir(parents=True, exist_ok=True)
     SINGLETONS_DIR.mkdir(parents=True, exist_ok=True)
 
     clip_data = []
-    for name, (make, volume) in EFFECTS.items():
-        write_wav(SOUNDS_DIR / (name + ".wav"), make(), FX_RATE)
-        clip_data.append({"clipName": name, "clip": "Sounds/" + name, "volume": volume})
-    for name in note_names():
-        write_wav(SOUNDS_DIR / (name + ".wav"), bell(hz(name[len("Note_"):])), FX_RATE)
-        clip_data.append({"clipName": name, "clip": "Sounds/" + name, "volume": NOTE_VOLUME})
-
-    write_wav(SOUNDS_DIR / "BGMusic.wav", render_music(), MUSIC_RATE)
+    reference = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, (make, volume) in EFFECTS.items():
+            reference[name] = write_sound(name, make(), FX_RATE, tmp)
+            clip_data.append({"clipName": name, "clip": "Sounds/" + name, "volume": volume})
+        for name in note_names():
+            reference[name] = write_sound(name, bell(hz(name[len("Note_"):])), FX_RATE, tmp)
+            clip_data.append({"clipName": name, "clip": "Sounds/" + name, "volume": NOTE_VOLUME})
+        reference["BGMusic"] = write_sound("BGMusic", render_music(), MUSIC_RATE, tmp)
 
     write_json(SINGLETONS_DIR / "SoundManager.json", {
         "musicData": [{"clipName": "BGMusic", "clip": "Sounds/BGMusic", "volume": MUSIC_VOLUME}],
@@ -576,9 +625,11 @@ def main():
         "chords": [{"name": name, "notes": ["Note_" + n for n in bells]} for name, _, _, bells in CHORDS],
         "notes": ["Note_" + n for n in CYCLE_NOTES],
     })
+    REFERENCE_FILE.parent.mkdir(parents=True, exist_ok=True)
+    write_json(REFERENCE_FILE, {"maxLoudnessDriftDb": MAX_LOUDNESS_DRIFT_DB, "sounds": reference})
 
-    expected = {e["clipName"] + ".wav" for e in clip_data} | {"BGMusic.wav"}
-    for stray in sorted(p.name for p in SOUNDS_DIR.glob("*.wav") if p.name not in expected):
+    expected = {n + ".ogg" for n in reference}
+    for stray in sorted(p.name for p in SOUNDS_DIR.iterdir() if p.name not in expected):
         print("warning: %s is not made by this script (left in place)" % stray)
     print("wrote %d sounds to %s" % (len(expected), SOUNDS_DIR.relative_to(ROOT)))
 

@@ -1,12 +1,14 @@
 #pragma once
 // A decoded sound from the resource folder, addressed like every resource by a
-// slash path without extension: "Sounds/Jump" reads resources/Sounds/Jump.wav.
+// slash path without extension: "Sounds/Jump" reads resources/Sounds/Jump.ogg
+// (Ogg Vorbis; a .wav of the same name is read when there is no .ogg).
 // Clips are cached by path for the run (AudioSystem owns the cache), so every
 // source playing "Sounds/Land" shares one decoded buffer.
 //
 // With an audio device the clip holds the samples already converted to the
 // device's format. In the silent back end it holds no samples, only what the
-// file says about itself (its length), so sources can keep time without sound.
+// file says about itself (its exact length, engine/audio/SoundFile.h), so
+// sources keep time without sound, to the sample.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,7 +20,7 @@ namespace Lumora::Engine {
 class AudioClip {
 public:
     // The cached clip at `path`, loading it on first use. nullptr (logged) when
-    // there is no such file or it is not a readable WAV.
+    // there is no such file or it is not a readable Ogg Vorbis or WAV file.
     static std::shared_ptr<AudioClip> Load(std::string_view path);
 
     ~AudioClip();

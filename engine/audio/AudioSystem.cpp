@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/SoundFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
@@ -82,6 +83,7 @@ bool AudioSystem::OpenDevice(std::string& why) {
         sdlAudioInit_ = false;
         return false;
     }
+    Mix_Init(MIX_INIT_OGG); // the shipped sounds are Ogg Vorbis
     if (Mix_OpenAudio(config_.frequency, MIX_DEFAULT_FORMAT, 2, config_.chunkSize) != 0) {
         why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -104,6 +106,7 @@ void AudioSystem::Shutdown() {
         Mix_HaltChannel(-1);
         clips_.clear(); // frees the chunks while the device is still open
         Mix_CloseAudio();
+        Mix_Quit();
     }
     clips_.clear();
     if (sdlAudioInit_) {
@@ -150,17 +153,14 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(std::string_view path) {
         clip->chunk_ = chunk;
         clip->length_ = static_cast<double>(chunk->alen) / (static_cast<double>(deviceFrequency_) * bytesPerFrame_);
     } else {
-        // SDL_LoadWAV parses the file without an audio device.
-        SDL_AudioSpec format{};
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (!SDL_LoadWAV(file->string().c_str(), &format, &buf, &len)) {
-            Log::Error("Audio clip " + key + " could not be read: " + SDL_GetError());
+        // Only the exact length matters without a device; Ogg gives it without decoding.
+        std::string why;
+        auto info = SoundFile::ReadInfo(*file, why);
+        if (!info) {
+            Log::Error("Audio clip " + key + " could not be read: " + why);
             return nullptr;
         }
-        double frameBytes = static_cast<double>(format.channels) * (SDL_AUDIO_BITSIZE(format.format) / 8);
-        clip->length_ = format.freq > 0 && frameBytes > 0 ? len / (format.freq * frameBytes) : 0;
-        SDL_FreeWAV(buf);
+        clip->length_ = info->Seconds();
     }
     clips_[key] = clip;
     return clip;

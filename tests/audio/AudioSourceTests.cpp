@@ -39,7 +39,7 @@ TEST_F(AudioSourceTest, MissingOrUnreadableClipIsNullAndLogged) {
     LogCapture log;
     EXPECT_EQ(AudioClip::Load("Sounds/NoSuchSound"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Audio clip not found: Sounds/NoSuchSound"));
-    // A JSON file is found by the same path rules but is no WAV.
+    // A JSON file is found by the same path rules but is no sound.
     EXPECT_EQ(AudioClip::Load("Singletons/SoundManager"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Audio clip Singletons/SoundManager could not be read"));
 }
