@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/TypeSlot.h"
 
 namespace Lumora::Engine {
 
@@ -21,6 +22,7 @@ class World;
 class GameObject;
 class Collider2D;
 struct Collision2D;
+struct ComponentRegistry;
 
 class Component : public Object {
 public:
@@ -33,6 +35,9 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // OnEnable has run and OnDisable has not: IsActiveAndEnabled for a woken
+    // component, without walking up the hierarchy.
+    bool IsEnabledInScene() const { return enabledCalled_ && !destroyed_; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -68,7 +73,12 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend struct ComponentRegistry;
     GameObject* gameObject_ = nullptr;
+    uint64_t order_ = 0;     // creation order within the world
+    uint32_t typeSlot_ = 0;  // TypeSlot of the concrete type
+    uint8_t phases_ = 0;     // the per-frame callbacks the type overrides (World::Phase)
+    bool listed_ = false;    // in the per-type lists of its types
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -154,7 +164,7 @@ private:
     friend class World;
     friend class Component;
     explicit GameObject(World& world, std::string name);
-    Component& Attach(std::unique_ptr<Component> c);
+    Component& Attach(std::unique_ptr<Component> c, uint32_t typeSlot, uint8_t phases);
     void RecomputeLocal(const Affine2& parentWorld, Vec2 worldPos, float worldRot);
 
     World* world_;
@@ -174,11 +184,26 @@ private:
 
 // ---- templates ----
 
+namespace detail {
+// Bits of the per-frame callbacks T overrides. A type whose `&T::Update` still
+// names Component's (or cannot be named here) is judged by that at compile
+// time: only overriders join the per-frame lists, so idle components cost the
+// frame nothing.
+enum PhaseBits : uint8_t { kFixedUpdateBit = 1, kUpdateBit = 2, kLateUpdateBit = 4 };
+template <class T>
+constexpr uint8_t PhasesOf() {
+    constexpr bool keepsFixed = requires { requires std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>; };
+    constexpr bool keepsUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+    constexpr bool keepsLate = requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+    return (keepsFixed ? 0 : kFixedUpdateBit) | (keepsUpdate ? 0 : kUpdateBit) | (keepsLate ? 0 : kLateUpdateBit);
+}
+} // namespace detail
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    return static_cast<T&>(Attach(std::move(c)));
+    return static_cast<T&>(Attach(std::move(c), TypeSlot<T>(), detail::PhasesOf<T>()));
 }
 
 template <class T>

@@ -27,10 +27,11 @@ void Component::SetEnabled(bool enabled) {
     if (!awoken_ || !gameObject_->ActiveInHierarchy()) return;
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
+        gameObject_->world().Listed(this);
         OnEnable();
-        gameObject_->world().pendingStarts_ = true;
     } else if (!enabled && enabledCalled_) {
         enabledCalled_ = false;
+        gameObject_->world().Unlisted(this);
         OnDisable();
     }
 }
@@ -204,11 +205,12 @@ void GameObject::SetPositionAndRotation(Vec2 p, float degrees) {
     SetRotation(degrees);
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> c) {
+Component& GameObject::Attach(std::unique_ptr<Component> c, uint32_t typeSlot, uint8_t phases) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->typeSlot_ = typeSlot;
     components_.push_back(std::move(c));
-    world_->Register(raw);
+    world_->Register(raw, phases);
     return *raw;
 }
 
@@ -252,8 +254,13 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     return *raw;
 }
 
-void World::Register(Component* c) {
+void World::Register(Component* c, uint8_t phases) {
+    c->order_ = nextOrder_++;
+    c->phases_ = phases;
     components_.push_back(c);
+    if (phases & detail::kFixedUpdateBit) fixedUpdaters_.push_back(c);
+    if (phases & detail::kUpdateBit) updaters_.push_back(c);
+    if (phases & detail::kLateUpdateBit) lateUpdaters_.push_back(c);
     if (constructionDepth_ > 0) {
         pendingWake_.push_back(c);
         return;
@@ -267,9 +274,94 @@ void World::WakeComponent(Component* c) {
     c->Awake();
     if (!c->destroyed_ && c->enabled_ && c->gameObject_->ActiveInHierarchy() && !c->enabledCalled_) {
         c->enabledCalled_ = true;
+        Listed(c);
         c->OnEnable();
     }
-    pendingStarts_ = true;
+}
+
+// ---------------------------------------------------------------- per-type lists
+
+void World::Listed(Component* c) {
+    if (!c->started_) {
+        startQueue_.push_back(c);
+        std::push_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
+    }
+    if (c->listed_) { // still held from before a disable this frame
+        for (uint32_t r : RegistriesOf(c)) ++registries_[r]->version;
+        return;
+    }
+    c->listed_ = true;
+    for (uint32_t r : RegistriesOf(c)) {
+        ComponentRegistry& reg = *registries_[r];
+        if (!reg.entries.empty() && reg.entries.back()->order_ > c->order_) reg.unsorted = true;
+        reg.entries.push_back(c);
+        ++reg.version;
+    }
+}
+
+void World::Unlisted(Component* c) {
+    for (uint32_t r : RegistriesOf(c)) {
+        ComponentRegistry& reg = *registries_[r];
+        reg.dirty = true;
+        ++reg.version;
+        registriesDirty_ = true;
+    }
+}
+
+const std::vector<uint32_t>& World::RegistriesOf(Component* c) {
+    uint32_t t = c->typeSlot_;
+    if (t >= registriesKnown_.size()) {
+        registriesKnown_.resize(t + 1, false);
+        registriesOf_.resize(t + 1);
+    }
+    if (!registriesKnown_[t]) {
+        registriesOf_[t].clear();
+        for (uint32_t r = 0; r < registries_.size(); ++r)
+            if (registries_[r] && registries_[r]->matches(c)) registriesOf_[t].push_back(r);
+        registriesKnown_[t] = true;
+    }
+    return registriesOf_[t];
+}
+
+ComponentRegistry& World::RegistryFor(uint32_t slot, bool (*matches)(const Component*)) {
+    if (slot < registries_.size() && registries_[slot]) return *registries_[slot];
+    if (slot >= registries_.size()) registries_.resize(slot + 1);
+    auto reg = std::make_unique<ComponentRegistry>();
+    reg->matches = matches;
+    // Every listed component of the type joins, disabled ones (left this frame)
+    // included, so "listed" keeps meaning "in every list of its types".
+    for (Component* c : components_) {
+        if (!c || c->destroyed_ || !c->listed_ || !matches(c)) continue;
+        reg->entries.push_back(c);
+        if (!c->IsEnabledInScene()) {
+            reg->dirty = true;
+            registriesDirty_ = true;
+        }
+    }
+    registries_[slot] = std::move(reg);
+    registriesKnown_.assign(registriesKnown_.size(), false);
+    return *registries_[slot];
+}
+
+void ComponentRegistry::SortIfNeeded() {
+    if (!unsorted || iterating > 0) return;
+    std::sort(entries.begin(), entries.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    unsorted = false;
+}
+
+void World::CompactRegistries() {
+    if (!registriesDirty_) return;
+    registriesDirty_ = false;
+    for (auto& reg : registries_) {
+        if (!reg || !reg->dirty) continue;
+        assert(reg->iterating == 0 && "a component list was still being walked at the end of the frame");
+        std::erase_if(reg->entries, [](Component* c) {
+            if (c->IsEnabledInScene()) return false;
+            c->listed_ = false;
+            return true;
+        });
+        reg->dirty = false;
+    }
 }
 
 void World::EndConstruction() {
@@ -291,8 +383,8 @@ void World::ActivateTree(GameObject* go) {
             if (constructionDepth_ == 0) WakeComponent(c);
         } else if (c->enabled_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            Listed(c);
             c->OnEnable();
-            pendingStarts_ = true;
         }
     }
     auto children = go->children_;
@@ -307,6 +399,7 @@ void World::DeactivateTree(GameObject* go) {
         StopRoutinesOf(c);
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            Unlisted(c);
             c->OnDisable();
         }
     }
@@ -328,6 +421,7 @@ void World::Destroy(GameObject* go) {
 void World::DestroyTree(GameObject* root) {
     // Whether an object was active is judged from before its parent counted as
     // destroyed, so children get their OnDisable too.
+    destroyedAny_ = true;
     std::function<void(GameObject*, bool)> destroy = [&](GameObject* go, bool wasActive) {
         go->destroyed_ = true;
         std::vector<Component*> comps;
@@ -338,6 +432,7 @@ void World::DestroyTree(GameObject* root) {
             StopRoutinesOf(c);
             if (c->enabledCalled_) {
                 c->enabledCalled_ = false;
+                Unlisted(c);
                 if (wasActive) c->OnDisable();
             }
             if (c->awoken_) c->OnDestroy();
@@ -353,9 +448,12 @@ void World::DestroyTree(GameObject* root) {
 void World::Destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    destroyedAny_ = true;
+    destroyedAlone_.push_back(c);
     StopRoutinesOf(c);
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        Unlisted(c);
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
@@ -363,19 +461,25 @@ void World::Destroy(Component* c) {
 }
 
 void World::CollectDestroyed() {
+    // Lists first: they may hold what is about to be freed.
+    CompactRegistries();
+    if (!destroyedAny_) return;
+    destroyedAny_ = false;
+    auto gone = [](Component* c) { return !c || c->destroyed_; };
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(*list, gone);
+    std::erase_if(startQueue_, gone);
+    std::make_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
     // Components destroyed on their own (object still alive).
-    for (auto& go : objects_) {
-        if (go->destroyed_) continue;
+    for (Component* c : destroyedAlone_) {
+        GameObject* go = c->gameObject_;
+        if (go->destroyed_) continue; // freed with its object below
         auto& cs = go->components_;
-        for (auto it = cs.begin(); it != cs.end();) {
-            if ((*it)->destroyed_) {
-                graveyard_.push_back(std::move(*it));
-                it = cs.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        auto it = std::find_if(cs.begin(), cs.end(), [c](auto& p) { return p.get() == c; });
+        if (it == cs.end()) continue;
+        graveyard_.push_back(std::move(*it));
+        cs.erase(it);
     }
+    destroyedAlone_.clear();
     for (auto& go : objects_)
         if (go->destroyed_) {
             for (auto& c : go->components_) graveyard_.push_back(std::move(c));
@@ -410,25 +514,41 @@ std::vector<GameObject*> World::RootObjects() const {
 }
 
 template <class F>
-void World::ForEachLive(F&& f) {
-    size_t n = components_.size(); // later additions wait for the next phase
+void World::ForEachLive(const std::vector<Component*>& list, F&& f) {
+    size_t n = list.size(); // later additions wait for the next phase
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
+        Component* c = list[i];
+        if (c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
         f(c);
     }
 }
 
+bool World::LaterFirst(const Component* a, const Component* b) { return a->order_ > b->order_; }
+
+// Passes in creation order, as a walk over every component would make them: a
+// pass starts what waits from the creation-order position it has reached on,
+// among the components that existed when it began; the rest waits for the next.
 void World::RunStarts() {
-    while (pendingStarts_) {
-        pendingStarts_ = false;
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c || c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+    while (!startQueue_.empty()) {
+        const uint64_t limit = nextOrder_;
+        uint64_t reached = 0;
+        startDeferred_.clear();
+        while (!startQueue_.empty()) {
+            std::pop_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
+            Component* c = startQueue_.back();
+            startQueue_.pop_back();
+            if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+            if (c->order_ >= limit || c->order_ < reached) {
+                startDeferred_.push_back(c);
+                continue;
+            }
+            reached = c->order_;
             c->started_ = true;
             c->Start();
         }
+        if (startDeferred_.empty()) break;
+        startQueue_.swap(startDeferred_);
+        std::make_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
     }
 }
 
@@ -463,7 +583,7 @@ void World::Tick(double realDt) {
             fixedAccumulator_ -= fixedDeltaTime_;
             ++steps;
             inFixedStep_ = true;
-            ForEachLive([](Component* c) { c->FixedUpdate(); });
+            ForEachLive(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
             for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->FixedStep(fixedDeltaTime_);
             inFixedStep_ = false;
             RunStarts();
@@ -473,11 +593,11 @@ void World::Tick(double realDt) {
     }
 
     RunStarts();
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive(updaters_, [](Component* c) { c->Update(); });
     ResumeRoutines();
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->AfterUpdate();
     RunStarts();
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->LateStep();
 
     if (!pendingScene_.empty()) {

@@ -20,10 +20,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 
 namespace Lumora::Engine {
@@ -65,8 +65,16 @@ public:
     // Frees what was destroyed (the end of each frame does this).
     void CollectDestroyed();
     GameObject* FindObject(std::string_view name) const; // first active root or descendant with that name
+    // Every component of a type on active objects, enabled or not: a scan of the
+    // whole world with a cast per component, for tools and tests. Systems use
+    // EnabledComponents.
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    // The enabled components of a type (and of types derived from it), in
+    // creation order, kept as they are enabled and disabled
+    // (engine/core/ComponentRegistry.h). The first call for a type scans the
+    // world once; later ones cost a table look-up.
+    template <class T> ComponentList<T> EnabledComponents();
     size_t ObjectCount() const;
     std::vector<GameObject*> RootObjects() const;
 
@@ -122,13 +130,20 @@ private:
     friend class Component;
     friend struct Routine::promise_type;
 
-    void Register(Component* c);
+    void Register(Component* c, uint8_t phases);
+    // Called right after a component's OnEnable-state flag is set or cleared.
+    void Listed(Component* c);
+    void Unlisted(Component* c);
+    ComponentRegistry& RegistryFor(uint32_t slot, bool (*matches)(const Component*));
+    const std::vector<uint32_t>& RegistriesOf(Component* c);
+    void CompactRegistries();
+    static bool LaterFirst(const Component* a, const Component* b); // heap order: earliest on top
     void WakeComponent(Component* c);
     void ActivateTree(GameObject* go);
     void DeactivateTree(GameObject* go);
     void DestroyTree(GameObject* go);
     void RunStarts();
-    template <class F> void ForEachLive(F&& f);
+    template <class F> static void ForEachLive(const std::vector<Component*>& list, F&& f);
     void ResumeRoutines();
     void Resume(const std::shared_ptr<RoutineState>& s);
     bool WaitOver(const RoutineState& s) const;
@@ -138,14 +153,28 @@ private:
     WorldConfig config_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_; // creation order; null once destroyed
+    // The components whose types override each per-frame callback, in creation order.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    // Components waiting for Start: a min-heap on creation order.
+    std::vector<Component*> startQueue_, startDeferred_;
+    // Per-type lists of enabled components, indexed by TypeSlot of the listed
+    // type, and the lists each concrete type belongs to (by its TypeSlot).
+    std::vector<std::unique_ptr<ComponentRegistry>> registries_;
+    std::vector<std::vector<uint32_t>> registriesOf_;
+    std::vector<bool> registriesKnown_;
+    bool registriesDirty_ = false;
+    uint64_t nextOrder_ = 0;
+    // Destroyed since the last CollectDestroyed: components whose object lives on,
+    // and whether any object or component at all.
+    std::vector<Component*> destroyedAlone_;
+    bool destroyedAny_ = false;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<Component*> pendingWake_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+    std::vector<std::pair<uint32_t, std::unique_ptr<WorldSystem>>> systems_; // by TypeSlot
     std::vector<WorldSystem*> sortedSystems_; // rebuilt when a system is added
     size_t sortedFor_ = 0;
     int constructionDepth_ = 0;
-    bool pendingStarts_ = false;
 
     float fixedDeltaTime_;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
@@ -201,18 +230,27 @@ T* World::FindObjectOfType(bool includeInactive) const {
 }
 
 template <class T>
+ComponentList<T> World::EnabledComponents() {
+    static_assert(std::is_base_of_v<Component, T>);
+    return ComponentList<T>(RegistryFor(TypeSlot<T>(), [](const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }));
+}
+
+template <class T>
 T& World::System() {
     if (auto* s = FindSystem<T>()) return *s;
     auto sys = std::make_unique<T>(*this);
     T* raw = sys.get();
-    systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+    systems_.emplace_back(TypeSlot<T>(), std::move(sys));
     return *raw;
 }
 
 template <class T>
 T* World::FindSystem() const {
+    const uint32_t slot = TypeSlot<T>();
     for (auto& [t, s] : systems_)
-        if (t == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        if (t == slot) return static_cast<T*>(s.get());
     return nullptr;
 }
 

@@ -495,8 +495,8 @@ void Animator::Advance(float dt) {
 
 void Animators::LateStep() {
     float scaled = world_.deltaTime(), unscaled = world_.unscaledDeltaTime();
-    for (Animator* a : world_.FindObjectsOfType<Animator>())
-        if (a->IsActiveAndEnabled()) a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
+    for (Animator* a : world_.EnabledComponents<Animator>())
+        if (a->IsEnabledInScene()) a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
 }
 
 } // namespace Lumora::Engine

@@ -8,15 +8,26 @@
 
 namespace Lumora::Engine {
 
+// Asked several times a frame; the answer is kept until a camera is enabled or
+// disabled, and a tagged one is re-checked for a changed tag.
 Camera* Camera::Main() {
     World* w = World::CurrentOrNull();
     if (!w) return nullptr;
+    auto cameras = w->EnabledComponents<Camera>();
+    ComponentRegistry& reg = cameras.Registry();
+    if (reg.memoVersion == reg.version && reg.memo &&
+        static_cast<Camera*>(reg.memo)->gameObject().tag == kMainCameraTag)
+        return static_cast<Camera*>(reg.memo);
     Camera* first = nullptr;
-    for (Camera* c : w->FindObjectsOfType<Camera>()) {
-        if (!c->Enabled()) continue;
-        if (c->gameObject().tag == "MainCamera") return c;
+    for (Camera* c : cameras) {
+        if (c->gameObject().tag == kMainCameraTag) {
+            reg.memo = c;
+            reg.memoVersion = reg.version;
+            return c;
+        }
         if (!first) first = c;
     }
+    reg.memo = nullptr; // untagged answers are not kept: a tag may appear any time
     return first;
 }
 

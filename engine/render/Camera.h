@@ -16,8 +16,10 @@ public:
     float orthographicSize = 5;
     Color backgroundColor = Color::FromHex(0x0b0d17);
 
+    static constexpr const char* kMainCameraTag = "MainCamera";
     // The camera that draws the world: the first active one tagged "MainCamera",
-    // else the first active one. nullptr when there is none.
+    // else the first active one. nullptr when there is none. Cheap: the answer
+    // is kept until a camera is enabled or disabled.
     static Camera* Main();
 
     Vec2 Position() const { return gameObject().Position(); }

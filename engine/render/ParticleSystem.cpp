@@ -301,8 +301,8 @@ void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
 
 void ParticleSimulation::LateStep() {
     float scaled = world_.deltaTime(), unscaled = world_.unscaledDeltaTime();
-    for (ParticleSystem* ps : world_.FindObjectsOfType<ParticleSystem>())
-        if (ps->IsActiveAndEnabled()) ps->Simulate(ps->main.useUnscaledTime ? unscaled : scaled);
+    for (ParticleSystem* ps : world_.EnabledComponents<ParticleSystem>())
+        if (ps->IsEnabledInScene()) ps->Simulate(ps->main.useUnscaledTime ? unscaled : scaled);
 }
 
 } // namespace Lumora::Engine

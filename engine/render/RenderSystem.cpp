@@ -37,8 +37,7 @@ void RenderSystem::DrawWorld(SDL_Renderer* renderer, int width, int height) {
     RenderView view = RenderView::Make(width, height, cam ? cam->Position() : Vec2{}, cam ? cam->orthographicSize : 5.f);
     list_.Clear();
     list_.SetViewport(width, height);
-    for (Renderer* r : world_.FindObjectsOfType<Renderer>())
-        if (r->IsActiveAndEnabled()) r->Collect(list_, view);
+    for (Renderer* r : world_.EnabledComponents<Renderer>()) r->Collect(list_, view);
     stats_ = list_.Submit(renderer);
     if (overlay_) {
         RenderStats o = overlay_(renderer, width, height);

@@ -168,7 +168,7 @@ void ObjectPool::ReturnStarFX(ParticleFXBasic* fx) {
 }
 
 void ObjectPool::ReturnAllCelebrationFX() {
-    for (auto* fx : World::Current().FindObjectsOfType<CelebrationFX>()) ReturnCelebrationFX(fx);
+    for (auto* fx : World::Current().EnabledComponents<CelebrationFX>()) ReturnCelebrationFX(fx);
 }
 
 // ---------------------------------------------------------------- follow
@@ -182,7 +182,7 @@ void FollowObject::Update() {
 
 void FollowTarget::Start() {
     if (!target)
-        if (auto* ball = World::Current().FindObjectOfType<Game::PlayerController>()) target = &ball->gameObject();
+        if (auto* ball = World::Current().EnabledComponents<Game::PlayerController>().First()) target = &ball->gameObject();
     if (auto* t = target.Get()) gameObject().SetPosition(t->Position());
 }
 void FollowTarget::LateUpdate() {

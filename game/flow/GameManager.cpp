@@ -77,7 +77,7 @@ void GameManager::RefreshAllLevels() {
 }
 
 bool GameManager::CheckForTestLevel() {
-    auto* level = World::Current().FindObjectOfType<Game::GameLevel>();
+    auto* level = World::Current().EnabledComponents<Game::GameLevel>().First();
     if (!level) return false;
     currentLevel = level;
     level->LoadPlayer();

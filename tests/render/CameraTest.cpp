@@ -88,6 +88,17 @@ TEST(CameraTest, MainPrefersTheTaggedCameraAndSkipsInactiveOnes) {
     EXPECT_EQ(Camera::Main(), &b);
     bObj.SetActive(false);
     EXPECT_EQ(Camera::Main(), &a);
+    // The kept answer follows tag changes as well as enabling and disabling.
+    bObj.SetActive(true);
+    EXPECT_EQ(Camera::Main(), &b);
+    bObj.tag = "";
+    EXPECT_EQ(Camera::Main(), &a);
+    a.gameObject().tag = "MainCamera";
+    EXPECT_EQ(Camera::Main(), &a);
+    a.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), &b);
+    world.Destroy(&b);
+    EXPECT_EQ(Camera::Main(), nullptr);
 }
 
 TEST(CameraTest, PointerWorldPointUsesTheInputScreenSize) {
