@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
                                      "(the level's with --level)")
                           ->check(CLI::ExistingFile);
     scriptOpt->excludes("--taps");
+    std::string revive = "decline";
+    cli.add_option("--revive", revive, "Answer to the revive offer in a level run: accept or decline (default)")
+        ->check(CLI::IsMember({"accept", "decline"}));
     cli.add_flag("--debug", debug, "Behave as a development build (verbose service logs)");
     cli.add_flag("--quiet", quiet, "Only errors on standard error");
     cli.set_version_flag("--version", "Lumora " + VersionLabel(), "Print the version and build number, then exit");
@@ -125,6 +128,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<LevelRun> run;
     if (levelRun) {
         run = std::make_unique<LevelRun>(levelFile.empty() ? level - 1 : 0, levelText, levelName, std::move(taps));
+        run->SetReviveAnswer(revive == "accept" ? LevelRun::ReviveAnswer::Accept : LevelRun::ReviveAnswer::Decline);
         if (!run->Start(app, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;

@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
@@ -119,6 +120,37 @@ void GameManager::RevivePlayer() {
     Game::WinConditionChecker::Revive();
 }
 
+void GameManager::AcceptRevive(std::function<void(std::function<void()> revive)> closeThen) {
+    auto* level = currentLevel.Get();
+    auto* player = level ? level->player.Get() : nullptr;
+    if (!player || !player->PlayerDead() || player->hasUsedRevive) return;
+    auto* bridge = Constant::instance;
+    if (!bridge) {
+        Log::Warning("No channel bridge: the revive video cannot be shown");
+        return;
+    }
+    Handle<Game::GameLevel> forLevel(level);
+    bridge->openVideo([this, forLevel, closeThen] {
+        // The video may come back after the level was left or already revived.
+        Game::GameLevel* l = forLevel.Get();
+        Game::PlayerController* p = l ? l->player.Get() : nullptr;
+        if (!l || l != currentLevel.Get() || !p || !p->PlayerDead() || p->hasUsedRevive) return;
+        Handle<GameManager> self(this);
+        auto revive = [self, forLevel] {
+            GameManager* gm = self.Get();
+            if (gm && forLevel && gm->currentLevel.Get() == forLevel.Get()) gm->RevivePlayer();
+        };
+        if (closeThen) closeThen(revive);
+        else revive();
+    });
+}
+
+void GameManager::DeclineRevive() {
+    World::Current().SetTimeScale(1);
+    UI::UI_Game::Hide();
+    OpenGameEnded(false);
+}
+
 void GameManager::CleanupScene() {
     GameDataBase::PlayerData().wonLastGame = false;
     Game::WinConditionChecker::Reset();
@@ -152,6 +184,8 @@ void GameManager::OpenRevive() {
         if (auto* player = level->player.Get())
             canRevive = player->CanRevive(GameDataBase::PlayerData().revivePosition, Game::ReviveConfig::reviveType);
     if (auto* bridge = Constant::instance) bridge->changeState(3);
+    reviveOffered = canRevive;
+    OnOpenRevive.Invoke();
     if (canRevive)
         CanvasController::Open(UI::Popups::ReviveOffer);
     else

@@ -1,6 +1,8 @@
 #pragma once
 // The conductor: start-up, starting and cleaning up levels, revive and level-end
 // entry points, the pause, and the saves on app pause, focus loss and idle time.
+#include <functional>
+
 #include "engine/core/Object.h"
 #include "game/flow/Singletons.h"
 #include "game/level/LevelEvents.h" // GameState
@@ -52,6 +54,21 @@ public:
     void StartLevel(int levelIdx, bool isRestartingThroughBoosterSelection);
     void StartDifferentLevel(int otherLevelIndex) { StartLevel(otherLevelIndex, true); }
     void RevivePlayer();
+    // The revive offer's accept, shared by the popup's revive button and the
+    // headless `--revive accept`: asks the channel bridge for a rewarded video
+    // and, once it has been watched, revives the ball. `closeThen`, when given,
+    // runs first with the revive to do, so a popup can close itself and revive
+    // when its closing animation ends. The video is answered at once in the
+    // bridge's test mode. Ignored without a level, or when the ball cannot be
+    // revived (it is not dead, or this attempt's revive is used up).
+    void AcceptRevive(std::function<void(std::function<void()> revive)> closeThen = {});
+    // The revive offer declined (its time-out, or the headless `--revive
+    // decline`): the clock runs again and the level ends as a loss.
+    void DeclineRevive();
+    // Raised by every OpenRevive once it has decided, before the popup opens;
+    // `reviveOffered` says which way (the revive offer, or the level end as a loss).
+    ValueChangedEvent OnOpenRevive;
+    bool reviveOffered = false;
     void CleanupScene();
     bool IsLastBlock();
     void OpenRevive();

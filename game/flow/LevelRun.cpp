@@ -12,6 +12,8 @@
 #include "game/level/GameLevelAssets.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/UI_Popup.h"
 
 namespace Lumora {
 
@@ -30,6 +32,7 @@ std::string LevelRunResult::ToJson() const {
     j["points"] = points;
     j["seconds"] = std::round(seconds * 1000.0) / 1000.0;
     j["frames"] = frames;
+    j["revives"] = revives;
     return j.dump();
 }
 
@@ -56,12 +59,26 @@ bool LevelRun::Start(App& app, std::string& error) {
                 std::to_string(assets->LevelCount()) + " levels";
         return false;
     }
+    openReviveSubscription_ = gm->OnOpenRevive.Add([this] {
+        auto* manager = Data::GameManager::Instance();
+        if (manager && manager->reviveOffered) {
+            offerPending_ = reviveAnswer_ == ReviveAnswer::Accept;
+        } else {
+            // The level end is about to open and clear the attempt's figures.
+            finalResult_ = Result();
+            finalLoss_ = true;
+        }
+    });
+    stateSubscription_ = Game::PlayerController::StateChangedEvent.Subscribe([this](Game::PlayerController::State s) {
+        if (s == Game::PlayerController::State::Fail) ++deaths_;
+    });
     gm->StartLevel(levelIndex_, false);
     firstFrame_ = app.world().frameCount() + 1;
     app.SetBeforeTick([this](long long frame) {
         Vec2 screen = Input::ScreenSize();
         for (auto& tap : taps_.At(frame - firstFrame_))
             Input::InjectTap({screen.x * (tap.right ? 0.75f : 0.25f), screen.y * 0.5f});
+        if (offerPending_) AnswerReviveOffer();
     });
     app.SetShouldStop([this] { return Finished(); });
     return true;
@@ -90,12 +107,42 @@ bool LevelRun::Validate(const std::string& text, const std::string& name, std::s
     return true;
 }
 
+LevelRun::~LevelRun() {
+    if (auto* gm = Data::GameManager::instance.Get(); gm && openReviveSubscription_)
+        gm->OnOpenRevive.Remove(openReviveSubscription_);
+    if (stateSubscription_) Game::PlayerController::StateChangedEvent.Unsubscribe(stateSubscription_);
+}
+
+void LevelRun::AnswerReviveOffer() {
+    // As a player would: once the offer has finished opening, press revive.
+    if (UI::CanvasController::AnimationCount() > 0) return;
+    offerPending_ = false;
+    auto* gm = Data::GameManager::Instance();
+    if (!gm) return;
+    gm->AcceptRevive([this](std::function<void()> revive) {
+        ++revives_;
+        // The offer closes, and the ball comes back when it has.
+        UI::UI_Popup* popup = nullptr;
+        if (auto* canvas = UI::CanvasController::Instance())
+            for (auto& h : canvas->popups)
+                if (GameObject* go = h.Get();
+                    go && go->ActiveSelf() && go->name == UI::CanvasController::PopupName(UI::Popups::ReviveOffer))
+                    popup = go->GetComponent<UI::UI_Popup>();
+        if (popup) popup->ClosePopup(std::move(revive));
+        else revive();
+    });
+}
+
 bool LevelRun::Finished() const {
     auto r = Result();
-    return r.result != "unfinished";
+    if (r.result != "failed") return r.result != "unfinished";
+    // A death the run will answer with a revive is not the end yet.
+    if (reviveAnswer_ == ReviveAnswer::Decline) return true;
+    return finalLoss_ || deaths_ >= 2;
 }
 
 LevelRunResult LevelRun::Result() const {
+    if (finalResult_) return *finalResult_;
     LevelRunResult r;
     auto& world = World::Current();
     r.frames = world.frameCount() - firstFrame_ + 1;
@@ -104,6 +151,7 @@ LevelRunResult LevelRun::Result() const {
     r.stars = pd.starsCollectedInLevel;
     r.points = pd.ingamePoints();
     r.jumps = pd.jumpCount();
+    r.revives = revives_;
     auto* gm = Data::GameManager::Instance();
     auto* level = gm ? gm->currentLevel.Get() : nullptr;
     if (!level) return r;

@@ -17,6 +17,7 @@ struct LevelRunResult {
     std::string failType;              // empty unless failed
     int lit = 0, blocks = 0, partsLit = 0, parts = 0;
     int jumps = 0, stars = 0, points = 0;
+    int revives = 0; // revives accepted and carried out
     double seconds = 0;
     long long frames = 0;
     std::string ToJson() const;
@@ -27,6 +28,16 @@ public:
     // levelIndex counts from 0; levelText, when set, replaces the catalogue with
     // that one level.
     LevelRun(int levelIndex, std::optional<std::string> levelText, std::string levelName, TapScript taps);
+
+    ~LevelRun();
+    LevelRun(const LevelRun&) = delete;
+    LevelRun& operator=(const LevelRun&) = delete;
+
+    // What the run answers when the revive offer opens. Accept is a press of the
+    // offer's revive button (the test-mode channel answers the video at once);
+    // Decline ends the run at the death, as the offer's time-out would.
+    enum class ReviveAnswer { Decline, Accept };
+    void SetReviveAnswer(ReviveAnswer answer) { reviveAnswer_ = answer; }
 
     // Starts the level and hooks the app's frame loop: taps go in on their frames
     // (frame 0 is the level's first frame), the run stops at a result.
@@ -39,11 +50,21 @@ public:
     long long FirstFrame() const { return firstFrame_; }
 
 private:
+    void AnswerReviveOffer();
+
     int levelIndex_;
     std::optional<std::string> levelText_;
     std::string levelName_;
     TapScript taps_;
     long long firstFrame_ = 1;
+    ReviveAnswer reviveAnswer_ = ReviveAnswer::Decline;
+    bool offerPending_ = false; // the offer opened; answered on the next frame
+    bool finalLoss_ = false;    // the death led to the level end
+    std::optional<LevelRunResult> finalResult_; // as it stood when it did
+    int deaths_ = 0;
+    int revives_ = 0;
+    int openReviveSubscription_ = 0;
+    int stateSubscription_ = 0;
 };
 
 } // namespace Lumora

@@ -25,10 +25,16 @@ public:
     bool safeSpotFollowsCollider = false;
 
     void Awake() override { Setup(); }
+    // A record outline with fewer than three corners has no area: it is logged
+    // and the zone then holds no point at all.
     void Load(const ReviveZoneData& data);
+    // Whether the zone's area holds the world point (a point test on its collider).
+    bool Contains(Engine::Vec2 point) const;
 
 private:
     void Setup();
+
+    bool _hasArea = true;
 };
 
 } // namespace Lumora::Game

@@ -610,49 +610,6 @@ void PlayerController::WaitFor(float secs, std::function<void()> onComplete) {
     StartRoutine(WaitThenRun(secs, std::move(onComplete)));
 }
 
-// ---- revive (a later step of the game) ----
-
-bool PlayerController::CanRevive(Vec3& pos, ReviveConfig::ReviveType reviveType) {
-    // There is no revive yet: the attempt always ends with the level-end popup.
-    (void)reviveType;
-    pos = Vec3{0, 0, 0};
-    return false;
-}
-
-void PlayerController::RevivePlayer(bool startAnimation) {
-    // Not reachable while CanRevive answers false.
-    (void)startAnimation;
-}
-
-void PlayerController::DelayPortalAnim(float delay) {
-    // Not reachable while CanRevive answers false.
-    (void)delay;
-}
-
-void PlayerController::InvulnerabilityFinished() {
-    Time::SetTimeScale(1);
-    inifinteJumps = false;
-    isInvulnerable = false;
-    _jumpsRemaining = jumpsAmmount;
-    if (AnimationController* a = animC.Get()) a->SetColor(lastKnownColor.WithAlpha(1));
-    for (auto& s : boosterVisualSprites)
-        if (SpriteRenderer* sr = s.Get()) sr->color = Color::White();
-    if (ParticleSystem* fx = portalEffect.Get()) fx->Emit(15);
-    if (ParticleSystem* fx = portalEffect2.Get()) fx->Play();
-}
-
-void PlayerController::BlinkPlayerColorWithToggleInvisibility() {
-    AnimationController* a = animC.Get();
-    Color c = a ? a->GetColor() : Color::White();
-    currentAlphaFrame += 1;
-    if (currentAlphaFrame > visibleFrameCount + invisibleFrameCount) currentAlphaFrame = 1;
-    float alpha = currentAlphaFrame <= visibleFrameCount ? 1.f : 0.f;
-    Color shown = c.WithAlpha(alpha);
-    if (a) a->SetColor(shown);
-    for (auto& s : boosterVisualSprites)
-        if (SpriteRenderer* sr = s.Get()) sr->color = shown;
-}
-
 // ---- boosters and collectibles ----
 
 void PlayerController::ActivateBoosters(const std::vector<BoosterType>& activeBoosters) {

@@ -39,6 +39,7 @@ class GameLevel;
 class LightUpAura;
 class PlayerLitArea;
 class PlayerDummy;
+class ReviveZone;
 
 class PlayerController : public Engine::Component {
 public:
@@ -119,10 +120,21 @@ public:
     // Starts a routine on the ball that runs onComplete after secs of game time.
     void WaitFor(float secs, std::function<void()> onComplete);
 
-    // Revive. Not built yet: there is no revive, so CanRevive answers false and
-    // the attempt ends with the level-end popup.
+    // Revive (PlayerRevive.cpp). CanRevive decides whether and where the failed
+    // ball may come back, writing the spot to `pos`: false once this attempt's
+    // revive is used, inside a NoRevive zone, or when no spot is free; a SafeZone
+    // holding the ball gives its safe spot. It only reads the level (queries,
+    // no changes). RevivePlayer puts the ball at PlayerData.revivePosition
+    // behind its portal (still failed, no input); the entrance follows after 1 s
+    // of real time with `startAnimation`, else when DelayPortalAnim is called.
     bool CanRevive(Engine::Vec3& pos, ReviveConfig::ReviveType reviveType);
+    bool GetRevivePosForClosestBlock(Engine::Vec3& pos);
+    bool GetRevivePosForLastBlock(Engine::Vec3& pos);
+    bool CanSpawnOnBlock(const BlockController& block) const;
     void RevivePlayer(bool startAnimation);
+    // The entrance after `delay` seconds of real time (the spawn sound at 0.6 x
+    // delay), then the grace period: invulnerable, blinking, every tap jumps,
+    // time scale slowDownTarget, for reviveInvulnerabilityDuration game seconds.
     void DelayPortalAnim(float delay);
     void InvulnerabilityFinished();
     void BlinkPlayerColorWithToggleInvisibility();
@@ -183,6 +195,9 @@ private:
     void IgnoreCollider(Engine::Collider2D* other);
     void HideDummy();
     void RideClearOf(Engine::Collider2D* surface);
+    void ReviveEntrance();
+    // The first revive zone of the level, in list order, that holds the point.
+    ReviveZone* ZoneAt(Engine::Vec2 point) const;
 
     Engine::Handle<Engine::Rigidbody2D> _rigidBody;
     Engine::Handle<Engine::CircleCollider2D> _collider;

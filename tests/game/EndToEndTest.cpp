@@ -34,7 +34,8 @@ struct Played {
 class EndToEndTest : public ::testing::Test {
 protected:
     Lumora::Testing::TempGameData data{"e2e"};
-    Played Play(const std::string& level, const std::string& taps, double seconds, bool capture = false) {
+    Played Play(const std::string& level, const std::string& taps, double seconds, bool capture = false,
+                LevelRun::ReviveAnswer answer = LevelRun::ReviveAnswer::Decline) {
         AppConfig cfg;
         cfg.headless = true;
         cfg.width = 216;
@@ -51,6 +52,7 @@ protected:
         auto script = TapScript::Parse(taps, err);
         EXPECT_TRUE(script) << err;
         LevelRun run(0, Fixture(level), "fixture", *script);
+        run.SetReviveAnswer(answer);
         EXPECT_TRUE(run.Start(app, error)) << error;
         app.Run();
         Played p;
@@ -93,6 +95,37 @@ TEST_F(EndToEndTest, LevelsEndAsTheirTapsDecide) {
         EXPECT_EQ(p.result.result, c.result) << c.level << " / " << c.taps;
         EXPECT_EQ(p.result.failType, c.failType) << c.level << " / " << c.taps;
         EXPECT_EQ(p.result.lit, c.lit) << c.level << " / " << c.taps;
+        Data::GameDataBase::Reset();
+    }
+}
+
+TEST_F(EndToEndTest, AnAcceptedReviveBringsTheBallBackOnceOutsideNoReviveZones) {
+    using Answer = LevelRun::ReviveAnswer;
+    // Land on the first block, jump off to the left into the void, and after
+    // the revive tap the ball to come in (and, in the second case, jump off again).
+    const char* fallOff = "20 R\n80 L\n400 R\n";
+    const char* fallTwice = "20 R\n80 L\n400 R\n500 L\n";
+    struct Case {
+        const char* level;
+        const char* taps;
+        Answer answer;
+        const char* result;
+        int lit, revives;
+    } cases[] = {
+        // Back above the closest unlit block, which it then drops onto.
+        {"revive_closest.json", fallOff, Answer::Accept, "won", 2, 1},
+        {"revive_closest.json", fallOff, Answer::Decline, "failed", 1, 0},
+        // The second death of the attempt ends the run.
+        {"revive_twice.json", fallTwice, Answer::Accept, "failed", 2, 1},
+        // A death inside a no-revive zone is never revived.
+        {"no_revive_zone.json", fallOff, Answer::Accept, "failed", 1, 0},
+    };
+    for (auto& c : cases) {
+        auto p = Play(c.level, c.taps, 30, false, c.answer);
+        EXPECT_EQ(p.result.result, c.result) << c.level;
+        EXPECT_EQ(p.result.lit, c.lit) << c.level;
+        EXPECT_EQ(p.result.revives, c.revives) << c.level;
+        EXPECT_NE(p.result.ToJson().find("\"revives\":"), std::string::npos);
         Data::GameDataBase::Reset();
     }
 }

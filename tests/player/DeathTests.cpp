@@ -5,29 +5,6 @@
 namespace Lumora::PlayerTests {
 namespace {
 
-// A level root with a GameLevel, so the ball finds its fall-out height.
-class LevelPlayerTest : public PlayerTest {
-protected:
-    Game::GameLevel& MakeLevel(int levelIdx = 1) {
-        GameObject& root = world->CreateObject("Level");
-        auto& lvl = root.AddComponent<Game::GameLevel>();
-        lvl.levelIdx = levelIdx;
-        level = &lvl;
-        return lvl;
-    }
-    BlockController& AddBlock(Vec2 at, Vec2 size = {4, 1}) {
-        BlockController& b = MakeBlock(at, size, true, &level->gameObject());
-        level->blocks.push_back(&b);
-        return b;
-    }
-    void AddWallBelow() {
-        Game::Wall& w = MakeWall({0, -30}, {4, 1});
-        w.gameObject().SetParent(&level->gameObject());
-        level->walls.push_back(&w);
-    }
-    Handle<Game::GameLevel> level;
-};
-
 struct FallCase {
     const char* name;
     float y;
