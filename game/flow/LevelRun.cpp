@@ -4,6 +4,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Tween.h"
 #include "game/level/LevelData.h"
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
@@ -62,7 +63,7 @@ bool LevelRun::Start(App& app, std::string& error) {
     openReviveSubscription_ = gm->OnOpenRevive.Add([this] {
         auto* manager = Data::GameManager::Instance();
         if (manager && manager->reviveOffered) {
-            offerPending_ = reviveAnswer_ == ReviveAnswer::Accept;
+            if (reviveAnswer_ == ReviveAnswer::Accept) AnswerReviveOffer();
         } else {
             // The level end is about to open and clear the attempt's figures.
             finalResult_ = Result();
@@ -78,7 +79,6 @@ bool LevelRun::Start(App& app, std::string& error) {
         Vec2 screen = Input::ScreenSize();
         for (auto& tap : taps_.At(frame - firstFrame_))
             Input::InjectTap({screen.x * (tap.right ? 0.75f : 0.25f), screen.y * 0.5f});
-        if (offerPending_) AnswerReviveOffer();
     });
     app.SetShouldStop([this] { return Finished(); });
     return true;
@@ -114,9 +114,18 @@ LevelRun::~LevelRun() {
 }
 
 void LevelRun::AnswerReviveOffer() {
-    // As a player would: once the offer has finished opening, press revive.
-    if (UI::CanvasController::AnimationCount() > 0) return;
-    offerPending_ = false;
+    // As a player would: once the offer has finished opening, press revive. The
+    // wait runs on real time (the level is frozen) and on its own, whoever
+    // feeds the run its input.
+    std::weak_ptr<int> alive = life_;
+    Tweens::DelayedCall(kReviveAnswerPoll, [this, alive] {
+        if (alive.expired()) return;
+        if (UI::CanvasController::AnimationCount() > 0) AnswerReviveOffer();
+        else PressRevive();
+    }, true);
+}
+
+void LevelRun::PressRevive() {
     auto* gm = Data::GameManager::Instance();
     if (!gm) return;
     gm->AcceptRevive([this](std::function<void()> revive) {

@@ -1,6 +1,7 @@
 #pragma once
 // Plays one level headless from a tap script and reports how it ended, for
 // replays, level design and tests.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,9 @@ public:
 
 private:
     void AnswerReviveOffer();
+    void PressRevive();
+    // How often the run looks whether the offer has finished opening (real seconds).
+    static constexpr float kReviveAnswerPoll = 0.05f;
 
     int levelIndex_;
     std::optional<std::string> levelText_;
@@ -58,13 +62,13 @@ private:
     TapScript taps_;
     long long firstFrame_ = 1;
     ReviveAnswer reviveAnswer_ = ReviveAnswer::Decline;
-    bool offerPending_ = false; // the offer opened; answered on the next frame
     bool finalLoss_ = false;    // the death led to the level end
     std::optional<LevelRunResult> finalResult_; // as it stood when it did
     int deaths_ = 0;
     int revives_ = 0;
     int openReviveSubscription_ = 0;
     int stateSubscription_ = 0;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0); // delayed calls check it
 };
 
 } // namespace Lumora
