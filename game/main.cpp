@@ -10,6 +10,7 @@
 #include "engine/core/BuildInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "game/flow/AnalyticsHooks.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
 #include "game/flow/ScriptRun.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::string size = "1080x1920";
     std::string dataDir, levelFile, tapsFile, scriptFile;
     int level = 0;
-    bool debug = false, quiet = false;
+    bool debug = false, quiet = false, analytics = false;
     cli.add_flag("--headless", cfg.headless, "Run with no window and no audio device, on a fixed 1/60 s frame clock");
     cli.add_option("--frames", cfg.frames, "Quit after N frames");
     cli.add_option("--seconds", cfg.seconds, "Quit after S seconds of game time (a level run's time limit)");
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"accept", "decline"}));
     cli.add_flag("--debug", debug, "Behave as a development build (verbose service logs)");
     cli.add_flag("--quiet", quiet, "Only errors on standard error");
+    cli.add_flag("--analytics", analytics,
+                 "Append every analytics event as a JSON line to analytics.jsonl in the data folder");
     cli.set_version_flag("--version", "Lumora " + VersionLabel(), "Print the version and build number, then exit");
     CLI11_PARSE(cli, argc, argv);
 
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     RegisterGame();
+    AnalyticsHooks::Install(analytics);
     AttachToApp(app);
     app.world().LoadSceneNow(kGameScene);
 
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
     if (levelRun) {
         run = std::make_unique<LevelRun>(levelFile.empty() ? level - 1 : 0, levelText, levelName, std::move(taps));
         run->SetReviveAnswer(revive == "accept" ? LevelRun::ReviveAnswer::Accept : LevelRun::ReviveAnswer::Decline);
+        run->RunOnToLevelEnd(analytics);
         if (!run->Start(app, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;

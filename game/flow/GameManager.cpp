@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/VirtualCameraController.h"
 #include "game/effects/ObjectPool.h"
@@ -112,11 +113,13 @@ void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSele
     CanvasController::Open(UI::Panels::Game);
     GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
     if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
+    Analytics::SendDeltaEvent::MissionStarted();
     level->ConfirmGameLoadFinalized();
 }
 
 void GameManager::RevivePlayer() {
     if (auto* level = currentLevel.Get()) level->RevivePlayer();
+    Analytics::SendDeltaEvent::MissionStarted();
     Game::WinConditionChecker::Revive();
 }
 

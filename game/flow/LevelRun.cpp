@@ -15,6 +15,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/UI_Popup.h"
+#include "game/ui/Screens.h"
 
 namespace Lumora {
 
@@ -144,6 +145,12 @@ void LevelRun::PressRevive() {
 
 bool LevelRun::Finished() const {
     auto r = Result();
+    if (r.result == "won") {
+        if (!wonResult_) wonResult_ = r;
+        if (!runOnToLevelEnd_) return true;
+        auto* popup = UI::CanvasController::GetPopup<UI::UI_GameEnded>();
+        return popup && popup->gameObject().ActiveInHierarchy() && !popup->isFirstTimeOpen;
+    }
     if (r.result != "failed") return r.result != "unfinished";
     // A death the run will answer with a revive is not the end yet.
     if (reviveAnswer_ == ReviveAnswer::Decline) return true;
@@ -152,6 +159,7 @@ bool LevelRun::Finished() const {
 
 LevelRunResult LevelRun::Result() const {
     if (finalResult_) return *finalResult_;
+    if (wonResult_) return *wonResult_;
     LevelRunResult r;
     auto& world = World::Current();
     r.frames = world.frameCount() - firstFrame_ + 1;

@@ -47,6 +47,9 @@ public:
     // False, with the parser's message, when the text is not a level record.
     static bool Validate(const std::string& text, const std::string& name, std::string& why);
     bool Finished() const;
+    // After a win, play on until the level-end popup has shown (it reports the
+    // completed mission); the result stays the one at the moment of the win.
+    void RunOnToLevelEnd(bool on) { runOnToLevelEnd_ = on; }
     // The app frame that is the level's frame 0.
     long long FirstFrame() const { return firstFrame_; }
 
@@ -69,6 +72,8 @@ private:
     int openReviveSubscription_ = 0;
     int stateSubscription_ = 0;
     std::shared_ptr<int> life_ = std::make_shared<int>(0); // delayed calls check it
+    bool runOnToLevelEnd_ = false;
+    mutable std::optional<LevelRunResult> wonResult_; // as it stood at the win
 };
 
 } // namespace Lumora

@@ -12,6 +12,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
+#include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/HapticFeedback.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/CameraFocus.h"
@@ -588,8 +589,9 @@ void PlayerController::GameOver(const std::string& failType) {
     auto& pd = GameDataBase::PlayerData();
     pd.wonLastGame = false;
 
-    // The mission-failed analytics event (with the fail type and the last block
-    // landed on) belongs to the analytics events, which are not in the game yet.
+    // An attempt that ends before the first landing reports nothing.
+    if (BlockController* last = _lastTouchedBlock.Get())
+        Analytics::SendDeltaEvent::MissionFailed(failType, last->gameObject().Position());
 
     Time::SetTimeScale(0);
 

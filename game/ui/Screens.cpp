@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
 #include "engine/render/ProceduralTextures.h"
+#include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
@@ -73,6 +74,9 @@ void UI_GameEnded::OnShown() {
     if (won) {
         Sound::SoundManager::PlaySound("WinnerJingle");
         if (isFirstTimeOpen) {
+            Analytics::SendDeltaEvent::MissionCompleted();
+            auto* levels = Data::GameLevelAssets::Instance();
+            if (levels && levelIdx + 1 >= levels->LevelCount()) Analytics::SendDeltaEvent::EndOfContent();
             pd.SetHighscore(levelIdx, pd.ingamePoints(), pd.starsCollectedInLevel);
             pd.selectedLevelIdx(levelIdx + 1);
             pd.QueueSaveData();
@@ -124,6 +128,7 @@ void UI_Pause::Resume() {
 }
 
 void UI_Pause::ToMenu() {
+    Analytics::SendDeltaEvent::MissionAbandoned();
     ClosePopup([] {
         if (auto* gm = GameManager::Instance()) {
             gm->TogglePause(false);

@@ -1,0 +1,98 @@
+#include "game/flow/AnalyticsHooks.h"
+
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/Selectable.h"
+#include "game/analytics/AnalyticsSink.h"
+#include "game/analytics/JsonLinesSink.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
+#include "game/player/PlayerController.h"
+#include "game/progress/PlayerData.h"
+#include "game/ui/CanvasController.h"
+
+namespace Lumora::AnalyticsHooks {
+
+using namespace Engine;
+using Analytics::AnalyticsChannel;
+using Analytics::JsonLinesSink;
+using Analytics::SendDeltaEvent;
+
+namespace {
+
+int clickListener = 0;
+bool localLog = false;
+
+// The screen a control belongs to: the canvas's panel or popup above it, else
+// its topmost parent. A click walks a few parents and a dozen screens.
+std::string ScreenOf(const GameObject& go) {
+    auto* canvas = UI::CanvasController::instance.Get();
+    const GameObject* at = &go;
+    for (; at; at = at->Parent()) {
+        if (!canvas) continue;
+        for (const auto* list : {&canvas->panels, &canvas->popups})
+            for (auto& screen : *list)
+                if (screen.Get() == at) return at->name;
+        if (!at->Parent()) break;
+    }
+    const GameObject* top = &go;
+    while (top->Parent()) top = top->Parent();
+    return top->name;
+}
+
+void OnClick(UISelectable& s) {
+    const char* type = dynamic_cast<UIToggle*>(&s) ? "toggle" : "button";
+    SendDeltaEvent::uiInteraction("click", type, ScreenOf(s.gameObject()), s.gameObject().name, -1);
+}
+
+void ApplyLocalLog(bool on) {
+    localLog = on;
+    if (on) AnalyticsChannel::SetSink(std::make_unique<JsonLinesSink>(Files::DataDir() / JsonLinesSink::kFileName));
+    else AnalyticsChannel::SetSink(nullptr);
+}
+
+} // namespace
+
+Analytics::MissionContext CurrentContext() {
+    Analytics::MissionContext c;
+    c.currentLevelIndex = Data::GameManager::currentLevelIndex;
+    auto& pd = Data::GameDataBase::PlayerData();
+    c.showControlsTutorial = pd.showControlsTutorial();
+    c.unlockedLevelIdx = pd.unlockedLevelIdx();
+    c.totalStars = pd.TotalStarsAllLevels();
+    c.starsCollectedInLevel = pd.starsCollectedInLevel;
+    c.jumpCount = pd.jumpCount();
+    c.skinName = Prefs::GetString("current_skin_id", "");
+    if (World* w = World::CurrentOrNull()) c.engineTime = w->realtimeSinceStartup();
+    auto* gm = Data::GameManager::instance.Get();
+    c.isReplay = gm && gm->isReplay;
+    if (Game::GameLevel* level = gm ? gm->currentLevel.Get() : nullptr) {
+        c.litBlockCount = level->LitBlockCount();
+        c.blockCount = static_cast<int>(level->blocks.size());
+        if (Game::PlayerController* p = level->player.Get()) {
+            c.hasUsedRevive = p->hasUsedRevive;
+            c.activeBoosters = p->GetCurrentActiveBoosters();
+        }
+    }
+    // No booster service yet: the chosen list is missing, so its flags read "0".
+    return c;
+}
+
+void Install(bool localLogFromCommandLine) {
+    SendDeltaEvent::contextSource = &CurrentContext;
+    if (clickListener) UISelectable::anyClick.Remove(clickListener);
+    clickListener = UISelectable::anyClick.Add(&OnClick);
+    ApplyLocalLog(localLogFromCommandLine || Prefs::GetInt(kLocalLogPref, 0) == 1);
+}
+
+void SetLocalLog(bool on) {
+    Prefs::SetInt(kLocalLogPref, on ? 1 : 0);
+    if (on != localLog) ApplyLocalLog(on);
+}
+
+bool LocalLogOn() { return localLog; }
+
+} // namespace Lumora::AnalyticsHooks
