@@ -14,7 +14,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  vorbis-tools
+  vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
 )
 
