@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <regex>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
@@ -14,6 +13,7 @@
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
 #include "game/flow/ScriptRun.h"
+#include "game/flow/RunOptions.h"
 #include "game/flow/TapScript.h"
 
 using namespace Lumora;
@@ -54,14 +54,15 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", "Lumora " + VersionLabel(), "Print the version and build number, then exit");
     CLI11_PARSE(cli, argc, argv);
 
-    std::smatch m;
-    if (!std::regex_match(size, m, std::regex(R"((\d{2,5})x(\d{2,5}))"))) {
-        std::fprintf(stderr, "--size must look like 1080x1920\n");
+    std::string why;
+    int width = 0, height = 0;
+    if (!ParseScreenSize(size, width, height, why) || !CheckRunLimits(cfg, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
     if (cfg.headless) {
-        cfg.width = std::stoi(m[1]);
-        cfg.height = std::stoi(m[2]);
+        cfg.width = width;
+        cfg.height = height;
     }
     if (!dataDir.empty()) Files::SetDataDir(dataDir);
     if (debug) BuildInfo::DebugOverride() = 1;
@@ -101,11 +102,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "Cannot read level file %s\n", levelFile.c_str());
             return 2;
         }
-        std::string why;
-        if (!LevelRun::Validate(*levelText, levelFile, why)) {
+        std::vector<std::string> warnings;
+        if (!LevelRun::Validate(*levelText, levelFile, why, &warnings)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
+        for (const auto& w : warnings) std::fprintf(stderr, "Warning: %s\n", w.c_str());
     }
 
     if (levelRun && cfg.seconds >= 0 && cfg.frames < 0) {

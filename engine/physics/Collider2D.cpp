@@ -1,5 +1,6 @@
 #include "engine/physics/Collider2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -191,6 +192,20 @@ std::vector<std::vector<Vec2>> PolygonCollider2D::Pieces() const {
 
 void PolygonCollider2D::Decompose(int index, bool report) {
     auto& path = paths_[static_cast<size_t>(index)];
+    // Refused before decomposing: the cut grows steeply with the corner count,
+    // and a corner past the world's extent has no sane piece to go into.
+    const char* refused = path.size() > kMaxPathPoints ? "has more corners than a path may have"
+                          : std::all_of(path.begin(), path.end(), [](Vec2 p) { return PhysicsDetail::InWorld(p); })
+                              ? nullptr
+                              : "has a corner beyond the world's extent";
+    if (refused) {
+        if (report)
+            Log::Error("PolygonCollider2D on " + gameObject().name + ": shape refused, path " + std::to_string(index) +
+                       " " + refused + " (" + std::to_string(path.size()) + " corners, at most " +
+                       std::to_string(kMaxPathPoints) + ")");
+        pieces_[static_cast<size_t>(index)].clear();
+        return;
+    }
     auto result = ConvexDecomposition::Decompose(path, b2_maxPolygonVertices);
     if (report && result.status == ConvexDecomposition::Status::TooFewPoints)
         Log::Error("PolygonCollider2D on " + gameObject().name + ": path " + std::to_string(index) +

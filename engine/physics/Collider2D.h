@@ -132,6 +132,10 @@ private:
 // path of fewer than 3 distinct points logs an error and adds no shape.
 class PolygonCollider2D final : public Collider2D {
 public:
+    // A path with more corners, or with a corner past the world's extent, is
+    // refused (logged, no shape) rather than cut into pieces.
+    static constexpr size_t kMaxPathPoints = 256;
+
     PolygonCollider2D();
 
     int PathCount() const { return static_cast<int>(paths_.size()); }

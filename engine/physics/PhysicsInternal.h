@@ -3,6 +3,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -15,6 +16,17 @@ class Rigidbody2D;
 namespace PhysicsDetail {
 
 inline b2Vec2 B(Vec2 v) { return {v.x, v.y}; }
+
+// Box2D works in metres with millimetre tolerances; far beyond this a position
+// or a size is nothing it can simulate, and some of its assertions fire (a
+// zero-length ray, a time of impact that cannot converge). Bodies, shapes and
+// queries past it are refused.
+constexpr float kMaxWorldExtent = 1e5f;
+inline bool InWorld(float v) { return std::fabs(v) <= kMaxWorldExtent; } // false for NaN
+inline bool InWorld(Vec2 v) { return InWorld(v.x) && InWorld(v.y); }
+// A solid piece of a moving body smaller than this share of its distance from
+// the body's origin has an inertia that float arithmetic loses entirely.
+constexpr float kMinShapeToOffset = 1e-3f;
 inline Vec2 V(const b2Vec2& v) { return {v.x, v.y}; }
 
 inline Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }

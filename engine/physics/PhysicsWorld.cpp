@@ -153,18 +153,33 @@ struct PhysicsWorld::Sink final : ShapeSink {
     Collider2D& col;
     b2Body* body;
     int requested = 0;
+    const char* refused = nullptr; // why a piece was left out, for the one log line
+
+    // Points past the world's extent, or a shape so small against its distance
+    // from the body's origin that its inertia vanishes in float arithmetic.
+    bool Refuse(Vec2 centre, float extent, const char* why) {
+        bool massive = !col.trigger_ && body->GetType() == b2_dynamicBody;
+        if (InWorld(centre) && std::isfinite(extent) && extent <= kMaxWorldExtent &&
+            (!massive || extent >= kMinShapeToOffset * centre.Length()))
+            return false;
+        refused = why;
+        return true;
+    }
 
     void Add(const b2Shape& shape) {
         b2FixtureDef def;
         def.shape = &shape;
-        // The body's mass is set afterwards; only solid shapes shape its inertia
-        // and centre, a trigger is an area, not matter.
-        def.density = col.trigger_ ? 0.f : 1.f;
+        // Made without density, so Box2D does not settle the mass per piece
+        // (ApplyMass does, once, for the whole body); only solid shapes shape
+        // its inertia and centre, a trigger is an area, not matter.
+        def.density = 0.f;
         def.friction = std::max(0.f, col.material_.friction);
         def.restitution = std::max(0.f, col.material_.bounciness);
         def.isSensor = col.trigger_;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&col);
-        col.fixtures_.push_back(body->CreateFixture(&def));
+        b2Fixture* f = body->CreateFixture(&def);
+        f->SetDensity(col.trigger_ ? 0.f : 1.f);
+        col.fixtures_.push_back(f);
     }
 
     void Polygon(std::span<const Vec2> pts) override {
@@ -174,7 +189,10 @@ struct PhysicsWorld::Sink final : ShapeSink {
         int n = 0;
         const float weld2 = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
         for (Vec2 p : pts) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+            if (!InWorld(p)) {
+                refused = "a corner lies beyond the world's extent";
+                return;
+            }
             b2Vec2 q = B(p);
             bool unique = true;
             for (int j = 0; j < n; ++j)
@@ -187,6 +205,13 @@ struct PhysicsWorld::Sink final : ShapeSink {
         float area2 = 0;
         for (int i = 0; i < n; ++i) area2 += b2Cross(v[i], v[(i + 1) % n]);
         if (std::fabs(area2) < 2e-5f) return;
+        b2Vec2 lo = v[0], hi = v[0];
+        for (int i = 1; i < n; ++i) {
+            lo = b2Min(lo, v[i]);
+            hi = b2Max(hi, v[i]);
+        }
+        if (Refuse(V(0.5f * (lo + hi)), 0.5f * (hi - lo).Length(), "a piece is too small for its distance from the body"))
+            return;
         b2PolygonShape shape;
         shape.Set(v, n);
         Add(shape);
@@ -195,6 +220,7 @@ struct PhysicsWorld::Sink final : ShapeSink {
     void Circle(Vec2 c, float r) override {
         ++requested;
         if (!(r > 0) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y)) return;
+        if (Refuse(c, r, "a circle too large, too far out or too small for its distance from the body")) return;
         b2CircleShape shape;
         shape.m_p = B(c);
         shape.m_radius = r;
@@ -203,7 +229,10 @@ struct PhysicsWorld::Sink final : ShapeSink {
 
     void Edge(Vec2 a, Vec2 b) override {
         ++requested;
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+        if (!InWorld(a) || !InWorld(b)) {
+            refused = "an edge lies beyond the world's extent";
+            return;
+        }
         if ((b - a).Length() < b2_linearSlop) return;
         b2EdgeShape shape;
         shape.SetTwoSided(B(a), B(b));
@@ -230,7 +259,6 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
     b2_->SetContactFilter(filter_.get());
     for (auto& m : layerMasks_) m = Layers::kAllLayers;
     pairs_.reserve(128);
-    pairKeys_.reserve(128);
     events_.reserve(64);
     kinPairs_.reserve(64);
     receivers_.reserve(32);
@@ -272,6 +300,13 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     const GameObject& go = rb.gameObject();
     Vec2 p = go.Position();
     float a = go.Rotation() * kDeg2Rad;
+    if (!InWorld(p) || !InWorld(a) || !InWorld(rb.desc_.velocity) || !InWorld(rb.desc_.angularVelocity)) {
+        if (!rb._warnedRefused)
+            Log::Error("Rigidbody2D on " + go.name + " refused: its position, rotation or velocity is not finite or "
+                       "lies beyond the world's extent");
+        rb._warnedRefused = true;
+        return;
+    }
     b2BodyDef def;
     def.type = ToB2(rb.desc_.type);
     def.position = B(p);
@@ -426,6 +461,18 @@ void PhysicsWorld::Attach(Collider2D& c) {
     } else {
         Vec2 p = go.Position();
         float a = go.Rotation() * kDeg2Rad;
+        if (!InWorld(p) || !InWorld(a)) {
+            if (!c.warnedEmpty_)
+                Log::Error(std::string(c.KindName()) + " on " + go.name +
+                           " refused: its position or rotation is not finite or lies beyond the world's extent");
+            c.warnedEmpty_ = true;
+            if (c.ownBody_) {
+                DestroyFixtures(c, false);
+                b2_->DestroyBody(c.ownBody_);
+                c.ownBody_ = nullptr;
+            }
+            return;
+        }
         if (!c.ownBody_) {
             b2BodyDef def;
             def.type = b2_staticBody;
@@ -454,6 +501,10 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
     c.scale_ = go.LossyScale();
     Sink sink(c, body);
     c.BuildShapes(sink, toBody);
+    if (sink.refused && !c.warnedEmpty_) {
+        Log::Error(std::string(c.KindName()) + " on " + go.name + ": shape refused, " + sink.refused);
+        c.warnedEmpty_ = true;
+    }
     if (sink.requested > 0 && c.fixtures_.empty() && !c.warnedEmpty_) {
         Log::Warning(std::string(c.KindName()) + " on " + go.name + " has an empty shape; it collides with nothing");
         c.warnedEmpty_ = true;
@@ -532,6 +583,14 @@ void PhysicsWorld::Teleport(Rigidbody2D& rb, uint64_t stamp) {
     const GameObject& go = rb.gameObject();
     Vec2 p = go.Position();
     float a = go.Rotation() * kDeg2Rad;
+    if (!InWorld(p) || !InWorld(a)) {
+        // The body stays where it was; the object is written back over at the step.
+        if (!rb._warnedRefused)
+            Log::Error("Rigidbody2D on " + go.name + ": move refused, the new pose lies beyond the world's extent");
+        rb._warnedRefused = true;
+        rb.poseStamp_ = stamp;
+        return;
+    }
     rb.body_->SetTransform(B(p), a);
     WakeTouching(rb.body_);
     rb.poseStamp_ = stamp;
@@ -548,6 +607,10 @@ void PhysicsWorld::Teleport(Rigidbody2D& rb, uint64_t stamp) {
 
 void PhysicsWorld::TeleportOwnBody(Collider2D& c) {
     const GameObject& go = c.gameObject();
+    if (!InWorld(go.Position()) || !InWorld(go.Rotation() * kDeg2Rad)) {
+        MarkPending(c); // the re-attach refuses it, with its log line
+        return;
+    }
     c.ownBody_->SetTransform(B(go.Position()), go.Rotation() * kDeg2Rad);
     WakeTouching(c.ownBody_);
     MarkKinDirty(c);
@@ -757,7 +820,7 @@ void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeD
     rec.count = 1;
     rec.trigger = trigger;
     rec.enterStep = step_;
-    pairKeys_.push_back(key);
+    pairIndex_.Set(key.lo, key.hi, pairs_.size());
     PendingEvent ev{trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, rec.a, rec.b, {}};
     pairs_.push_back(std::move(rec));
     make(ev.data);
@@ -789,18 +852,26 @@ void PhysicsWorld::PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity) {
 }
 
 size_t PhysicsWorld::FindPair(const PairKey& key) const {
-    for (size_t i = 0; i < pairKeys_.size(); ++i)
-        if (pairKeys_[i] == key) return i;
-    return pairKeys_.size();
+    size_t i = pairIndex_.Find(key.lo, key.hi);
+    return i == PhysicsDetail::PairIndex::npos ? pairs_.size() : i;
 }
 
 void PhysicsWorld::EraseRec(size_t index) {
+    pairIndex_.Erase(pairs_[index].key.lo, pairs_[index].key.hi);
     if (index + 1 != pairs_.size()) {
         pairs_[index] = std::move(pairs_.back());
-        pairKeys_[index] = pairKeys_.back();
+        pairIndex_.Set(pairs_[index].key.lo, pairs_[index].key.hi, index);
     }
     pairs_.pop_back();
-    pairKeys_.pop_back();
+}
+
+void PhysicsWorld::EraseKinPair(size_t index) {
+    kinIndex_.Erase(KinKey(kinPairs_[index].fa), KinKey(kinPairs_[index].fb));
+    if (index + 1 != kinPairs_.size()) {
+        kinPairs_[index] = kinPairs_.back();
+        kinIndex_.Set(KinKey(kinPairs_[index].fa), KinKey(kinPairs_[index].fb), index);
+    }
+    kinPairs_.pop_back();
 }
 
 void PhysicsWorld::SettlePairs(Collider2D& c) {
@@ -838,8 +909,7 @@ void PhysicsWorld::ForgetKinematicPairs(b2Fixture* f) {
     for (size_t i = kinPairs_.size(); i-- > 0;) {
         KinPair kp = kinPairs_[i];
         if (kp.fa != f && kp.fb != f) continue;
-        kinPairs_[i] = kinPairs_.back();
-        kinPairs_.pop_back();
+        EraseKinPair(i);
         PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb), {});
     }
 }
@@ -882,8 +952,7 @@ void PhysicsWorld::DetectKinematicContacts() {
     for (size_t i = kinPairs_.size(); i-- > 0;) {
         if (any && kinPairs_[i].seen == step_) continue;
         KinPair kp = kinPairs_[i];
-        kinPairs_[i] = kinPairs_.back();
-        kinPairs_.pop_back();
+        EraseKinPair(i);
         PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb),
                 V(kp.fb->GetBody()->GetLinearVelocity() - kp.fa->GetBody()->GetLinearVelocity()));
     }
@@ -906,12 +975,8 @@ void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFla
         std::swap(ba, bb);
         std::swap(ca, cb);
     }
-    KinPair* known = nullptr;
-    for (KinPair& kp : kinPairs_)
-        if (kp.fa == fa && kp.fb == fb) {
-            known = &kp;
-            break;
-        }
+    size_t knownAt = kinIndex_.Find(KinKey(fa), KinKey(fb));
+    KinPair* known = knownAt == PhysicsDetail::PairIndex::npos ? nullptr : &kinPairs_[knownAt];
     if (known && known->seen == step_) return;
 
     bool trigger = fa->IsSensor() || fb->IsSensor();
@@ -931,6 +996,7 @@ void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFla
         known->seen = step_;
         return;
     }
+    kinIndex_.Set(KinKey(fa), KinKey(fb), kinPairs_.size());
     kinPairs_.push_back({fa, fb, step_});
     PairBegin(ca, cb, trigger, [&](ContactData& d) {
         if (!trigger) Manifold(fa, fb, out, d.points, d.separations, d.count, d.normal);
@@ -1157,7 +1223,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t mask) {
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t mask) {
     RaycastHit2D hit;
     float len = direction.Length();
-    if (!(len > 1e-9f) || !(distance > 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return hit;
+    if (!(len > 1e-9f) || !(distance > 0) || !InWorld(origin) || !std::isfinite(len)) return hit;
     Vec2 dir = direction / len;
     float dist = std::min(distance, kMaxRayDistance);
     if (queriesStartInColliders) {

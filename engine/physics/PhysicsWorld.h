@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Layers.h"
+#include "engine/physics/PairIndex.h"
 
 class b2World;
 class b2Body;
@@ -150,6 +151,8 @@ private:
     void PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity);
     size_t FindPair(const PairKey& key) const; // pairs_.size() when absent
     void EraseRec(size_t index);
+    void EraseKinPair(size_t index);
+    static uint64_t KinKey(const b2Fixture* f) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f)); }
     void SettlePairs(Collider2D& c);
     void ForgetKinematicPairs(b2Fixture* f);
     void DetectKinematicContacts();
@@ -176,13 +179,14 @@ private:
     std::vector<PointEffector2D*> effectors_;
     std::vector<Collider2D*> kinDirtyColliders_; // static colliders moved or rebuilt since the last pass
 
-    // Touching pairs, with their keys alongside for a cache-friendly scan: pair
-    // counts are small, and a flat list allocates nothing once it has grown.
+    // Touching pairs in a flat list (nothing allocated once it has grown), found
+    // by their ids through the index.
     std::vector<PairRec> pairs_;
-    std::vector<PairKey> pairKeys_;
+    PhysicsDetail::PairIndex pairIndex_;
     std::vector<PairKey> lingering_;
     std::vector<PendingEvent> events_;
     std::vector<KinPair> kinPairs_;
+    PhysicsDetail::PairIndex kinIndex_; // by the two fixtures' addresses
     std::unordered_set<PairKey, PairKeyHash> ignored_;
     uint32_t layerMasks_[Layers::kCount];
 

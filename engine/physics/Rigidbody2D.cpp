@@ -94,16 +94,39 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
 void Rigidbody2D::ApplyMass() {
     if (!body_ || body_->GetType() != b2_dynamicBody) return;
     // Keep the shapes' centre of mass and the shape of their inertia, scaled to
-    // the body's mass.
-    body_->ResetMassData();
-    b2MassData md;
-    body_->GetMassData(&md);
-    float centerI = md.I - md.mass * b2Dot(md.center, md.center);
-    float k = md.mass > 0 ? desc_.mass / md.mass : 0.f;
+    // the body's mass. The sums are Box2D's own (same order, same float steps)
+    // but without its assertion: for shapes far from the body's origin the
+    // inertia about the centre can cancel to nothing, and the body then does
+    // not turn, as with frozen rotation.
+    float mass = 0, originI = 0;
+    b2Vec2 center(0, 0);
+    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetDensity() == 0.f) continue;
+        b2MassData md;
+        f->GetMassData(&md);
+        mass += md.mass;
+        center += md.mass * md.center;
+        originI += md.I;
+    }
+    if (mass > 0) center *= 1.f / mass;
+    else mass = 1; // Box2D's stand-in for a body without solid shapes
+    float offset2 = b2Dot(center, center);
+    float centerI = 0;
+    if (originI > 0 && !desc_.freezeRotation) {
+        float aboutCenter = originI - mass * offset2;
+        centerI = (aboutCenter + mass * offset2) - mass * offset2;
+    }
+    float k = desc_.mass / mass;
     b2MassData out;
     out.mass = desc_.mass;
-    out.center = md.center;
-    out.I = std::max(0.f, centerI * k) + desc_.mass * b2Dot(md.center, md.center);
+    out.center = center;
+    out.I = 0;
+    if (centerI * k > 1e-4f * desc_.mass * offset2 && centerI > 0) {
+        out.I = centerI * k + desc_.mass * offset2;
+    } else if (centerI != 0 && !_warnedRefused) {
+        Log::Warning("Rigidbody2D on " + gameObject().name + ": its shapes lie too far from its origin to turn");
+        _warnedRefused = true;
+    }
     body_->SetMassData(&out);
 }
 

@@ -117,6 +117,7 @@ private:
     bool PoseCurrent() const; // the object has not been moved by code since the last sync
 
     Desc desc_;
+    bool _warnedRefused = false; // the guard's one log line was given
     PhysicsWorld* phys_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<Collider2D*> colliders_;

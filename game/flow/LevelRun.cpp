@@ -5,7 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
-#include "game/level/LevelData.h"
+#include "game/level/LevelValidator.h"
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
 #include "game/level/BlockController.h"
@@ -85,26 +85,19 @@ bool LevelRun::Start(App& app, std::string& error) {
     return true;
 }
 
-bool LevelRun::Validate(const std::string& text, const std::string& name, std::string& why) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) {
-        why = "Could not read level " + name + ": not valid JSON";
+bool LevelRun::Validate(const std::string& text, const std::string& name, std::string& why,
+                        std::vector<std::string>* warnings) {
+    auto check = Game::CheckLevelText(text, name);
+    if (!check.level) {
+        why = "Could not read level " + check.FirstError();
         return false;
     }
-    if (!json.is_object()) {
-        why = "Could not read level " + name + ": the top level is not an object";
+    if (!check.Playable()) {
+        why = "Could not play level " + check.FirstError();
         return false;
     }
-    // The parser logs its own line; here it becomes the caller's message.
-    LogCapture capture;
-    bool wasEnabled = Log::StderrEnabled();
-    Log::SetStderrEnabled(false);
-    bool ok = Game::ParseGameLevelData(text, name).has_value();
-    Log::SetStderrEnabled(wasEnabled);
-    if (!ok) {
-        why = capture.Lines().empty() ? "not a level record" : capture.Lines().back().text;
-        return false;
-    }
+    if (warnings)
+        for (const auto& f : check.findings) warnings->push_back(f.ToString());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/flow/TapScript.h"
 
@@ -44,8 +45,11 @@ public:
     // (frame 0 is the level's first frame), the run stops at a result.
     bool Start(Engine::App& app, std::string& error);
     LevelRunResult Result() const;
-    // False, with the parser's message, when the text is not a level record.
-    static bool Validate(const std::string& text, const std::string& name, std::string& why);
+    // False, with the first problem ("file: member path: what"), when the text is
+    // not a level record or not a playable one. Warnings (blocks that overlap at
+    // the start) are added to `warnings` when given.
+    static bool Validate(const std::string& text, const std::string& name, std::string& why,
+                         std::vector<std::string>* warnings = nullptr);
     bool Finished() const;
     // After a win, play on until the level-end popup has shown (it reports the
     // completed mission); the result stays the one at the moment of the win.

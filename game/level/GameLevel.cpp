@@ -20,6 +20,7 @@
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/level/LevelEvents.h"
+#include "game/level/LevelValidator.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
@@ -149,14 +150,18 @@ void GameLevel::Load(int level) {
         return;
     }
 
-    // A text that does not parse is logged by the parser; the level then stays
-    // empty but finalized, like a missing entry, so the game carries on.
-    auto parsed = ParseGameLevelData(text->text, text->path);
-    if (!parsed) {
+    // A text that does not parse, or holds values the physics cannot take, is
+    // logged; the level then stays empty but finalized, like a missing entry, so
+    // the game carries on.
+    LevelCheck check = CheckLevelText(text->text, text->path);
+    for (const LevelFinding& f : check.findings)
+        if (!f.IsError()) Log::Warning(f.ToString());
+    if (!check.Playable()) {
+        Log::Error((check.level ? "Could not play level " : "Could not read level ") + check.FirstError());
         FinalizeStartLevel();
         return;
     }
-    loadedLevelData = std::move(*parsed);
+    loadedLevelData = std::move(*check.level);
     const GameLevelData& data = loadedLevelData;
 
     if (GameObject* start = playerStart.Get()) start->SetLocalPosition(data.player);
