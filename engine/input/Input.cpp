@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace Lumora::Engine {
 
 Input::State& Input::S() {
@@ -37,16 +40,37 @@ void Input::InjectTap(Vec2 p) {
     InjectPointerDown(p);
     S().releaseNextFrame = true;
 }
-void Input::InjectKeyDown(Key k) {
+void Input::Press(Key k, unsigned char source) {
     auto& s = S();
-    if (!s.keyHeld[static_cast<int>(k)]) s.keyDown[static_cast<int>(k)] = true;
-    s.keyHeld[static_cast<int>(k)] = true;
+    int i = static_cast<int>(k);
+    if (!s.keyHeld[i]) s.keyDown[i] = true;
+    s.keyHeld[i] = true;
+    s.keySources[i] |= source;
 }
-void Input::InjectKeyUp(Key k) { S().keyHeld[static_cast<int>(k)] = false; }
+void Input::Release(Key k, unsigned char source) {
+    auto& s = S();
+    int i = static_cast<int>(k);
+    s.keySources[i] &= static_cast<unsigned char>(~source);
+    s.keyHeld[i] = s.keySources[i] != 0;
+}
+void Input::InjectKeyDown(Key k) { Press(k, Injected); }
+void Input::InjectKeyUp(Key k) { Release(k, Injected); }
 void Input::Reset() {
-    auto query = std::move(S().overUI);
-    S() = State{};
-    S().overUI = std::move(query);
+    auto& s = S();
+    auto query = std::move(s.overUI);
+    auto controllers = std::move(s.controllers);
+    auto ids = std::move(s.controllerIds);
+    s = State{};
+    s.overUI = std::move(query);
+    s.controllers = std::move(controllers);
+    s.controllerIds = std::move(ids);
+}
+
+void Input::CloseControllers() {
+    auto& s = S();
+    for (void* c : s.controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    s.controllers.clear();
+    s.controllerIds.clear();
 }
 
 namespace {
@@ -64,7 +88,86 @@ bool MapKey(SDL_Keycode code, Key& out) {
     default: return false;
     }
 }
+
+// Button to key, and which source it counts as.
+bool MapButton(Uint8 button, Key& out, bool& shoulder) {
+    shoulder = false;
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Key::Left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Key::Right; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = Key::Up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = Key::Down; return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: shoulder = true; out = Key::Left; return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: shoulder = true; out = Key::Right; return true;
+    case SDL_CONTROLLER_BUTTON_A: out = Key::Return; return true;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START: out = Key::Back; return true;
+    default: return false;
+    }
+}
 } // namespace
+
+void Input::HandleController(const SDL_Event& e) {
+    auto& s = S();
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+        // `which` is the device index here; later events carry the instance id.
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (!c) break;
+        int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (std::find(s.controllerIds.begin(), s.controllerIds.end(), id) != s.controllerIds.end()) {
+            SDL_GameControllerClose(c); // already open: SDL reports present pads again on init
+            break;
+        }
+        s.controllers.push_back(c);
+        s.controllerIds.push_back(id);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = std::find(s.controllerIds.begin(), s.controllerIds.end(), e.cdevice.which);
+        if (it == s.controllerIds.end()) break;
+        auto i = static_cast<size_t>(it - s.controllerIds.begin());
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(s.controllers[i]));
+        s.controllers.erase(s.controllers.begin() + static_cast<long>(i));
+        s.controllerIds.erase(it);
+        // Whatever it held lets go, so a pulled cable never leaves a key down.
+        for (auto& k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Return, Key::Back})
+            Release(k, Pad | Shoulder | Stick);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        Key k;
+        bool shoulder;
+        if (!MapButton(e.cbutton.button, k, shoulder)) break;
+        unsigned char source = shoulder ? Shoulder : Pad;
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) Press(k, source);
+        else Release(k, source);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        Key negative, positive;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            negative = Key::Left;
+            positive = Key::Right;
+        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            negative = Key::Up; // SDL's stick y grows downwards
+            positive = Key::Down;
+        } else {
+            break;
+        }
+        int v = e.caxis.value;
+        auto heldByStick = [&](Key k) { return (s.keySources[static_cast<int>(k)] & Stick) != 0; };
+        for (auto [k, sign] : {std::pair{negative, -1}, std::pair{positive, 1}}) {
+            int travel = v * sign;
+            if (travel >= kStickPress && !heldByStick(k)) Press(k, Stick);
+            else if (travel < kStickRelease && heldByStick(k)) Release(k, Stick);
+        }
+        break;
+    }
+    default: break;
+    }
+}
 
 void Input::HandleEvent(const SDL_Event& e) {
     auto& s = S();
@@ -89,14 +192,19 @@ void Input::HandleEvent(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN: {
         Key k;
-        if (!e.key.repeat && MapKey(e.key.keysym.sym, k)) InjectKeyDown(k);
+        if (!e.key.repeat && MapKey(e.key.keysym.sym, k)) Press(k, Keyboard);
         break;
     }
     case SDL_KEYUP: {
         Key k;
-        if (MapKey(e.key.keysym.sym, k)) InjectKeyUp(k);
+        if (MapKey(e.key.keysym.sym, k)) Release(k, Keyboard);
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION: HandleController(e); break;
     default: break;
     }
 }

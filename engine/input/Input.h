@@ -2,6 +2,13 @@
 // Pointer and key input, from SDL events (mouse and touch alike) or injected by
 // headless runs. Screen positions are in pixels with the origin at the bottom
 // left, y up. "Down" and "Up" hold for the one frame in which they happened.
+//
+// Game controllers (SDL's GameController mapping) feed the same keys: the
+// d-pad, the shoulder buttons and the left stick are Left/Right (and the d-pad
+// and stick Up/Down), A is Return (confirm), B and Start are Back. A key is
+// held while any of its sources holds it, and goes down once when the first
+// does. Controllers are opened as SDL reports them added (also those present at
+// start-up) and closed when removed, so hot-plugging needs nothing else.
 #include <functional>
 #include <vector>
 
@@ -45,7 +52,23 @@ public:
     static void InjectKeyUp(Key k);
     static void Reset();
 
+    // Controllers currently open.
+    static int ControllerCount() { return static_cast<int>(S().controllers.size()); }
+    // Closes every controller (shutdown; tests).
+    static void CloseControllers();
+
+    // Stick travel (of 32767) that presses a direction, and the travel below
+    // which it lets go again; the gap keeps a resting stick from chattering.
+    static constexpr int kStickPress = 16000;
+    static constexpr int kStickRelease = 9000;
+
 private:
+    // Where a held key comes from; a key is held while any bit is set.
+    enum Source : unsigned char { Injected = 1, Keyboard = 2, Pad = 4, Shoulder = 8, Stick = 16 };
+    static void Press(Key k, unsigned char source);
+    static void Release(Key k, unsigned char source);
+    static void HandleController(const SDL_Event& e);
+
     struct State {
         bool down = false, held = false, up = false;
         bool releaseNextFrame = false;
@@ -53,7 +76,10 @@ private:
         Vec2 screen{1080, 1920};
         bool keyDown[static_cast<int>(Key::Count)] = {};
         bool keyHeld[static_cast<int>(Key::Count)] = {};
+        unsigned char keySources[static_cast<int>(Key::Count)] = {};
         std::function<bool(Vec2)> overUI;
+        std::vector<void*> controllers; // SDL_GameController*, by instance
+        std::vector<int> controllerIds;
     };
     static State& S();
 };

@@ -7,4 +7,5 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UISystem.h"

@@ -74,6 +74,12 @@ const UISystem::Node* UISystem::NodeOf(const GameObject& go) const {
     return nullptr;
 }
 
+std::optional<Rect> UISystem::ScreenRectOf(const GameObject& go) {
+    Build();
+    if (const Node* n = NodeOf(go)) return n->rect;
+    return std::nullopt;
+}
+
 UIGraphic* UISystem::Raycast(Vec2 p) {
     Build();
     for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {

@@ -18,6 +18,7 @@
 // views, layout groups, keyed texts), so no per-frame code searches the world.
 // The flat list keeps its memory between frames. Cost: proportional to the
 // number of active interface objects; a phone screen has a few hundred.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
 
     void Draw(SDL_Renderer* renderer, int width, int height);
 
+    // The screen rectangle of an active interface object, or nullopt.
+    std::optional<Rect> ScreenRectOf(const GameObject& go);
     // The topmost raycast-target graphic under a screen point, or nullptr.
     UIGraphic* Raycast(Vec2 screenPos);
     bool IsOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }

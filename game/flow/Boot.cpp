@@ -52,6 +52,7 @@ void BuildGameScene() {
     camera.backgroundColor = Color::FromHex(0x070914);
     BackgroundArt::Build(cam);
     world.System<UISystem>();
+    world.System<UIFocus>();
     UI::BuildCanvas(world);
     Data::GameManager::Instance();
 }
@@ -82,6 +83,7 @@ void AttachToApp(App& app) {
     app.SetDraw([&app](SDL_Renderer* r, int w, int h) {
         RenderSystem::Draw(r, w, h);
         app.world().System<UISystem>().Draw(r, w, h);
+        if (auto* focus = app.world().FindSystem<UIFocus>()) focus->Draw(r, w, h);
     });
 }
 

@@ -18,6 +18,8 @@ Key KeyOf(const std::string& name) {
     if (name == "escape") return Key::Escape;
     if (name == "left") return Key::Left;
     if (name == "right") return Key::Right;
+    if (name == "up") return Key::Up;
+    if (name == "down") return Key::Down;
     if (name == "space") return Key::Space;
     return Key::Return;
 }

@@ -158,7 +158,8 @@ std::vector<const ScriptAction*> UIScript::At(long long frame) const {
 
 bool UIScript::IsKeyName(std::string_view name) {
     std::string k = Lower(name);
-    return k == "escape" || k == "left" || k == "right" || k == "space" || k == "return";
+    return k == "escape" || k == "left" || k == "right" || k == "up" || k == "down" || k == "space" ||
+           k == "return";
 }
 
 } // namespace Lumora

@@ -329,7 +329,9 @@ void GameLevel::LateUpdate() {
 }
 
 void GameLevel::HandleTaps() {
-    if (!Input::GetPointerDown() || Input::IsPointerOverUI()) return;
+    // A jump key (arrows, a controller's d-pad, stick or shoulders) counts as a tap.
+    bool jumpKey = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Right);
+    if (!jumpKey && (!Input::GetPointerDown() || Input::IsPointerOverUI())) return;
     if (!hasStarted) {
         UI::UI_Game::ShowUI();
         UI::UI_Game::HideHand();

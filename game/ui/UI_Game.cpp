@@ -49,12 +49,15 @@ void UI_Game::OnEnable() {
 }
 
 void UI_Game::OnDisable() {
+    if (auto* focus = gameObject().world().FindSystem<UIFocus>()) focus->SetSuspended(false);
     if (Data::GameManager::IsApplicationQuitting) return;
     for (auto& a : anims)
         if (auto* go = a.Get()) go->SetActive(false);
 }
 
 void UI_Game::Update() {
+    // During play the d-pad and shoulders jump; the menu focus walks popups only.
+    gameObject().world().System<UIFocus>().SetSuspended(!CanvasController::HasOpenPopups());
     if (Input::BackPressed() && !CanvasController::HasOpenPopups()) Pause();
 }
 
