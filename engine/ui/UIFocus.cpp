@@ -56,6 +56,7 @@ UISelectable* UIFocus::NearestToCentre() {
 }
 
 void UIFocus::Move(Direction d) {
+    bool wasShown = _engaged;
     _engaged = true;
     Rect from;
     UISelectable* current = _focused.Get();
@@ -63,6 +64,7 @@ void UIFocus::Move(Direction d) {
         _focused = NearestToCentre();
         return;
     }
+    if (!wasShown) return; // the first press only shows where the focus is
     Vec2 axis = d == Direction::Left ? Vec2{-1, 0} : d == Direction::Right ? Vec2{1, 0}
               : d == Direction::Up   ? Vec2{0, 1}  : Vec2{0, -1}; // screen y grows upwards
     UISelectable* best = nullptr;
