@@ -31,17 +31,19 @@ struct Seg {
 
 constexpr int kMaxTiles = 4096;
 
-// Segments for one axis. length: drawn length; full: sprite length (world);
+// Segments for one axis into `out` (cleared first; its storage is reused, so a
+// renderer resized every frame, like a background fitted to a zooming camera,
+// does not allocate). length: drawn length; full: sprite length (world);
 // b0, b1: borders at the low and high end (world).
-std::vector<Seg> Axis(SpriteDrawMode mode, float length, float full, float b0, float b1) {
-    std::vector<Seg> out;
-    if (full <= 0) return out;
+void Axis(std::vector<Seg>& out, SpriteDrawMode mode, float length, float full, float b0, float b1) {
+    out.clear();
+    if (full <= 0) return;
     float f0 = b0 / full, f1 = b1 / full;
     if (mode == SpriteDrawMode::Simple) {
         out.push_back({0, full, 0, 1});
-        return out;
+        return;
     }
-    if (length <= 0) return out;
+    if (length <= 0) return;
     if (b0 + b1 > length) {
         float k = length / (b0 + b1);
         b0 *= k;
@@ -71,7 +73,6 @@ std::vector<Seg> Axis(SpriteDrawMode mode, float length, float full, float b0, f
         }
     }
     if (b1 > 0) out.push_back({length - b1, length, 1 - f1, 1});
-    return out;
 }
 } // namespace
 
@@ -101,8 +102,10 @@ void SpriteRenderer::Rebuild() {
     float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
     Vec2 full = sp.Size();
     Vec2 drawn = drawMode == SpriteDrawMode::Simple ? full : size;
-    auto xs = Axis(drawMode, drawn.x, full.x, sp.border.left / ppu, sp.border.right / ppu);
-    auto ys = Axis(drawMode, drawn.y, full.y, sp.border.bottom / ppu, sp.border.top / ppu);
+    // Main thread only, like all drawing: the scratch lists are shared.
+    static std::vector<Seg> xs, ys;
+    Axis(xs, drawMode, drawn.x, full.x, sp.border.left / ppu, sp.border.right / ppu);
+    Axis(ys, drawMode, drawn.y, full.y, sp.border.bottom / ppu, sp.border.top / ppu);
     Vec2 origin{-sp.pivot.x * drawn.x, -sp.pivot.y * drawn.y};
     float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
     float uL = sp.rect.min.x / tw, uR = sp.rect.max.x / tw;

@@ -12,7 +12,7 @@ using namespace Engine;
 
 namespace {
 void SetDrawSize(SpriteRenderer* r, Vec2 size) {
-    if (r) r->size = size;
+    if (r && !(r->size == size)) r->size = size;
 }
 } // namespace
 
@@ -21,15 +21,19 @@ void MirrorBG::UpdateBG() {
     SpriteRenderer* from = target.Get();
     if (!from) return;
     GameObject& self = gameObject();
-    self.SetPosition(from->gameObject().Position());
-    // The draw order inside the background layer comes from z: keep the copy
-    // at the fixed depth whatever its parent's.
-    if (GameObject* parent = self.Parent()) self.SetLocalZ(-5 - parent->Z());
-    else self.SetLocalZ(-5);
+    GameObject* parent = self.Parent();
+    // Each value is written only when it changed, so a still camera costs compares.
+    Vec2 position = from->gameObject().Position();
+    if (!(self.Position() == position)) self.SetPosition(position);
+    // Draw order inside the background layer comes from z: the copy keeps its
+    // fixed depth whatever its parent's.
+    float z = -5 - (parent ? parent->Z() : 0);
+    if (self.LocalZ() != z) self.SetLocalZ(z);
     SetDrawSize(sr.Get(), from->size);
-    self.SetLocalScale(Vec2{1, 1});
-    Vec2 world = self.LossyScale();
-    if (world.x != 0 && world.y != 0) self.SetLocalScale(Vec2{1 / world.x, 1 / world.y});
+    // World scale 1: the inverse of the parents' scale.
+    Vec2 parentScale = parent ? parent->LossyScale() : Vec2{1, 1};
+    Vec2 local{parentScale.x != 0 ? 1 / parentScale.x : 1, parentScale.y != 0 ? 1 / parentScale.y : 1};
+    if (!(self.LocalScale() == local)) self.SetLocalScale(local);
 }
 
 Vec2 BGScaler::ViewSize(float orthographicSize, Vec2 screen) {

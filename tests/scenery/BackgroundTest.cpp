@@ -153,6 +153,11 @@ TEST_F(BackgroundFixture, MirrorFollowsItsTargetAtWorldScaleOne) {
     EXPECT_NEAR(m.LossyScale().x, 1, 1e-5f);
     EXPECT_NEAR(m.LossyScale().y, 1, 1e-5f);
     EXPECT_EQ(mirror.sr->size, s.sr->size);
+
+    // A camera that keeps still leaves the copy's transform alone.
+    uint64_t version = m.TransformVersion();
+    s.Fit();
+    EXPECT_EQ(m.TransformVersion(), version);
 }
 
 TEST(BackgroundCover, CoversEveryShapeWithoutDistortion) {
