@@ -192,7 +192,8 @@ void BlockController::FixedUpdate() {
         if (spin != 0) rb->MoveRotation(rb->Rotation() + spin * dt);
         return;
     }
-    if (!rb->IsDynamic() || !hasRest) return;
+    // Parts of a burst fly free; nothing holds them to where they were cut.
+    if (!rb->IsDynamic() || !hasRest || isExplosionPart) return;
     restPosition += v * dt;
     restRotation += spin * dt;
     const float w = 2 * kPi * kRestFrequency;
@@ -256,7 +257,11 @@ void BlockController::Load(const BlockData& record) {
         for (Vec2 p : b.polygonPoints) pts.emplace_back(p, 0.f);
         shapeMesh->SetPoints(pts);
     }
-    if (useExplode && explodeController) explodeController->SetPoints(b.explodePoints);
+    if (useExplode && explodeController) {
+        std::vector<Vec2> burstPoints = b.explodePoints;
+        SanitiseBurstPoints(burstPoints);
+        explodeController->SetPoints(burstPoints);
+    }
     ToggleEffector(false);
     ValidateEntireBlock();
     if (usePivotRotation && pivotRotator) {
@@ -575,8 +580,7 @@ void BlockController::ValidateOverlayArrows() {
     if (useEffector) a.SetLocalPosition({});
 }
 
-// Exploding boxes keep their burst points and show their cracks; cutting them
-// into parts comes with exploding blocks.
+// Exploding boxes are cut into their parts here; the burst is in BlockBurst.cpp.
 void BlockController::ValidateExplode() {
     if (useExplode) {
         if (!explodeController) {
@@ -771,7 +775,7 @@ void BlockController::GivePointsToPlayer(int points) {
 }
 
 bool BlockController::Collide(bool focusLitBlock) {
-    // The delayed burst of an exploding block comes with exploding blocks.
+    if (IsBomb() && !_isLit) StartDelayedExplosion();
     bool result = false;
     if (!_isLit) {
         isLit(true);

@@ -184,6 +184,9 @@ public:
     static std::vector<Engine::Vec3> AddSpikePoses(Engine::Vec2 a, Engine::Vec2 b);
     void SetupPolySpikes(int i, Engine::Vec3 a, Engine::Vec3 b, SpikeController& spike);
     void ValidateExplode();
+    // The burst, one blockExplodeDelay after the block is first lit (BlockBurst.cpp).
+    void StartDelayedExplosion();
+    void Explode();
     void ValidatePivotRotate();
     template <class T> T* EnsureColliderType();
 
@@ -214,6 +217,9 @@ private:
     void ValidatePolySpikes();
     void ValidateRoundSpikes();
     Engine::Vec2 PivotWorldPosition() const;
+    // Keeps a record's burst points inside the box (logged once per block);
+    // true when any was moved.
+    bool SanitiseBurstPoints(std::vector<Engine::Vec2>& points) const;
     void DropDeadStayBlocks();
     BlockGeometry BuildGeometry() const;
     BlockShape ShapeInput() const;
@@ -239,6 +245,7 @@ private:
     Engine::Vec2 restPosition{};
     float restRotation = 0;
     bool hasRest = false;
+    bool explosionScheduled = false;
     // The orbit's own pose, advanced every frame and handed to the body.
     bool orbiting = false;
     Engine::Vec2 orbitPivot{};

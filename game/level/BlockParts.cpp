@@ -253,14 +253,6 @@ GameObject* ExplodePartsController::CreatePoint() {
     return &go;
 }
 
-// Cutting the box into parts comes with exploding blocks; until then an
-// exploding box keeps its size and cracks but has no parts, so it lights like
-// any block and never bursts.
-void ExplodePartsController::SetSize(Vec2 v, int /*colorIdx*/) {
-    std::erase_if(points, [](auto& h) { return !h; });
-    size = v;
-}
-
 void ExplodePartsController::SetExplosionParts() {
     for (auto& p : parts)
         if (Game::BlockController* b = p.Get()) b->SetIsExplosionPart();

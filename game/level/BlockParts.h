@@ -133,8 +133,13 @@ namespace Lumora {
 class DrawGizmoSphere : public Engine::Component {};
 
 // Cuts an exploding box into its parts (a child "ExplodeParts" of the block).
-// Only the data model and the cracks are here for now; cutting and the burst
-// itself come with exploding blocks.
+// From every burst point a crack runs straight away from the centre to the
+// border; the pieces between neighbouring cracks, plus the polygon of the burst
+// points when there are three or more, become polygon blocks that wait
+// switched off under partsPivot until the block bursts (BlockController).
+// Burst points go clockwise about the centre; N points give N pieces (N + 1
+// from three on), one point or none give none. The cutting is in
+// ExplodeCutter.cpp.
 class ExplodePartsController : public Engine::Component {
 public:
     struct Edge {
@@ -149,7 +154,16 @@ public:
     Engine::Vec2 size{};
 
     void SetPoints(const std::vector<Engine::Vec2>& explodePoints);
+    // Cuts a box of size v and builds one part per piece (reusing the parts it
+    // has); the parts take the block's colour.
     void SetSize(Engine::Vec2 v, int colorIdx);
+    // Fills the piece outlines from the cracks.
+    void GetPoints();
+    void AddEdge(const Edge& edge1, const Edge& edge2);
+    void AddEdges(std::vector<Engine::Vec3>& pl, const Edge& edge1, const Edge& edge2);
+    // The piece outlines of the last cut, in piece order (a crack that ends in
+    // a corner repeats that corner).
+    const std::vector<std::vector<Engine::Vec3>>& Pieces() const { return allPolys; }
     void SetExplosionParts();
     std::vector<Edge> GetEdges() const;
     Engine::Vec2 GetIntersectionPoint(Engine::Vec2 v, int& side) const;

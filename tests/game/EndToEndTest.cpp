@@ -75,6 +75,7 @@ TEST_F(EndToEndTest, LevelsEndAsTheirTapsDecide) {
         const char* result;
         const char* failType;
         int lit;
+        int partsLit = 0;
     } cases[] = {
         // The first tap starts the level; the ball drops on the first block, one
         // jump right reaches the second.
@@ -89,12 +90,19 @@ TEST_F(EndToEndTest, LevelsEndAsTheirTapsDecide) {
         {"spikes_drop.json", "20 R\n", "failed", "Spikes", 0},
         // Spikes on the right half only: the ball lands beside them.
         {"spikes_partial.json", "20 R\n", "won", "", 1},
+        // Riding a moving block into a spiked wall: the dummy body meets the spikes.
+        {"ride_into_spikes.json", "20 R\n", "failed", "Spikes", 2},
+        // The ball lands on an orbiting arm, which sweeps round onto the other block.
+        {"orbit_sweep.json", "20 R\n", "won", "", 2},
+        // Lit by the landing, the box bursts a second later into five lit parts.
+        {"burst_box.json", "20 R\n", "won", "", 1, 5},
     };
     for (auto& c : cases) {
         auto p = Play(c.level, c.taps, 8);
         EXPECT_EQ(p.result.result, c.result) << c.level << " / " << c.taps;
         EXPECT_EQ(p.result.failType, c.failType) << c.level << " / " << c.taps;
         EXPECT_EQ(p.result.lit, c.lit) << c.level << " / " << c.taps;
+        EXPECT_EQ(p.result.partsLit, c.partsLit) << c.level << " / " << c.taps;
         Data::GameDataBase::Reset();
     }
 }
