@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/App.h"
 #include "engine/core/BuildInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"

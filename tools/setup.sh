@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -47,6 +47,8 @@ case "$mode" in
     exec "$root/build/release/lumora" "$@"
     ;;
   test)
+    # Includes inside game/ must point one way; the offending include is printed.
+    python3 "$root/tools/check_layers.py" "$root"
     # Warnings are errors here, and a second build runs the tests under
     # AddressSanitizer and UndefinedBehaviorSanitizer.
     build "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_BENCH=ON

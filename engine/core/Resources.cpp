@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "engine/io/Files.h"
+#include "engine/core/ReadFile.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +116,7 @@ std::optional<fs::path> Resources::Find(std::string_view path) {
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     auto p = Find(path);
     if (!p) return std::nullopt;
-    return Files::ReadFile(*p);
+    return ReadWholeFile(*p);
 }
 
 std::vector<TextResource> Resources::LoadAllTexts(std::string_view folder) {
@@ -131,7 +131,7 @@ std::vector<TextResource> Resources::LoadAllTexts(std::string_view folder) {
         if (!e.is_regular_file()) continue;
         auto ext = e.path().extension().string();
         if (ext != ".json" && ext != ".txt") continue;
-        auto text = Files::ReadFile(e.path());
+        auto text = ReadWholeFile(e.path());
         if (!text) continue;
         auto stem = e.path().stem().string();
         out.push_back({stem, f + "/" + stem, std::move(*text)});

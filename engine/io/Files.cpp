@@ -1,6 +1,7 @@
 #include "engine/io/Files.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ReadFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -52,14 +53,7 @@ bool Files::Exists(std::string_view name) {
     return p && fs::is_regular_file(*p, ec);
 }
 
-std::optional<std::string> Files::ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
-}
+std::optional<std::string> Files::ReadFile(const fs::path& path) { return ReadWholeFile(path); }
 
 std::optional<std::string> Files::ReadAllText(std::string_view name) {
     auto p = Resolve(name);

@@ -19,7 +19,7 @@
 
 #include "engine/core/Math.h"
 #include "game/analytics/AnalyticsPayload.h"
-#include "game/flow/SharedTypes.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora::Analytics {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/Singletons.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora::Data {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Turns a kind of UI feedback into a vibration, when the player has vibration on.
-#include "game/flow/SharedTypes.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora {
 

@@ -16,7 +16,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "game/audio/AudioTemplates.h"
-#include "game/flow/Singletons.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora::Sound {
 

@@ -8,13 +8,13 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelHost.h"
 #include "game/level/Wall.h"
 #include "game/player/PlayerController.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora {
 
@@ -73,7 +73,7 @@ float CameraFocus::Aspect() const {
 // ---- level lookups ----
 
 Game::GameLevel* CameraFocus::CurrentLevel() const {
-    if (auto* gm = Data::GameManager::instance.Get()) return gm->currentLevel.Get();
+    if (Game::LevelHost* host = Game::LevelHost::Current()) return host->CurrentLevel();
     if (auto* p = player.Get()) return p->gameObject().GetComponentInParent<Game::GameLevel>();
     return nullptr;
 }
@@ -244,5 +244,13 @@ void CameraFocus::Awake() {
 void CameraFocus::Update() { Step(Time::unscaledDeltaTime()); }
 
 void CameraFocus::OnDestroy() { PlaceCamera(camStartPosition.xy(), camStartOrthoSize); }
+
+void RegisterCameraFocus() {
+    Game::LevelFraming::attach = [](GameObject& focusObject, Game::LevelBall& ball) -> Game::LevelFraming* {
+        auto& focus = focusObject.AddComponent<CameraFocus>();
+        focus.player = dynamic_cast<Game::PlayerController*>(&ball);
+        return &focus;
+    };
+}
 
 } // namespace Lumora

@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/level/LevelBall.h"
 
 namespace Lumora::Engine {
 class Camera;
@@ -45,13 +46,13 @@ struct CamTempTarget {
     Engine::Rect rect() const;
 };
 
-class CameraFocus : public Engine::Component {
+class CameraFocus : public Game::LevelFraming {
 public:
     Engine::Handle<Game::PlayerController> player;
     bool hasStartPos = false; // never set: the start pose is taken at every creation
     static inline Engine::Vec3 camStartPosition{0, 0, -10};
     static inline float camStartOrthoSize = 10;
-    bool zoomOut = true;
+    // zoomOut comes from LevelFraming.
     std::vector<Engine::Handle<Game::BlockController>> unlitBlocks;
     std::vector<Engine::Handle<Game::BlockController>> litBlocks;
     std::vector<Engine::Handle<Game::Wall>> walls;
@@ -63,8 +64,8 @@ public:
     float zoomDirection = 1; // fullZoom's rate per second, -1..1
 
     // Jumps the camera to the whole-level framing, without easing.
-    void Init();
-    void AddTempTarget(Engine::Collider2D& collider, float duration);
+    void Init() override;
+    void AddTempTarget(Engine::Collider2D& collider, float duration) override;
     // Copies of the current lists, in the order last sorted.
     std::vector<Game::BlockController*> UnlitBlocks() const;
     std::vector<Game::BlockController*> LitBlocks() const;
@@ -107,4 +108,10 @@ private:
     float Aspect() const;
 };
 
+} // namespace Lumora
+
+namespace Lumora {
+// Makes every ball built from now on carry a CameraFocus (LevelFraming::attach).
+// Called once at boot, before the ball template is used.
+void RegisterCameraFocus();
 } // namespace Lumora

@@ -9,7 +9,7 @@
 // a frame's work is one blend of a position.
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
-#include "game/flow/Singletons.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora::Game {
 class BlockController;

@@ -6,8 +6,8 @@
 // camera is placed by CameraFocus alone. Created on demand (the game manager
 // touches it when it cleans up a level) and lives for the run.
 #include "engine/core/Object.h"
-#include "game/flow/Singletons.h"
 #include "game/level/LevelEvents.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora::Game {
 class GameLevel;

@@ -5,8 +5,6 @@
 #include "engine/core/Tween.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Sprite.h"
-#include "game/level/BlockController.h"
-#include "game/player/PlayerController.h"
 
 namespace Lumora {
 
@@ -52,15 +50,13 @@ void SelfReturningFX::Update() {
 }
 
 void LightUpFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 scale, float radius,
-                      std::shared_ptr<Mesh> mesh) {
+                      std::shared_ptr<Mesh> mesh, Color tint) {
     AttachTo(gameObject(), parent);
     Shape(ps.Get(), shapeType, scale, radius, mesh);
     Shape(trail.Get(), shapeType, scale, radius, mesh);
-    Color c = Color::White();
-    if (auto* block = parent.GetComponent<Game::BlockController>()) c = block->color;
-    Tint(ps.Get(), c);
-    Tint(trail.Get(), c);
-    Tint(glow.Get(), c);
+    Tint(ps.Get(), tint);
+    Tint(trail.Get(), tint);
+    Tint(glow.Get(), tint);
     if (auto* p = ps.Get()) {
         p->Play();
         p->Emit(80);
@@ -73,7 +69,7 @@ void LightUpFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 scale,
 void LightUpFX::ReturnToPool() { ObjectPool::ReturnLightUpFX(this); }
 
 void CelebrationFX::Setup(GameObject& parent, Game::ShapeType shapeType, Vec2 scale, float radius,
-                          std::shared_ptr<Mesh> mesh) {
+                          std::shared_ptr<Mesh> mesh, Color /*tint: the fireworks keep their own colours*/) {
     if (auto* p = ps.Get()) p->Stop();
     if (auto* t = trail.Get()) t->Stop();
     AttachTo(gameObject(), parent);
@@ -182,7 +178,7 @@ void FollowObject::Update() {
 
 void FollowTarget::Start() {
     if (!target)
-        if (auto* ball = World::Current().EnabledComponents<Game::PlayerController>().First()) target = &ball->gameObject();
+        target = World::Current().FindObject("Player"); // the ball's root keeps its template name
     if (auto* t = target.Get()) gameObject().SetPosition(t->Position());
 }
 void FollowTarget::LateUpdate() {

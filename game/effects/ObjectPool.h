@@ -11,8 +11,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Text.h"
 #include "game/effects/Pool.h"
-#include "game/flow/Singletons.h"
-#include "game/level/LevelData.h"
+#include "game/shared/SharedTypes.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora {
 
@@ -33,17 +33,23 @@ private:
     bool checking_ = false;
 };
 
-// A burst shaped like a block: box, circle or the block's fill mesh.
+// A burst shaped like a block: box, circle or the block's fill mesh, tinted
+// with the block's colour where the effect takes one.
 class ShapedBurstFX : public SelfReturningFX {
 public:
     void Awake() override { ps = GetComponent<Engine::ParticleSystem>(); }
-    void PlayBox(Engine::GameObject& parent, Engine::Vec2 scale) { Setup(parent, Game::ShapeType::Box, scale, 0, nullptr); }
-    void PlayCircle(Engine::GameObject& parent, float radius) { Setup(parent, Game::ShapeType::Circle, {1, 1}, radius, nullptr); }
-    void PlayPolygon(Engine::GameObject& parent, std::shared_ptr<Engine::Mesh> mesh) {
-        Setup(parent, Game::ShapeType::Polygon, {1, 1}, 0, std::move(mesh));
+    void PlayBox(Engine::GameObject& parent, Engine::Vec2 scale, Engine::Color tint = Engine::Color::White()) {
+        Setup(parent, Game::ShapeType::Box, scale, 0, nullptr, tint);
+    }
+    void PlayCircle(Engine::GameObject& parent, float radius, Engine::Color tint = Engine::Color::White()) {
+        Setup(parent, Game::ShapeType::Circle, {1, 1}, radius, nullptr, tint);
+    }
+    void PlayPolygon(Engine::GameObject& parent, std::shared_ptr<Engine::Mesh> mesh,
+                     Engine::Color tint = Engine::Color::White()) {
+        Setup(parent, Game::ShapeType::Polygon, {1, 1}, 0, std::move(mesh), tint);
     }
     virtual void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
-                       std::shared_ptr<Engine::Mesh> mesh) = 0;
+                       std::shared_ptr<Engine::Mesh> mesh, Engine::Color tint) = 0;
 };
 
 // Burst shaped like a block when it lights up.
@@ -51,7 +57,7 @@ class LightUpFX : public ShapedBurstFX {
 public:
     Engine::Handle<Engine::ParticleSystem> glow, trail;
     void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
-               std::shared_ptr<Engine::Mesh> mesh) override;
+               std::shared_ptr<Engine::Mesh> mesh, Engine::Color tint) override;
 
 protected:
     void ReturnToPool() override;
@@ -62,7 +68,7 @@ class CelebrationFX : public ShapedBurstFX {
 public:
     Engine::Handle<Engine::ParticleSystem> trail;
     void Setup(Engine::GameObject& parent, Game::ShapeType shapeType, Engine::Vec2 scale, float radius,
-               std::shared_ptr<Engine::Mesh> mesh) override;
+               std::shared_ptr<Engine::Mesh> mesh, Engine::Color tint) override;
 
 protected:
     void ReturnToPool() override;

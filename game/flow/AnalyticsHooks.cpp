@@ -72,7 +72,7 @@ Analytics::MissionContext CurrentContext() {
     if (Game::GameLevel* level = gm ? gm->currentLevel.Get() : nullptr) {
         c.litBlockCount = level->LitBlockCount();
         c.blockCount = static_cast<int>(level->blocks.size());
-        if (Game::PlayerController* p = level->player.Get()) {
+        if (auto* p = level->PlayerAs<Game::PlayerController>()) {
             c.hasUsedRevive = p->hasUsedRevive;
             c.activeBoosters = p->GetCurrentActiveBoosters();
         }

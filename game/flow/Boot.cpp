@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "LumoraVersion.h"
-#include "engine/core/App.h"
+#include "engine/app/App.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -14,6 +14,7 @@
 #include "game/audio/AudioTemplates.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/BackgroundArt.h"
+#include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
@@ -39,6 +40,7 @@ void RegisterGame() {
     RegisterEffectTemplates();
     Game::RegisterLevelTemplates();
     Game::RegisterPlayerTemplates();
+    RegisterCameraFocus();
     Game::RegisterGameLevelTemplates();
     World::RegisterScene(kGameScene, [] { BuildGameScene(); });
     UI::ButtonClick::Install();

@@ -10,15 +10,15 @@
 #include "game/effects/ObjectPool.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
-#include "game/player/ReviveConfig.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
+#include "game/level/PrefabAssets.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/platform/ChannelBridge.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/BoosterABTestConfig.h"
+#include "game/shared/ReviveConfig.h"
 #include "game/ui/CanvasController.h"
-#include "game/ui/PrefabAssets.h"
 #include "game/ui/Screens.h"
 #include "game/ui/UI_Game.h"
 
@@ -26,6 +26,17 @@ namespace Lumora::Data {
 
 using namespace Engine;
 using UI::CanvasController;
+
+namespace {
+// The level world and the interface reach the manager through the interfaces
+// they own; these look-ups are how they find it.
+const bool kLookupsSet = [] {
+    Game::LevelHost::find = []() -> Game::LevelHost* { return GameManager::instance.Get(); };
+    UI::GameFlow::existing = []() -> UI::GameFlow* { return GameManager::instance.Get(); };
+    UI::GameFlow::create = []() -> UI::GameFlow* { return GameManager::Instance(); };
+    return true;
+}();
+} // namespace
 
 template <class T>
 void GameManagerBase<T>::SaveAll() {
@@ -125,7 +136,7 @@ void GameManager::RevivePlayer() {
 
 void GameManager::AcceptRevive(std::function<void(std::function<void()> revive)> closeThen) {
     auto* level = currentLevel.Get();
-    auto* player = level ? level->player.Get() : nullptr;
+    auto* player = level ? level->PlayerAs<Game::PlayerController>() : nullptr;
     if (!player || !player->PlayerDead() || player->hasUsedRevive) return;
     auto* bridge = Constant::instance;
     if (!bridge) {
@@ -136,7 +147,7 @@ void GameManager::AcceptRevive(std::function<void(std::function<void()> revive)>
     bridge->openVideo([this, forLevel, closeThen] {
         // The video may come back after the level was left or already revived.
         Game::GameLevel* l = forLevel.Get();
-        Game::PlayerController* p = l ? l->player.Get() : nullptr;
+        Game::PlayerController* p = l ? l->PlayerAs<Game::PlayerController>() : nullptr;
         if (!l || l != currentLevel.Get() || !p || !p->PlayerDead() || p->hasUsedRevive) return;
         Handle<GameManager> self(this);
         auto revive = [self, forLevel] {

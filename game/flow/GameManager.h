@@ -4,9 +4,10 @@
 #include <functional>
 
 #include "engine/core/Object.h"
-#include "game/flow/Singletons.h"
 #include "game/level/LevelEvents.h" // GameState
 #include "game/progress/PlayerData.h"
+#include "game/shared/Singletons.h"
+#include "game/ui/GameFlow.h"
 
 namespace Lumora::Game {
 class GameLevel;
@@ -35,22 +36,21 @@ protected:
     static void SaveAll();
 };
 
-class GameManager : public GameManagerBase<GameManager> {
+class GameManager : public GameManagerBase<GameManager>, public UI::GameFlow {
 public:
     Engine::Handle<Game::GameLevel> currentLevel;
     bool hasPlayedLastBlockEffect = false;
     bool didLoadGame = false;
     bool isReplay = false;
-    static inline int currentLevelIndex = 0;
-    static inline bool IsApplicationQuitting = false;
+    // currentLevelIndex and IsApplicationQuitting come from GameFlow.
 
     bool OnCreate() override;
     void Initialize();
     void OnGameReady();
     void RefreshAllLevels();
     bool CheckForTestLevel();
-    void OpenPreGamePopup();
-    void StartSelectedLevel();
+    void OpenPreGamePopup() override;
+    void StartSelectedLevel() override;
     void StartLevel(int levelIdx, bool isRestartingThroughBoosterSelection);
     void StartDifferentLevel(int otherLevelIndex) { StartLevel(otherLevelIndex, true); }
     void RevivePlayer();
@@ -69,12 +69,14 @@ public:
     // `reviveOffered` says which way (the revive offer, or the level end as a loss).
     ValueChangedEvent OnOpenRevive;
     bool reviveOffered = false;
-    void CleanupScene();
-    bool IsLastBlock();
-    void OpenRevive();
-    void OpenGameEnded(bool didWin);
-    void TogglePause(bool b);
-    bool Paused() const { return _paused; }
+    void CleanupScene() override;
+    bool IsLastBlock() override;
+    void OpenRevive() override;
+    void OpenGameEnded(bool didWin) override;
+    void TogglePause(bool b) override;
+    bool Paused() const override { return _paused; }
+    Game::GameLevel* CurrentLevel() const override { return currentLevel.Get(); }
+    void SetReplay(bool replay) override { isReplay = replay; }
 
     void AfterFrame() override;
     // Replaces the base's quit step: only marks the quit. The desktop shell

@@ -2,20 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/App.h"
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
-#include "game/level/LevelValidator.h"
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
+#include "game/level/LevelData.h"
+#include "game/level/LevelValidator.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/CanvasController.h"
-#include "game/ui/UI_Popup.h"
 #include "game/ui/Screens.h"
+#include "game/ui/UI_Popup.h"
 
 namespace Lumora {
 
@@ -71,7 +72,7 @@ bool LevelRun::Start(App& app, std::string& error) {
             finalLoss_ = true;
         }
     });
-    stateSubscription_ = Game::PlayerController::StateChangedEvent.Subscribe([this](Game::PlayerController::State s) {
+    stateSubscription_ = Game::PlayerController::StateChangedEvent.Add([this](Game::PlayerController::State s) {
         if (s == Game::PlayerController::State::Fail) ++deaths_;
     });
     gm->StartLevel(levelIndex_, false);
@@ -104,7 +105,7 @@ bool LevelRun::Validate(const std::string& text, const std::string& name, std::s
 LevelRun::~LevelRun() {
     if (auto* gm = Data::GameManager::instance.Get(); gm && openReviveSubscription_)
         gm->OnOpenRevive.Remove(openReviveSubscription_);
-    if (stateSubscription_) Game::PlayerController::StateChangedEvent.Unsubscribe(stateSubscription_);
+    if (stateSubscription_) Game::PlayerController::StateChangedEvent.Remove(stateSubscription_);
 }
 
 void LevelRun::AnswerReviveOffer() {
@@ -177,7 +178,8 @@ LevelRunResult LevelRun::Result() const {
         }
     if (Game::WinConditionChecker::GameOver()) {
         r.result = "won";
-    } else if (auto* player = level->player.Get(); player && player->state == Game::PlayerController::State::Fail) {
+    } else if (auto* player = level->PlayerAs<Game::PlayerController>();
+               player && player->state == Game::PlayerController::State::Fail) {
         r.result = "failed";
         r.failType = player->LastFailType();
     }

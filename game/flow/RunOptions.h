@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/App.h"
+#include "engine/app/App.h"
 
 namespace Lumora {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/App.h"
+#include "engine/app/App.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/flow/LevelRun.h"

@@ -7,10 +7,10 @@
 #include "engine/core/Tween.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
-#include "game/player/PlayerController.h"
+#include "game/level/LevelBall.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Game {
 
@@ -42,7 +42,7 @@ void BlockController::Explode() {
     ExplodePartsController* e = explodeController.Get();
     if (!e) return;
     std::vector<BlockController*> partsNow = e->LiveParts();
-    if (PlayerController* rider = GetComponentInChildren<PlayerController>(true)) rider->ReleaseBlock();
+    if (LevelBall* rider = GetComponentInChildren<LevelBall>(true)) rider->ReleaseBlock();
     GameObject* level = gameObject().Parent();
     const Vec2 centre = gameObject().Position();
     gameObject().SetActive(false);

@@ -11,21 +11,19 @@
 #include "engine/render/Sprite.h"
 #include "game/audio/ArpeggioPlayer.h"
 #include "game/audio/HapticFeedback.h"
-#include "game/camera/CameraFocus.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameSettings.h"
+#include "game/effects/ObjectPool.h"
 #include "game/level/EffectorController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelBall.h"
 #include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
+#include "game/level/PlayerDummy.h"
+#include "game/level/PlayerLitArea.h"
+#include "game/level/PrefabAssets.h"
 #include "game/level/RecordMirror.h"
+#include "game/level/SpriteAssets.h"
 #include "game/level/WinConditionChecker.h"
-#include "game/player/PlayerController.h"
-#include "game/player/PlayerDummy.h"
-#include "game/player/PlayerLitArea.h"
-#include "game/ui/PrefabAssets.h"
-#include "game/ui/SpriteAssets.h"
-#include "game/effects/ObjectPool.h"
-#include "game/ui/UI_Game.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Data {
 
@@ -57,7 +55,6 @@ std::optional<ArrowType> ArrowTypeFromName(std::string_view name) {
 namespace Lumora::Game {
 
 using namespace Engine;
-using Data::GameManager;
 using Data::GameSettings;
 using Data::PrefabAssets;
 using Data::SpriteAssets;
@@ -72,11 +69,6 @@ constexpr float kRestDamping = 0.9f;
 
 // What a fresh CircleCollider2D starts with.
 constexpr float kDefaultCircleColliderRadius = 0.5f;
-
-GameLevel* CurrentLevel() {
-    GameManager* gm = GameManager::instance.Get();
-    return gm ? gm->currentLevel.Get() : nullptr;
-}
 
 SpriteAssets* Sprites() { return SpriteAssets::Instance(); }
 PrefabAssets* Prefabs() { return PrefabAssets::Instance(); }
@@ -771,7 +763,7 @@ void BlockController::GivePointsToPlayer(int points) {
     hasGivenPointsToPlayer = true;
     auto& pd = Data::GameDataBase::PlayerData();
     pd.ingamePoints(pd.ingamePoints() + points);
-    UI::UI_Game::UpdateFeedbackPoints(points);
+    LevelEvents::pointsGiven.Invoke(points);
 }
 
 bool BlockController::Collide(bool focusLitBlock) {
@@ -785,8 +777,8 @@ bool BlockController::Collide(bool focusLitBlock) {
             if (LiveAndActive(h) && !h->IsLit()) h->Collide(true);
 
         HapticFeedback::Generate(GameSettings::InGame().hapticFeedbackLightUpBlock);
-        GameManager* gm = GameManager::instance.Get();
-        bool last = gm && gm->currentLevel && gm->IsLastBlock();
+        LevelHost* host = LevelHost::Current();
+        bool last = host && host->CurrentLevel() && host->IsLastBlock();
         GivePointsToPlayer(GameSettings::Block().pointsBlockLightsUp);
 
         LightUpFX* fx = ObjectPool::GetLightUpFX();
@@ -795,8 +787,8 @@ bool BlockController::Collide(bool focusLitBlock) {
 
         if (focusLitBlock)
             if (GameLevel* level = CurrentLevel())
-                if (PlayerController* p = level->player.Get())
-                    if (CameraFocus* focus = p->camFocus.Get(); focus && col)
+                if (LevelBall* p = level->player.Get())
+                    if (LevelFraming* focus = p->camFocus.Get(); focus && col)
                         focus->AddTempTarget(*col, GameSettings::CameraFocus().blockExplodePartsFocusDuration);
 
         auto play = [this](auto* burst) {

@@ -23,10 +23,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/flow/ActionRunner.h"
 #include "game/level/BlockParts.h"
 #include "game/level/LevelData.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/ActionRunner.h"
 
 namespace Lumora::Engine {
 class Rigidbody2D;

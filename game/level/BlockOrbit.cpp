@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "game/level/BlockController.h"
-#include "game/ui/PrefabAssets.h"
+#include "game/level/PrefabAssets.h"
 
 namespace Lumora::Game {
 

@@ -5,12 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/Mesh.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
-#include "game/ui/SpriteAssets.h"
+#include "game/level/SpriteAssets.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Game {
 

@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
-#include "game/ui/PrefabAssets.h"
+#include "game/level/PrefabAssets.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Game {
 

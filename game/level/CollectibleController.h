@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/flow/GameSettings.h"
-#include "game/flow/SharedTypes.h"
+#include "game/shared/GameSettings.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora::Engine {
 class Rigidbody2D;

@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
-#include "game/ui/PrefabAssets.h"
+#include "game/level/PrefabAssets.h"
 
 namespace Lumora {
 

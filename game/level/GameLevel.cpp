@@ -12,24 +12,23 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Text.h"
 #include "game/audio/SoundManager.h"
-#include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevelAssets.h"
+#include "game/level/LevelBall.h"
 #include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelValidator.h"
+#include "game/level/PlayerDummy.h"
+#include "game/level/PrefabAssets.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
-#include "game/player/PlayerController.h"
-#include "game/player/PlayerDummy.h"
-#include "game/player/ReviveConfig.h"
 #include "game/progress/PlayerData.h"
-#include "game/ui/PrefabAssets.h"
-#include "game/ui/UI_Game.h"
+#include "game/shared/GameSettings.h"
+#include "game/shared/ReviveConfig.h"
 
 namespace Lumora::Game {
 
@@ -123,7 +122,7 @@ void GameLevel::OnDestroy() {
     litChangedSubscription_ = 0;
     // Hints are top-level pool items: give them back rather than leave them on screen.
     CleanTutorials();
-    if (PlayerController* p = player.Get()) Engine::Destroy(&p->gameObject());
+    if (LevelBall* p = player.Get()) Engine::Destroy(&p->gameObject());
     if (PlayerDummy* d = playerDummy.Get()) Engine::Destroy(&d->gameObject());
 }
 
@@ -222,7 +221,7 @@ void GameLevel::AddStarDummy() {
 void GameLevel::LoadPlayer() {
     Vec2 at = playerStart ? playerStart->Position() : gameObject().Position();
     std::string path = "SkinModels/" + defaultSkinResourcePath; // skins come later
-    player = Templates::Instantiate<PlayerController>(path, at, 0, &gameObject());
+    player = Templates::Instantiate<LevelBall>(path, at, 0, &gameObject());
     if (!player) {
         Log::Error("No player in " + path);
         return;
@@ -248,15 +247,15 @@ void GameLevel::FinalizeStartLevel() {
                 if (auto* c = Templates::Instantiate<CollectibleController>(starTemplate, m->Position(), 0,
                                                                             &gameObject()))
                     spawnedStars.push_back(c);
-    if (PlayerController* p = player.Get())
-        if (CameraFocus* focus = p->camFocus.Get()) focus->Init();
+    if (LevelBall* p = player.Get())
+        if (LevelFraming* focus = p->camFocus.Get()) focus->Init();
 }
 
 void GameLevel::ConfirmGameLoadFinalized() {
     isLoadFinalized = true;
     // Boosters are off (AreBoostersActive is false): none are handed to the ball
     // and none are consumed.
-    if (PlayerController* p = player.Get()) p->ActivateBoosters({});
+    if (LevelBall* p = player.Get()) p->ActivateBoosters({});
 }
 
 // ---- block bookkeeping ----
@@ -333,29 +332,28 @@ void GameLevel::HandleTaps() {
     bool jumpKey = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Right);
     if (!jumpKey && (!Input::GetPointerDown() || Input::IsPointerOverUI())) return;
     if (!hasStarted) {
-        UI::UI_Game::ShowUI();
-        UI::UI_Game::HideHand();
+        LevelEvents::playStarted.Invoke();
         Handle<GameLevel> self(this);
         Tweens::DelayedCall(playerAnimateInDelay, [self] {
             if (GameLevel* level = self.Get()) level->PlayerAnimateIn();
         });
         InvokePlaySpawnSound(0);
-        if (PlayerController* p = player.Get()) {
+        if (LevelBall* p = player.Get()) {
             if (GameObject* portal = p->portal.Get())
                 if (auto* anim = portal->GetComponentInChildren<Animator>(true)) anim->SetTrigger("StartPortal");
-            if (CameraFocus* focus = p->camFocus.Get()) focus->zoomOut = false;
+            if (LevelFraming* focus = p->camFocus.Get()) focus->zoomOut = false;
         }
         hasStarted = true;
         LevelEvents::gameStateChanged.Invoke(GameState::FollowingPlayer);
     } else if (reviveOnTap) {
-        UI::UI_Game::HideHand();
+        LevelEvents::reviveTapTaken.Invoke();
         reviveOnTap = false;
-        if (PlayerController* p = player.Get()) p->DelayPortalAnim(0.1f);
+        if (LevelBall* p = player.Get()) p->DelayPortalAnim(0.1f);
     }
 }
 
 void GameLevel::PlayerAnimateIn() {
-    if (PlayerController* p = player.Get()) p->PlayPortalAnimation();
+    if (LevelBall* p = player.Get()) p->PlayPortalAnimation();
 }
 
 void GameLevel::InvokePlaySpawnSound(float delay) {
@@ -376,8 +374,8 @@ GameLevel::TutorialTextData* GameLevel::FindTutorial(const BlockController* bc) 
 
 void GameLevel::ShowTutorial(const std::string& tutorialText, float /*fontSize: not applied*/,
                              Vec2 tutorialTextOffset, Vec2 pivot, TutorialImages img, BlockController* block) {
-    if (img == TutorialImages::RightTap) UI::UI_Game::ShowFinger(1);
-    else if (img == TutorialImages::LeftTap) UI::UI_Game::ShowFinger(-1);
+    if (img == TutorialImages::RightTap) LevelEvents::tutorialTapShown.Invoke(1);
+    else if (img == TutorialImages::LeftTap) LevelEvents::tutorialTapShown.Invoke(-1);
     if (!block) return;
     if (TutorialTextData* hint = FindTutorial(block)) {
         if (TutorialText* t = hint->textObj.Get()) SetHint(*t, tutorialText, pivot);
@@ -413,7 +411,7 @@ void GameLevel::HideTutorial(BlockController* bc) {
         ReturnHint(it->second.textObj.Get());
         tutorialTexts.erase(it);
     }
-    UI::UI_Game::HideFingers();
+    LevelEvents::tutorialTapsHidden.Invoke();
 }
 
 void GameLevel::CleanTutorials() {
@@ -425,10 +423,10 @@ void GameLevel::CleanTutorials() {
 // ---- revive, camera, celebration ----
 
 void GameLevel::RevivePlayer() {
-    PlayerController* p = player.Get();
+    LevelBall* p = player.Get();
     if (!p) return;
     if (ReviveConfig::reviveType == ReviveConfig::ReviveType::ClosestBlock) {
-        UI::UI_Game::ShowHand();
+        LevelEvents::reviveTapAwaited.Invoke();
         p->RevivePlayer(false);
         reviveOnTap = true;
     } else if (ReviveConfig::reviveType == ReviveConfig::ReviveType::LastBlock) {
@@ -437,8 +435,8 @@ void GameLevel::RevivePlayer() {
 }
 
 void GameLevel::ZoomOutCamera() {
-    if (PlayerController* p = player.Get())
-        if (CameraFocus* focus = p->camFocus.Get()) focus->zoomOut = true;
+    if (LevelBall* p = player.Get())
+        if (LevelFraming* focus = p->camFocus.Get()) focus->zoomOut = true;
 }
 
 void GameLevel::PlayCelebration() {

@@ -28,7 +28,7 @@ namespace Lumora::Game {
 class BlockController;
 class Wall;
 class ReviveZone;
-class PlayerController;
+class LevelBall;
 class PlayerDummy;
 class CollectibleController;
 
@@ -49,7 +49,12 @@ public:
     Engine::Handle<Engine::GameObject> playerStart;
     std::vector<Engine::Handle<BlockController>> blocks;
     std::vector<Engine::Handle<Wall>> walls;
-    Engine::Handle<PlayerController> player;
+    Engine::Handle<LevelBall> player;
+    // The ball as the type a higher layer knows it by (PlayerController), or null.
+    template <class T>
+    T* PlayerAs() const {
+        return dynamic_cast<T*>(player.Get());
+    }
     int levelIdx = 0; // counted from 1
     float lowestY = 0;
     std::vector<Engine::Handle<BlockController>> explodeParts;

@@ -4,8 +4,21 @@
 
 #include "engine/core/Log.h"
 #include "game/level/LevelData.h"
+#include "game/progress/PlayerData.h"
 
 namespace Lumora::Data {
+
+namespace {
+// The player data clamps its level indices to the catalogue; it learns the
+// count from here, as progress sits below the level world.
+const bool kCountSourceSet = [] {
+    PlayerData::levelCountSource = [] {
+        auto* assets = GameLevelAssets::Instance();
+        return assets ? assets->LevelCount() : 0;
+    };
+    return true;
+}();
+} // namespace
 
 TextAsset GameLevelAssets::LoadTextAsset(std::string_view path) {
     // "GameLevels/A.json" and "GameLevels/A" name the same text; keep the form the

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
-#include "game/flow/SingletonAsset.h"
-#include "game/progress/JsonFields.h"
+#include "game/shared/JsonFields.h"
+#include "game/shared/SingletonAsset.h"
 
 namespace Lumora::Game {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/progress/JsonFields.h"
+#include "game/shared/JsonFields.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora::Game {
 
 namespace JsonFields = Data::JsonFields;
 
-enum class ShapeType : int { Box = 0, Circle = 1, Polygon = 2 };
 enum class TutorialImages : int { None = 0, CenterTap = 1, LeftTap = 2, RightTap = 3 };
 enum class TutorialEffect : int { None = 0, DoubleJump = 1 };
 // ReviveZone's mode: where a ball that dies inside the zone comes back, if at all.

@@ -1,46 +1,17 @@
 #pragma once
 // What the level world announces to the layers above it (camera, interface)
-// without knowing them: the phase of the level and each block that lights.
-// Raised by the level runtime (start, first tap), the win checker and the ball
-// (end of the level), and by blocks as they light; the camera's controller
-// listens. Listeners run at once, in the raiser's frame phase.
-#include <functional>
-#include <utility>
-#include <vector>
-
-namespace Lumora {
-// The phase of a level, as the camera controller is told.
-enum class GameState { WaitingInput = 0, FollowingPlayer = 1, EndLevel = 2 };
-} // namespace Lumora
+// without knowing them: the phase of the level, each block that lights, and the
+// moments the HUD shows. Raised by the level runtime (start, first tap, hints,
+// revive taps), the win checker and the ball (end of the level, jumps), and by
+// blocks as they light; the camera's controller and UI_Game listen. Listeners
+// run at once, in the raiser's frame phase.
+#include "game/shared/Event.h"
+#include "game/shared/SharedTypes.h" // GameState
 
 namespace Lumora::Game {
 
 class GameLevel;
 class BlockController;
-
-// A list of listeners taking Args; removed by the id Add returns. A listener may
-// remove itself (or others) while the event runs.
-template <class... Args>
-class Event {
-public:
-    int Add(std::function<void(Args...)> listener) {
-        listeners_.emplace_back(next_, std::move(listener));
-        return next_++;
-    }
-    void Remove(int id) {
-        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-    }
-    void Invoke(Args... args) const {
-        if (listeners_.empty()) return;
-        auto copy = listeners_;
-        for (auto& [id, f] : copy) f(args...);
-    }
-    size_t Count() const { return listeners_.size(); }
-
-private:
-    std::vector<std::pair<int, std::function<void(Args...)>>> listeners_;
-    int next_ = 1;
-};
 
 struct LevelEvents {
     // A level is about to play its first frame (the camera controller's set-up).
@@ -49,6 +20,22 @@ struct LevelEvents {
     // EndLevel at a win or at the ball's death.
     static inline Event<GameState> gameStateChanged;
     static inline Event<BlockController&> blockLit;
+
+    // For the HUD:
+    // a block gave the player points;
+    static inline Event<int> pointsGiven;
+    // the first tap started play;
+    static inline Event<> playStarted;
+    // the ball waits for a tap to come back after a revive, and the tap came;
+    static inline Event<> reviveTapAwaited;
+    static inline Event<> reviveTapTaken;
+    // a tutorial hint points at a half of the screen (side -1 left, 1 right), or no longer;
+    static inline Event<int> tutorialTapShown;
+    static inline Event<> tutorialTapsHidden;
+    // the level was won and its end popup is about to open;
+    static inline Event<> levelEnding;
+    // the ball jumped towards a side (-1 left, 1 right).
+    static inline Event<int> ballJumped;
 };
 
 } // namespace Lumora::Game

@@ -11,8 +11,8 @@
 #include "game/level/CollectibleController.h"
 #include "game/level/EffectorController.h"
 #include "game/level/ReviveZone.h"
+#include "game/level/SpriteAssets.h"
 #include "game/level/Wall.h"
-#include "game/ui/SpriteAssets.h"
 
 namespace Lumora::Game {
 

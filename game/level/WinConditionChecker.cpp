@@ -1,27 +1,20 @@
 #include "game/level/WinConditionChecker.h"
 
 #include "game/audio/HapticFeedback.h"
-#include "game/flow/ActionRunner.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelBall.h"
 #include "game/level/LevelEvents.h"
-#include "game/player/PlayerController.h"
-#include "game/ui/UI_Game.h"
+#include "game/level/LevelHost.h"
+#include "game/shared/ActionRunner.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Game {
 
 using namespace Engine;
-using Data::GameManager;
 using Data::GameSettings;
 
 namespace {
-
-GameLevel* CurrentLevel() {
-    GameManager* gm = GameManager::instance.Get();
-    return gm ? gm->currentLevel.Get() : nullptr;
-}
 
 bool Unfinished(const Handle<BlockController>& h) {
     BlockController* b = h.Get();
@@ -42,7 +35,7 @@ void WinConditionChecker::OnLitStateChanged() {
     if (gameOver) return;
     GameLevel* level = CurrentLevel();
     if (level) {
-        if (PlayerController* p = level->player.Get(); p && p->PlayerDead()) return;
+        if (LevelBall* p = level->player.Get(); p && p->PlayerDead()) return;
     }
     OnLitChanged.Invoke();
     Data::GameDataBase::PlayerData().ValueWasUpdated();
@@ -63,7 +56,7 @@ void WinConditionChecker::Win() {
     gameOver = true;
     GameLevel* level = CurrentLevel();
     if (level)
-        if (PlayerController* p = level->player.Get()) p->ChangeState(PlayerController::State::Win);
+        if (LevelBall* p = level->player.Get()) p->ChangeState(LevelBall::State::Win);
     LevelEvents::gameStateChanged.Invoke(GameState::EndLevel);
     HapticFeedback::Generate(GameSettings::InGame().hapticFeedbackCompleteLevel);
     if (level) level->ZoomOutCamera();
@@ -78,8 +71,8 @@ void WinConditionChecker::Win() {
 
 void WinConditionChecker::OpenGameEndedPopup() {
     if (GameLevel* level = CurrentLevel()) level->PlayCelebration();
-    UI::UI_Game::Hide();
-    if (GameManager* gm = GameManager::instance.Get()) gm->OpenGameEnded(true);
+    LevelEvents::levelEnding.Invoke();
+    if (LevelHost* host = LevelHost::Current()) host->OpenGameEnded(true);
 }
 
 } // namespace Lumora::Game

@@ -15,22 +15,20 @@
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/HapticFeedback.h"
 #include "game/audio/SoundManager.h"
-#include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
+#include "game/level/PlayerLitArea.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/AnimationController.h"
 #include "game/player/LightUpAura.h"
-#include "game/player/PlayerLitArea.h"
 #include "game/progress/PlayerData.h"
-#include "game/ui/UI_Game.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Game {
 
@@ -38,27 +36,6 @@ using namespace Engine;
 using Data::GameDataBase;
 using Data::GameSettings;
 using Sound::SoundManager;
-
-PlayerController::StateEvent PlayerController::StateChangedEvent;
-
-// ---- state event ----
-
-int PlayerController::StateEvent::Subscribe(Callback cb) {
-    int id = nextId_++;
-    listeners_.emplace_back(id, std::move(cb));
-    return id;
-}
-
-void PlayerController::StateEvent::Unsubscribe(int id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-}
-
-void PlayerController::StateEvent::Invoke(State s) const {
-    // A copy: listeners may leave while it is raised.
-    auto listeners = listeners_;
-    for (auto& [id, cb] : listeners)
-        if (cb) cb(s);
-}
 
 // ---- small helpers ----
 
@@ -75,8 +52,8 @@ void SetActive(const Handle<GameObject>& h, bool active) {
 Routine OpenReviveAfter(float seconds) {
     co_await WaitForSecondsRealtime(seconds);
     // The level may have been left in the meantime.
-    if (auto* gm = Data::GameManager::instance.Get())
-        if (gm->currentLevel) gm->OpenRevive();
+    if (LevelHost* host = LevelHost::Current())
+        if (host->CurrentLevel()) host->OpenRevive();
 }
 
 Routine WaitThenRun(float secs, std::function<void()> onComplete) {
@@ -113,7 +90,7 @@ void PlayerController::Awake() {
 
     // The framing object lives beside the ball, not under it, so the camera
     // does not inherit the ball's riding and rotation.
-    if (CameraFocus* focus = camFocus.Get()) focus->gameObject().SetParent(nullptr);
+    if (LevelFraming* focus = camFocus.Get()) focus->gameObject().SetParent(nullptr);
 
     if (AnimationController* a = animC.Get()) a->gameObject().SetActive(false);
     SetActive(portal, true);
@@ -124,7 +101,7 @@ void PlayerController::Awake() {
 
 void PlayerController::Start() {
     _gameLevelRef = nullptr;
-    if (auto* gm = Data::GameManager::instance.Get()) _gameLevelRef = gm->currentLevel;
+    _gameLevelRef = CurrentLevel();
     // A level built outside the manager (tests, a level placed in the scene)
     // still owns its ball.
     if (!_gameLevelRef) _gameLevelRef = GetComponentInParent<GameLevel>();
@@ -133,18 +110,11 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnDestroy() {
-    if (CameraFocus* focus = camFocus.Get()) Engine::Destroy(&focus->gameObject());
+    if (LevelFraming* focus = camFocus.Get()) Engine::Destroy(&focus->gameObject());
 }
 
 void PlayerController::LateUpdate() {
-    if (CameraFocus* focus = camFocus.Get()) focus->gameObject().SetPosition(gameObject().Position());
-}
-
-// ---- state ----
-
-void PlayerController::ChangeState(State newState) {
-    if (state != newState) state = newState;
-    StateChangedEvent.Invoke(newState);
+    if (LevelFraming* focus = camFocus.Get()) focus->gameObject().SetPosition(gameObject().Position());
 }
 
 // ---- the entrance ----
@@ -162,7 +132,7 @@ void PlayerController::PlayPortalAnimation() {
 
     _lastFailType.clear();
     ChangeState(State::Normal);
-    if (CameraFocus* focus = camFocus.Get()) focus->zoomOut = false;
+    if (LevelFraming* focus = camFocus.Get()) focus->zoomOut = false;
 
     if (Rigidbody2D* rb = _rigidBody.Get()) {
         rb->SetBodyType(RigidbodyType2D::Dynamic);
@@ -185,7 +155,7 @@ void PlayerController::Update() {
     if (WinConditionChecker::GameOver()) return;
     if (!canInteract) return;
     // The pause freezes the game too; a key press must not thaw it under the popup.
-    if (auto* gm = Data::GameManager::instance.Get(); gm && gm->Paused()) return;
+    if (LevelHost* host = LevelHost::Current(); host && host->Paused()) return;
 
     if (Input::GetPointerDown() && !Input::IsPointerOverUI())
         TryToJump(0);
@@ -250,7 +220,7 @@ void PlayerController::TriggerJump() {
     if (Time::timeScale() == 0) Time::SetTimeScale(1);
 
     _jump = true;
-    UI::UI_Game::DisplayPressed(_jumpDirection);
+    LevelEvents::ballJumped.Invoke(_jumpDirection);
     _jumpClickPosition = (PointerWorldPosition() - gameObject().Position()).Normalized();
     _jumpsRemaining -= 1;
     if (ParticleSystem* fx = jumpFX.Get()) fx->Emit(10);
@@ -576,7 +546,7 @@ void PlayerController::GameOver(const std::string& failType) {
     SoundManager::PlaySound("Death");
 
     if (AnimationController* a = animC.Get()) a->gameObject().SetActive(false);
-    if (CameraFocus* focus = camFocus.Get()) focus->zoomOut = true;
+    if (LevelFraming* focus = camFocus.Get()) focus->zoomOut = true;
 
     if (Rigidbody2D* rb = _rigidBody.Get()) rb->SetSimulated(false);
     if (CircleCollider2D* c = _collider.Get()) c->SetEnabled(false);

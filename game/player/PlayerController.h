@@ -14,9 +14,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/flow/SharedTypes.h"
+#include "game/level/LevelBall.h"
 #include "game/level/LevelData.h"
-#include "game/player/ReviveConfig.h"
+#include "game/shared/ReviveConfig.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora::Engine {
 class Rigidbody2D;
@@ -26,7 +27,6 @@ class SpriteRenderer;
 } // namespace Lumora::Engine
 
 namespace Lumora {
-class CameraFocus;
 class AnimationController;
 class TutorialText;
 } // namespace Lumora
@@ -41,52 +41,30 @@ class PlayerLitArea;
 class PlayerDummy;
 class ReviveZone;
 
-class PlayerController : public Engine::Component {
+class PlayerController : public LevelBall {
 public:
-    enum class State : int { Normal = 0, Fail = 1, Win = 2 };
-
-    // Raised by every ChangeState, also when the state stays the same. Listeners
-    // add themselves with Subscribe and leave with Unsubscribe (the HUD does).
-    class StateEvent {
-    public:
-        using Callback = std::function<void(State)>;
-        int Subscribe(Callback cb);
-        void Unsubscribe(int id);
-        void Invoke(State s) const;
-        void Clear() { listeners_.clear(); }
-        size_t Count() const { return listeners_.size(); }
-
-    private:
-        std::vector<std::pair<int, Callback>> listeners_;
-        int nextId_ = 1;
-    };
-    static StateEvent StateChangedEvent;
+    // State, StateChangedEvent, state, canInteract, camFocus, dummyPlayer and
+    // portal come from LevelBall.
 
     // Template fields (set by the ball template).
-    Engine::Handle<CameraFocus> camFocus;
     Engine::Handle<AnimationController> animC;
-    Engine::Handle<Engine::GameObject> dummyPlayer; // set at spawn by the level
     Engine::Handle<PlayerLitArea> litArea;
     Engine::Handle<Engine::ParticleSystem> jumpFX;
     Engine::Handle<Engine::ParticleSystem> jumpShoesFX;
     Engine::Handle<Engine::ParticleSystem> metalBootsFX;
     Engine::Handle<Engine::ParticleSystem> deathFX;
-    Engine::Handle<Engine::GameObject> portal;
     Engine::Handle<Engine::ParticleSystem> portalEffect;
     Engine::Handle<Engine::ParticleSystem> portalEffect2;
     Engine::Handle<Engine::GameObject> jumpMaxText;
     float extraY = 0;
     uint32_t reviveLayerMask = 0; // physics layer bits
 
-    bool canInteract = false;
     bool inifinteJumps = false;
     bool hasUsedRevive = false;
 
     std::vector<Engine::Handle<Engine::GameObject>> visualStyleObjects1;
     std::vector<Engine::Handle<Engine::GameObject>> visualStyleObjects2;
     std::vector<Engine::Handle<Engine::GameObject>> visualStyleObjects12;
-
-    State state = State::Normal;
 
     int jumpsAmmount = 2;
 
@@ -104,17 +82,13 @@ public:
     std::vector<BoosterType> currentActiveBoosters;
 
     // Properties.
-    bool PlayerDead() const { return state == State::Fail; }
-    bool PlayerWon() const { return state == State::Win; }
-    // The square that bounds the ball, for camera framing.
-    Engine::Rect worldRect() const;
+    Engine::Rect worldRect() const override;
 
     // Operations.
-    void ChangeState(State newState);
-    void PlayPortalAnimation();
-    void GameOver(const std::string& failType);
-    void ReleaseBlock();
-    bool CheckCollisionForSpikes(const Engine::Collision2D& collision) const;
+    void PlayPortalAnimation() override;
+    void GameOver(const std::string& failType) override;
+    void ReleaseBlock() override;
+    bool CheckCollisionForSpikes(const Engine::Collision2D& collision) const override;
     bool CheckCollisionForSpikesNoConditions(const Engine::Collision2D& collision) const;
     static bool CheckCollisionForSpikes(const Engine::Collider2D* collider);
     // Starts a routine on the ball that runs onComplete after secs of game time.
@@ -127,26 +101,26 @@ public:
     // no changes). RevivePlayer puts the ball at PlayerData.revivePosition
     // behind its portal (still failed, no input); the entrance follows after 1 s
     // of real time with `startAnimation`, else when DelayPortalAnim is called.
-    bool CanRevive(Engine::Vec3& pos, ReviveConfig::ReviveType reviveType);
+    bool CanRevive(Engine::Vec3& pos, ReviveConfig::ReviveType reviveType) override;
     bool GetRevivePosForClosestBlock(Engine::Vec3& pos);
     bool GetRevivePosForLastBlock(Engine::Vec3& pos);
     bool CanSpawnOnBlock(const BlockController& block) const;
-    void RevivePlayer(bool startAnimation);
+    void RevivePlayer(bool startAnimation) override;
     // The entrance after `delay` seconds of real time (the spawn sound at 0.6 x
     // delay), then the grace period: invulnerable, blinking, every tap jumps,
     // time scale slowDownTarget, for reviveInvulnerabilityDuration game seconds.
-    void DelayPortalAnim(float delay);
+    void DelayPortalAnim(float delay) override;
     void InvulnerabilityFinished();
     void BlinkPlayerColorWithToggleInvisibility();
 
     // Boosters and collectibles (boosters are off for now: AreBoostersActive is
     // false, so ActivateBoosters only keeps the list).
-    void ActivateBoosters(const std::vector<BoosterType>& activeBoosters);
+    void ActivateBoosters(const std::vector<BoosterType>& activeBoosters) override;
     const std::vector<BoosterType>& GetCurrentActiveBoosters() const { return currentActiveBoosters; }
     void ActivateCollectible(CollectibleEffect effect, Engine::Vec3 pickupPos);
 
     // The pickup of a collectible trigger, by the ball or on its behalf by the dummy.
-    void PickUpCollectible(Engine::Collider2D& other);
+    void PickUpCollectible(Engine::Collider2D& other) override;
 
     // Lifecycle.
     void Awake() override;

@@ -13,8 +13,6 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
-#include "game/camera/CameraFocus.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/ReviveZone.h"
@@ -22,6 +20,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerController.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::Game {
 
@@ -158,7 +157,7 @@ void PlayerController::RevivePlayer(bool startAnimation) {
     HideDummy();
     if (GameObject* p = portal.Get()) p->SetActive(true);
     if (AnimationController* a = animC.Get()) a->gameObject().SetActive(false);
-    if (CameraFocus* focus = camFocus.Get()) focus->zoomOut = false;
+    if (LevelFraming* focus = camFocus.Get()) focus->zoomOut = false;
     if (startAnimation) DelayPortalAnim(1);
 }
 
@@ -179,7 +178,7 @@ void PlayerController::ReviveEntrance() {
         rb->SetVelocity({0, 0});
     }
     if (CircleCollider2D* c = _collider.Get()) c->SetEnabled(true);
-    if (CameraFocus* focus = camFocus.Get()) focus->zoomOut = false;
+    if (LevelFraming* focus = camFocus.Get()) focus->zoomOut = false;
     _jumpsRemaining = jumpsAmmount;
     HideDummy();
 

@@ -10,12 +10,11 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Text.h"
-#include "game/camera/CameraFocus.h"
-#include "game/flow/GameSettings.h"
+#include "game/level/PlayerDummy.h"
+#include "game/level/PlayerLitArea.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerController.h"
-#include "game/player/PlayerDummy.h"
-#include "game/player/PlayerLitArea.h"
+#include "game/shared/GameSettings.h"
 
 // The ball's body, tuned against the level's blocks:
 //   - dynamic, mass 1, no linear drag: the jump arc is exactly what the jump
@@ -300,10 +299,9 @@ void BuildBall(GameObject& root) {
 
     auto& pc = root.AddComponent<PlayerController>();
 
+    // The camera layer supplies the framing component (LevelFraming::attach).
     GameObject& focusObj = w.CreateObject("CamFocus", &root);
-    auto& focus = focusObj.AddComponent<CameraFocus>();
-    focus.player = &pc;
-    pc.camFocus = &focus;
+    if (LevelFraming::attach) pc.camFocus = LevelFraming::attach(focusObj, pc);
 
     BuildPortal(root, pc);
     BuildVisual(root, pc, body);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "game/level/GameLevelAssets.h"
 
 namespace Lumora::Data {
 
@@ -41,10 +40,7 @@ std::optional<PlayerDataIntValues> PlayerDataIntValuesFromName(std::string_view 
     return std::nullopt;
 }
 
-int PlayerData::LevelCount() {
-    auto* assets = GameLevelAssets::Instance();
-    return assets ? assets->LevelCount() : 0;
-}
+int PlayerData::LevelCount() { return levelCountSource ? levelCountSource() : 0; }
 
 // ---- levels ----
 

@@ -14,32 +14,15 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/flow/SharedTypes.h"
-#include "game/progress/JsonFields.h"
 #include "game/progress/SaveFiles.h"
+#include "game/shared/Event.h"
+#include "game/shared/JsonFields.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora::Data {
 
 // A parameterless event; listeners are removed by the id Add returns.
-class ValueChangedEvent {
-public:
-    int Add(std::function<void()> listener) {
-        listeners_.emplace_back(next_, std::move(listener));
-        return next_++;
-    }
-    void Remove(int id) {
-        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
-    }
-    void Invoke() const {
-        auto copy = listeners_; // a listener may remove itself
-        for (auto& [id, f] : copy) f();
-    }
-    size_t Count() const { return listeners_.size(); }
-
-private:
-    std::vector<std::pair<int, std::function<void()>>> listeners_;
-    int next_ = 1;
-};
+using ValueChangedEvent = Event<>;
 
 // Keyed integer settings plus saving, shared by player records. T is the key
 // enumeration, U the record.
@@ -179,8 +162,10 @@ public:
     void SetBoosterCharges(BoosterType b, int val);
     bool ConsumeBooster(BoosterType b, int ammount);
 
-    // Levels in the catalogue (0 without one).
+    // Levels in the catalogue (0 without one). The level catalogue, a layer up,
+    // supplies levelCountSource when it is linked in.
     static int LevelCount();
+    static inline std::function<int()> levelCountSource;
 
 private:
     const BoosterInfo* FindBooster(BoosterType b) const;

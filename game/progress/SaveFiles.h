@@ -19,7 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
-#include "game/progress/JsonFields.h"
+#include "game/shared/JsonFields.h"
 
 namespace Lumora::Data {
 

@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "game/flow/Singletons.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora::UI {
 

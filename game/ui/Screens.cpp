@@ -6,10 +6,11 @@
 #include "engine/render/ProceduralTextures.h"
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
-#include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/platform/ChannelBridge.h"
+#include "game/progress/PlayerData.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/Widgets.h"
 
@@ -17,7 +18,6 @@ namespace Lumora::UI {
 
 using namespace Engine;
 using Data::GameDataBase;
-using Data::GameManager;
 
 // ---- menu
 
@@ -32,8 +32,8 @@ void UI_Menu::Update() {
 
 void UI_Menu::Play() {
     if (auto* bridge = Constant::instance) bridge->changeState(2);
-    if (auto* gm = GameManager::Instance()) {
-        gm->isReplay = false;
+    if (auto* gm = GameFlow::FindOrCreate()) {
+        gm->SetReplay(false);
         gm->OpenPreGamePopup();
     }
 }
@@ -55,8 +55,7 @@ void UI_GameEnded::OnShown() {
         if (auto* go = e.Get()) go->SetActive(won);
     for (auto& e : lostElements)
         if (auto* go = e.Get()) go->SetActive(!won);
-    auto* gm = GameManager::instance.Get();
-    auto* level = gm ? gm->currentLevel.Get() : nullptr;
+    auto* level = Game::CurrentLevel();
     if (auto* t = winText.Get())
         t->text = won ? "第 " + std::to_string(level ? level->levelIdx : 0) + " 关胜利" : "游戏结束";
     levelIdx = pd.selectedLevelIdx();
@@ -91,8 +90,8 @@ void UI_GameEnded::OnShown() {
 void UI_GameEnded::GoNext() {
     ClosePopup([] {
         World::Current().SetTimeScale(1);
-        if (auto* gm = GameManager::Instance()) {
-            gm->isReplay = false;
+        if (auto* gm = GameFlow::FindOrCreate()) {
+            gm->SetReplay(false);
             gm->StartSelectedLevel();
         }
     });
@@ -104,8 +103,8 @@ void UI_GameEnded::Retry() {
         World::Current().SetTimeScale(1);
         auto& pd = GameDataBase::PlayerData();
         if (won) pd.selectedLevelIdx(std::max(0, pd.selectedLevelIdx() - 1));
-        if (auto* gm = GameManager::Instance()) {
-            gm->isReplay = true;
+        if (auto* gm = GameFlow::FindOrCreate()) {
+            gm->SetReplay(true);
             gm->OpenPreGamePopup();
         }
     });
@@ -114,7 +113,7 @@ void UI_GameEnded::Retry() {
 void UI_GameEnded::GoBack() {
     ClosePopup([] {
         World::Current().SetTimeScale(1);
-        if (auto* gm = GameManager::Instance()) gm->CleanupScene();
+        if (auto* gm = GameFlow::FindOrCreate()) gm->CleanupScene();
         CanvasController::Open(Panels::Menu);
     });
 }
@@ -123,14 +122,14 @@ void UI_GameEnded::GoBack() {
 
 void UI_Pause::Resume() {
     ClosePopup([] {
-        if (auto* gm = GameManager::Instance()) gm->TogglePause(false);
+        if (auto* gm = GameFlow::FindOrCreate()) gm->TogglePause(false);
     });
 }
 
 void UI_Pause::ToMenu() {
     Analytics::SendDeltaEvent::MissionAbandoned();
     ClosePopup([] {
-        if (auto* gm = GameManager::Instance()) {
+        if (auto* gm = GameFlow::FindOrCreate()) {
             gm->TogglePause(false);
             gm->CleanupScene();
         }
@@ -278,6 +277,7 @@ void BuildQuit(GameObject& popup) {
 } // namespace
 
 void BuildCanvas(World& world) {
+    UI_Game::ListenToLevelWorld();
     world.BeginConstruction();
     auto& root = world.CreateObject("Canvas");
     root.AddComponent<UICanvas>();

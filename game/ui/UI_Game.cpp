@@ -1,11 +1,14 @@
 #include "game/ui/UI_Game.h"
 
 #include "engine/input/Input.h"
-#include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelBall.h"
+#include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
 #include "game/platform/ChannelBridge.h"
-#include "game/player/PlayerController.h"
+#include "game/progress/PlayerData.h"
 #include "game/ui/CanvasController.h"
+#include "game/ui/GameFlow.h"
 
 namespace Lumora::UI {
 
@@ -27,11 +30,29 @@ void UI_Game::Fade(GameObject* go, float to, float seconds, float delay) {
 }
 
 void UI_Game::Awake() {
-    stateListener_ = Game::PlayerController::StateChangedEvent.Subscribe([this](Game::PlayerController::State s) {
-        if (auto* b = pauseButton.Get()) b->interactable = s == Game::PlayerController::State::Normal;
+    stateListener_ = Game::LevelBall::StateChangedEvent.Add([this](Game::LevelBall::State s) {
+        if (auto* b = pauseButton.Get()) b->interactable = s == Game::LevelBall::State::Normal;
     });
 }
-void UI_Game::OnDestroy() { Game::PlayerController::StateChangedEvent.Unsubscribe(stateListener_); }
+void UI_Game::OnDestroy() { Game::LevelBall::StateChangedEvent.Remove(stateListener_); }
+
+void UI_Game::ListenToLevelWorld() {
+    static bool listening = false;
+    if (listening) return;
+    listening = true;
+    using Game::LevelEvents;
+    LevelEvents::pointsGiven.Add([](int points) { UpdateFeedbackPoints(points); });
+    LevelEvents::playStarted.Add([] {
+        ShowUI();
+        HideHand();
+    });
+    LevelEvents::reviveTapAwaited.Add([] { ShowHand(); });
+    LevelEvents::reviveTapTaken.Add([] { HideHand(); });
+    LevelEvents::tutorialTapShown.Add([](int side) { ShowFinger(side); });
+    LevelEvents::tutorialTapsHidden.Add([] { HideFingers(); });
+    LevelEvents::levelEnding.Add([] { Hide(); });
+    LevelEvents::ballJumped.Add([](int side) { DisplayPressed(side); });
+}
 
 void UI_Game::OnEnable() {
     for (auto* h : {&leftHand, &rightHand, &middleLine, &middleLineBottom, &levelName, &levelNameBackdrop})
@@ -41,16 +62,15 @@ void UI_Game::OnEnable() {
             Fade(go, 1, 0.35f, h == &leftHand ? 0.15f : 0.f);
         }
     if (auto* t = levelNumberText.Get()) {
-        auto* gm = Data::GameManager::instance.Get();
-        auto* level = gm ? gm->currentLevel.Get() : nullptr;
-        t->text = "Level " + std::to_string(level ? level->levelIdx : Data::GameManager::currentLevelIndex + 1);
+        auto* level = Game::CurrentLevel();
+        t->text = "Level " + std::to_string(level ? level->levelIdx : GameFlow::currentLevelIndex + 1);
     }
     if (auto* o = tutorialOverlay.Get()) o->SetActive(false);
 }
 
 void UI_Game::OnDisable() {
     if (auto* focus = gameObject().world().FindSystem<UIFocus>()) focus->SetSuspended(false);
-    if (Data::GameManager::IsApplicationQuitting) return;
+    if (GameFlow::IsApplicationQuitting) return;
     for (auto& a : anims)
         if (auto* go = a.Get()) go->SetActive(false);
 }
@@ -124,12 +144,12 @@ void UI_Game::DisplayPressed(int side) {
 }
 
 void UI_Game::Pause() {
-    auto* gm = Data::GameManager::instance.Get();
-    auto* level = gm ? gm->currentLevel.Get() : nullptr;
+    auto* flow = GameFlow::Find();
+    auto* level = flow ? flow->CurrentLevel() : nullptr;
     auto* player = level ? level->player.Get() : nullptr;
-    if (!player || player->state != Game::PlayerController::State::Normal) return;
+    if (!player || player->state != Game::LevelBall::State::Normal) return;
     if (auto* bridge = Constant::instance) bridge->changeState(4);
-    gm->TogglePause(true);
+    flow->TogglePause(true);
     CanvasController::Open(Popups::Pause);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The in-game HUD: tap hands for the two halves of the screen, the middle line,
-// the level banner, the pause button. The level runtime, the ball and the win
-// checker call the static operations, which reach the Game panel.
+// the level banner, the pause button. The static operations reach the Game
+// panel; ListenToLevelWorld ties them to the level world's events.
 #include <vector>
 
 #include "engine/core/Tween.h"
@@ -30,6 +30,8 @@ public:
     static void DisplayPressed(int side);
     static void UpdateFeedbackPoints(int) {}
     void Pause();
+    // Subscribes the static operations to LevelEvents, once per run (the canvas does).
+    static void ListenToLevelWorld();
 
     void Awake() override;
     void OnEnable() override;

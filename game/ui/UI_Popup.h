@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/core/Tween.h"
-#include "game/flow/Singletons.h"
+#include "game/shared/Singletons.h"
 #include "game/ui/CanvasController.h"
 
 namespace Lumora::UI {

@@ -129,7 +129,7 @@ TEST_F(ScriptedRun, StartFallReviveReplayAndWin) {
     float storedStart = Prefs::GetFloat("missionStartTime");
     GameManager::Instance()->RevivePlayer();
     ASSERT_EQ(Count("missionStarted"), 2);
-    bool revived = Level()->player->hasUsedRevive;
+    bool revived = Level()->PlayerAs<Game::PlayerController>()->hasUsedRevive;
     EXPECT_EQ(*Last("missionStarted")->Find("missionStartedType"), S(revived ? "revive" : "new"));
     if (revived) EXPECT_FLOAT_EQ(Prefs::GetFloat("missionStartTime"), storedStart);
     else EXPECT_NEAR(Prefs::GetFloat("missionStartTime"), Now(), 0.02);

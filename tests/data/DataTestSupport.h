@@ -13,9 +13,9 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::DataTests {
 

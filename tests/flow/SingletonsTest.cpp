@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
-#include "game/flow/ActionRunner.h"
-#include "game/flow/Singletons.h"
+#include "game/shared/ActionRunner.h"
+#include "game/shared/Singletons.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;

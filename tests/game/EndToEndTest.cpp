@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <filesystem>
 
+#include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"

@@ -3,7 +3,7 @@
 #include "tests/level/LevelTestSupport.h"
 
 #include "game/level/EffectorController.h"
-#include "game/player/PlayerLitArea.h"
+#include "game/level/PlayerLitArea.h"
 
 namespace Lumora::LevelTests {
 namespace {

@@ -25,16 +25,16 @@
 #include "game/audio/AudioTemplates.h"
 #include "game/effects/ObjectPool.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelTemplates.h"
+#include "game/level/PrefabAssets.h"
+#include "game/level/SpriteAssets.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/GameSettings.h"
 #include "game/ui/CanvasController.h"
-#include "game/ui/PrefabAssets.h"
-#include "game/ui/SpriteAssets.h"
 
 namespace Lumora::LevelTests {
 

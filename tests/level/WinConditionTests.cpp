@@ -23,6 +23,7 @@ protected:
     void SetUp() override {
         LevelWorld::SetUp();
         Game::RegisterPlayerTemplates();
+        RegisterCameraFocus();
         CameraFocus::EnsureMainCamera();
         auto* canvas = UI::CanvasController::Instance();
         ASSERT_NE(canvas, nullptr);

@@ -2,8 +2,8 @@
 // on the ball and its nearest unlit block, temporary targets, screen shapes and
 // the start pose.
 #include "LevelRuntimeSupport.h"
-#include "game/level/CollectibleController.h"
 #include "engine/physics/Collider2D.h"
+#include "game/level/CollectibleController.h"
 #include "game/level/Wall.h"
 
 namespace Lumora::LevelRuntimeTests {
@@ -53,7 +53,7 @@ GameLevelData ThreeThings() {
 TEST_F(CameraFixture, InitJumpsToTheWholeLevelAtOnce) {
     GameLevel* level = Build(ThreeThings());
     ASSERT_TRUE(level && level->player && level->player->camFocus);
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     // x from the wall's left edge (-11.5) to the far block's right (21); y from the
     // wall's bottom (-2.5) to the ball's top plus its margin of 1 (3.5).
     ExpectRect(focus.FullLevelRect(), {{-11.5f, -2.5f}, {21, 3.5f}});
@@ -100,7 +100,7 @@ TEST_F(CameraFixture, WholeLevelLeavesOutADeadBallAndMovingLitBlocks) {
     data.blockData = {Box({0, 0}, {2, 1}, 0, "Still"), mover};
     GameLevel* level = Build(data);
     ASSERT_TRUE(level && level->player);
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     BlockController& still = *level->blocks[0];
     BlockController& moving = *level->blocks[1];
     Rect ball = CameraFocus::Expand(level->player->worldRect(), Data::GameSettings::CameraFocus().playerZoomBorder);
@@ -126,7 +126,7 @@ TEST_F(CameraFixture, WholeLevelHoldsTheStarsStillToCollect) {
     data.starData = {{0, 14}};
     GameLevel* level = Build(data);
     ASSERT_TRUE(level && level->player);
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     ASSERT_EQ(level->GetSpawnedStars().size(), 1u);
     Rect star = level->GetSpawnedStars()[0]->worldRect();
     EXPECT_GT(star.max.y, 14.f);
@@ -137,7 +137,7 @@ TEST_F(CameraFixture, WholeLevelHoldsTheStarsStillToCollect) {
 
 TEST_F(CameraFixture, PlayFramesTheBallWithTheNearestUnlitBlock) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.zoomOut = false;
     StepFor(focus, 5.f); // long enough for the per-frame easing to settle
     EXPECT_EQ(focus.fullZoom, 0.f);
@@ -155,7 +155,7 @@ TEST_F(CameraFixture, PlayFramesTheBallWithTheNearestUnlitBlock) {
 
 TEST_F(CameraFixture, ANewNearestBlockBlendsInOverTheBlendTime) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.zoomOut = false;
     StepFor(focus, 3.f);
     level->player->gameObject().SetPosition({19, 2});
@@ -182,7 +182,7 @@ TEST_F(CameraFixture, WithEveryBlockLitTheLastTargetKeepsFramingUntilItsBlockGoe
     data.player = {0, 2};
     data.blockData = {Box({8, 0}, {2, 1}, 0, "Only")};
     GameLevel* level = Build(data);
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.zoomOut = false;
     StepFor(focus, 2.f);
     level->blocks[0]->Collide(false);
@@ -199,7 +199,7 @@ TEST_F(CameraFixture, WithEveryBlockLitTheLastTargetKeepsFramingUntilItsBlockGoe
 
 TEST_F(CameraFixture, ATemporaryTargetEntersAtOnceFadesOutAndExpires) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.zoomOut = false;
     StepFor(focus, 2.f);
     BlockController& far = *level->blocks[1];
@@ -222,7 +222,7 @@ TEST_F(CameraFixture, ATemporaryTargetEntersAtOnceFadesOutAndExpires) {
 
 TEST_F(CameraFixture, TheSameColliderAddedTwiceGivesTwoIndependentTargets) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     auto& col = *level->blocks[1]->col;
     focus.AddTempTarget(col, 3.f);
     StepFor(focus, 1.f);
@@ -237,7 +237,7 @@ TEST_F(CameraFixture, TheSameColliderAddedTwiceGivesTwoIndependentTargets) {
 
 TEST_F(CameraFixture, ATemporaryTargetWhoseColliderIsGoneIsDropped) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.AddTempTarget(*level->blocks[1]->col, 3.f);
     Destroy(&level->blocks[1]->gameObject());
     focus.Step(1.f / 60.f);
@@ -246,7 +246,7 @@ TEST_F(CameraFixture, ATemporaryTargetWhoseColliderIsGoneIsDropped) {
 
 TEST_F(CameraFixture, TheCameraMovesInRealTimeWhileTheGameIsFrozen) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     float wholeSize = Cam().orthographicSize;
     world.SetTimeScale(0);
     focus.zoomOut = false;
@@ -263,7 +263,7 @@ TEST_F(CameraFixture, TheCameraMovesInRealTimeWhileTheGameIsFrozen) {
 
 TEST_F(CameraFixture, ZoomDirectionSwingsWithinATenthOfASecond) {
     GameLevel* level = Build(ThreeThings());
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.zoomOut = false;
     focus.Step(0.05f);
     EXPECT_FLOAT_EQ(focus.zoomDirection, 0.f);
@@ -303,7 +303,7 @@ TEST_F(CameraFixture, ListsAreSortedByDistanceFromTheBall) {
     data.player = {0, 2};
     data.blockData = {Box({20, 0}, {1, 1}, 0, "C"), Box({-4, 0}, {1, 1}, 0, "A"), Box({9, 0}, {1, 1}, 0, "B")};
     GameLevel* level = Build(data);
-    CameraFocus& focus = *level->player->camFocus;
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
     focus.UpdateBlockLists();
     auto names = [](const std::vector<BlockController*>& v) {
         std::vector<std::string> out;

@@ -4,9 +4,9 @@
 
 #include "LevelRuntimeSupport.h"
 #include "game/level/CollectibleController.h"
+#include "game/level/PlayerDummy.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
-#include "game/player/PlayerDummy.h"
 
 namespace Lumora::LevelRuntimeTests {
 namespace {
@@ -70,9 +70,9 @@ TEST_F(LevelFixture, DestroyingTheLevelTakesTheBallItsDummyAndItsCameraWithIt) {
     data.blockData = {Box({0, 0}, {2, 1})};
     GameLevel* level = Build(data);
     ASSERT_TRUE(level && level->player && level->player->camFocus);
-    Handle<PlayerController> ball = level->player;
+    Handle<PlayerController> ball = level->PlayerAs<PlayerController>();
     Handle<Game::PlayerDummy> dummy = level->playerDummy;
-    Handle<CameraFocus> focus = level->player->camFocus;
+    Handle<CameraFocus> focus = static_cast<CameraFocus*>(level->player->camFocus.Get());
     Frame();
     Destroy(&level->gameObject());
     Frame();

@@ -22,18 +22,18 @@
 #include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
 #include "game/flow/Boot.h"
-#include "game/flow/GameSettings.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelTemplates.h"
+#include "game/level/PrefabAssets.h"
+#include "game/level/SpriteAssets.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/progress/PlayerData.h"
-#include "game/ui/PrefabAssets.h"
-#include "game/ui/SpriteAssets.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::LevelRuntimeTests {
 

@@ -1,7 +1,7 @@
 // Contacts: landing on blocks and walls, riding, jumping off, the collider the
 // ball just left, spikes.
 #include "PlayerTestSupport.h"
-#include "game/flow/GameSettings.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::PlayerTests {
 namespace {
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Player, StarPickupTest,
 TEST_F(PlayerTest, ASecondEndOfTheAttemptIsIgnored) {
     PlayerController& p = SpawnBall({0, 0});
     int fails = 0;
-    PlayerController::StateChangedEvent.Subscribe([&](PlayerController::State s) {
+    PlayerController::StateChangedEvent.Add([&](PlayerController::State s) {
         if (s == PlayerController::State::Fail) ++fails;
     });
     p.GameOver("Spikes");

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "PlayerTestSupport.h"
-#include "game/flow/GameSettings.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::PlayerTests {
 namespace {
@@ -201,11 +201,11 @@ INSTANTIATE_TEST_SUITE_P(Player, GravityTest,
 TEST_F(PlayerTest, EveryStateChangeIsAnnouncedEvenWithoutAChange) {
     PlayerController& p = SpawnBall({0, 0});
     std::vector<PlayerController::State> seen;
-    int id = PlayerController::StateChangedEvent.Subscribe([&](PlayerController::State s) { seen.push_back(s); });
+    int id = PlayerController::StateChangedEvent.Add([&](PlayerController::State s) { seen.push_back(s); });
     p.ChangeState(PlayerController::State::Normal);
     p.ChangeState(PlayerController::State::Normal);
     p.ChangeState(PlayerController::State::Win);
-    PlayerController::StateChangedEvent.Unsubscribe(id);
+    PlayerController::StateChangedEvent.Remove(id);
     p.ChangeState(PlayerController::State::Normal);
     using S = PlayerController::State;
     EXPECT_EQ(seen, (std::vector<S>{S::Normal, S::Normal, S::Win}));

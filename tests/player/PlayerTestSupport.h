@@ -32,11 +32,11 @@
 #include "game/level/CollectibleController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelTemplates.h"
+#include "game/level/PlayerDummy.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerController.h"
-#include "game/player/PlayerDummy.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/progress/PlayerData.h"
 
@@ -77,6 +77,7 @@ public:
         RegisterEffectTemplates();
         Game::RegisterLevelTemplates();
         Game::RegisterPlayerTemplates();
+        RegisterCameraFocus();
 
         log = std::make_unique<LogCapture>();
         world = std::make_unique<World>();

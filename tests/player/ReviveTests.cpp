@@ -2,9 +2,9 @@
 // the lit blocks near the last landing), the entrance and the grace period.
 #include "PlayerTestSupport.h"
 
-#include "game/flow/GameSettings.h"
 #include "game/level/ReviveZone.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::PlayerTests {
 namespace {

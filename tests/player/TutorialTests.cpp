@@ -1,7 +1,7 @@
 // The double-jump lesson: a block can ask for it; past the top of the jump off
 // that block the game freezes with a hint until the next tap.
 #include "PlayerTestSupport.h"
-#include "game/flow/GameSettings.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::PlayerTests {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "RobustnessSupport.h"
-#include "engine/core/App.h"
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/flow/SharedTypes.h"
-#include "game/flow/SingletonAsset.h"
-#include "game/progress/JsonFields.h"
+#include "game/shared/JsonFields.h"
+#include "game/shared/SharedTypes.h"
+#include "game/shared/SingletonAsset.h"
 
 namespace Lumora::Data {
 

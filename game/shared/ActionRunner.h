@@ -3,7 +3,7 @@
 // after the component that asked for them is gone.
 #include <functional>
 
-#include "game/flow/Singletons.h"
+#include "game/shared/Singletons.h"
 
 namespace Lumora {
 

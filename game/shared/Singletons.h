@@ -9,7 +9,7 @@
 #include "engine/core/Templates.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
-#include "game/flow/SingletonAsset.h"
+#include "game/shared/SingletonAsset.h"
 
 namespace Lumora::Singletons {
 

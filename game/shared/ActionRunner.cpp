@@ -1,4 +1,4 @@
-#include "game/flow/ActionRunner.h"
+#include "game/shared/ActionRunner.h"
 
 namespace Lumora {
 

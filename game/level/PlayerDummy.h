@@ -8,11 +8,11 @@
 
 namespace Lumora::Game {
 
-class PlayerController;
+class LevelBall;
 
 class PlayerDummy : public Engine::Component {
 public:
-    Engine::Handle<PlayerController> player;
+    Engine::Handle<LevelBall> player;
 
     void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
     void OnTriggerEnter2D(Engine::Collider2D& other) override;

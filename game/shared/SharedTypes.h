@@ -28,6 +28,9 @@ enum class CollectibleEffect : int {
     Star = 5,
 };
 
+// The phase of a level, as the camera controller is told.
+enum class GameState { WaitingInput = 0, FollowingPlayer = 1, EndLevel = 2 };
+
 enum class BoosterType : int {
     MagicHat = 0,
     SpringShoes = 1,
@@ -52,3 +55,8 @@ constexpr std::optional<BoosterType> BoosterTypeFromName(std::string_view name) 
 }
 
 } // namespace Lumora
+
+namespace Lumora::Game {
+// A block's outline kind (BlockController::ShapeType); the pooled bursts take it too.
+enum class ShapeType : int { Box = 0, Circle = 1, Polygon = 2 };
+} // namespace Lumora::Game

@@ -1,8 +1,8 @@
-#include "game/player/PlayerDummy.h"
+#include "game/level/PlayerDummy.h"
 
 #include "engine/physics/Physics2D.h"
+#include "game/level/LevelBall.h"
 #include "game/level/WinConditionChecker.h"
-#include "game/player/PlayerController.h"
 
 namespace Lumora::Game {
 
@@ -11,12 +11,12 @@ using namespace Engine;
 void PlayerDummy::OnCollisionEnter2D(const Collision2D& collision) {
     if (!collision.collider || !Engine::IsAlive(collision.collider) || collision.contactCount == 0) return;
     if (WinConditionChecker::GameOver()) return;
-    PlayerController* p = player.Get();
+    LevelBall* p = player.Get();
     if (p && p->CheckCollisionForSpikes(collision)) p->GameOver("Spikes");
 }
 
 void PlayerDummy::OnTriggerEnter2D(Collider2D& other) {
-    if (PlayerController* p = player.Get()) p->PickUpCollectible(other);
+    if (LevelBall* p = player.Get()) p->PickUpCollectible(other);
 }
 
 } // namespace Lumora::Game

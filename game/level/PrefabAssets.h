@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "game/flow/SharedTypes.h"
-#include "game/flow/SingletonAsset.h"
 #include "game/level/BlockController.h"
 #include "game/level/LevelData.h"
-#include "game/progress/JsonFields.h"
+#include "game/shared/JsonFields.h"
+#include "game/shared/SharedTypes.h"
+#include "game/shared/SingletonAsset.h"
 
 namespace Lumora::Data {
 

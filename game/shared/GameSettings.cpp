@@ -1,4 +1,4 @@
-#include "game/flow/GameSettings.h"
+#include "game/shared/GameSettings.h"
 
 #include <algorithm>
 

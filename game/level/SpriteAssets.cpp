@@ -1,4 +1,4 @@
-#include "game/ui/SpriteAssets.h"
+#include "game/level/SpriteAssets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "game/ui/PrefabAssets.h"
+#include "game/level/PrefabAssets.h"
 
 namespace Lumora::Data {
 

@@ -1,4 +1,4 @@
-#include "game/ui/PrefabAssets.h"
+#include "game/level/PrefabAssets.h"
 
 #include <map>
 

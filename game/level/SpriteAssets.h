@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/flow/SingletonAsset.h"
 #include "game/level/LevelData.h"
-#include "game/progress/JsonFields.h"
+#include "game/shared/JsonFields.h"
+#include "game/shared/SingletonAsset.h"
 
 namespace Lumora::Engine {
 struct Sprite;
