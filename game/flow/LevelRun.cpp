@@ -78,12 +78,15 @@ bool LevelRun::Start(App& app, std::string& error) {
     gm->StartLevel(levelIndex_, false);
     firstFrame_ = app.world().frameCount() + 1;
     app.SetBeforeTick([this](long long frame) {
-        Vec2 screen = Input::ScreenSize();
-        for (auto& tap : taps_.At(frame - firstFrame_))
-            Input::InjectTap({screen.x * (tap.right ? 0.75f : 0.25f), screen.y * 0.5f});
+        for (auto& tap : taps_.At(frame - firstFrame_)) InjectTap(tap.right);
     });
     app.SetShouldStop([this] { return Finished(); });
     return true;
+}
+
+void LevelRun::InjectTap(bool right) {
+    Vec2 screen = Input::ScreenSize();
+    Input::InjectTap({screen.x * (right ? 0.75f : 0.25f), screen.y * 0.5f});
 }
 
 bool LevelRun::Validate(const std::string& text, const std::string& name, std::string& why,

@@ -54,6 +54,9 @@ public:
     // After a win, play on until the level-end popup has shown (it reports the
     // completed mission); the result stays the one at the moment of the win.
     void RunOnToLevelEnd(bool on) { runOnToLevelEnd_ = on; }
+    // Presses and releases the pointer on one half of the screen this frame, as a
+    // tap of the script does.
+    static void InjectTap(bool right);
     // The app frame that is the level's frame 0.
     long long FirstFrame() const { return firstFrame_; }
 

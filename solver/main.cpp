@@ -1,0 +1,94 @@
+// lumora-solve: finds the winning tap script with the fewest jumps for a level, or
+// checks levels for design faults with --lint.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/io/Files.h"
+#include "game/flow/LevelRun.h"
+#include "solver/Lint.h"
+#include "solver/Search.h"
+
+using namespace Lumora;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"lumora-solve - searches a level for the winning tap script with the fewest jumps.\n"
+                 "Prints the script as a tap file; exit status 0 when a win was found, 1 when there is\n"
+                 "none within the bounds, 2 on bad input. With --lint, checks levels for design faults\n"
+                 "instead (exit status 1 when there are findings)."};
+    std::vector<std::string> files;
+    Solver::SearchBounds bounds;
+    std::string outPath;
+    bool lint = false;
+    cli.add_option("levels", files, "Level JSON file (with --lint, any number)")->required();
+    cli.add_option("--max-seconds", bounds.maxSeconds, "Wall-clock bound of the search (default 60)");
+    cli.add_option("--max-states", bounds.maxStates, "Bound on decisions played (default 200000)");
+    cli.add_option("--max-jumps", bounds.maxJumps, "No script with more jumps than this (default 40)");
+    cli.add_option("--level-seconds", bounds.levelSeconds, "Game time of one attempt (default 90, as CTest plays)");
+    cli.add_option("--workers", bounds.workers, "Worker processes (default 0: one per core, at most 8)");
+    cli.add_flag("--all-stars", bounds.allStars, "A win must also collect every star");
+    cli.add_option("--out", outPath, "Also write the tap file here");
+    cli.add_flag("--lint", lint, "Check the levels for design faults instead of printing a script");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (std::string why = bounds.Check(); !why.empty()) {
+        std::fprintf(stderr, "Refused: %s\n", why.c_str());
+        return 2;
+    }
+    if (!lint && files.size() != 1) {
+        std::fprintf(stderr, "Give one level file to solve (several only with --lint)\n");
+        return 2;
+    }
+
+    // Every file must be a level record before anything runs.
+    std::vector<std::string> texts;
+    for (auto& f : files) {
+        auto text = Engine::Files::ReadFile(f);
+        if (!text) {
+            std::fprintf(stderr, "Cannot read level file %s\n", f.c_str());
+            return 2;
+        }
+        std::string why;
+        if (!LevelRun::Validate(*text, f, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 2;
+        }
+        texts.push_back(std::move(*text));
+    }
+
+    if (lint) {
+        int findings = 0;
+        for (size_t i = 0; i < files.size(); ++i) {
+            auto report = Solver::LintLevel(texts[i], files[i], bounds);
+            for (auto& f : report) std::cout << Solver::FormatFinding(f) << "\n";
+            findings += static_cast<int>(report.size());
+        }
+        std::cout << files.size() << (files.size() == 1 ? " level, " : " levels, ") << findings
+                  << (findings == 1 ? " finding" : " findings") << std::endl;
+        return findings > 0 ? 1 : 0;
+    }
+
+    std::string name = std::filesystem::path(files[0]).stem().string();
+    auto result = Solver::Search(texts[0], name, bounds);
+    if (!result.ok) {
+        std::fprintf(stderr, "%s: %s\n", files[0].c_str(), result.error.c_str());
+        return 2;
+    }
+    std::string tapFile = Solver::FormatTapFile(result, name);
+    std::cout << tapFile << std::flush;
+    if (!outPath.empty() && result.found) {
+        std::ofstream out(outPath);
+        out << tapFile;
+        if (!out) {
+            std::fprintf(stderr, "Cannot write %s\n", outPath.c_str());
+            return 2;
+        }
+    }
+    if (!result.found) {
+        std::fprintf(stderr, "%s: no solution within bounds\n", files[0].c_str());
+        return 1;
+    }
+    return 0;
+}
