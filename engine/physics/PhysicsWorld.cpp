@@ -252,11 +252,9 @@ PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D&
 // ---------------------------------------------------------------- life
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-    b2_ = std::make_unique<b2World>(b2Vec2(0.f, -9.81f));
     listener_ = std::make_unique<Listener>(*this);
     filter_ = std::make_unique<Filter>(*this);
-    b2_->SetContactListener(listener_.get());
-    b2_->SetContactFilter(filter_.get());
+    b2_ = NewBox2D(b2Vec2(0.f, -9.81f));
     for (auto& m : layerMasks_) m = Layers::kAllLayers;
     pairs_.reserve(128);
     events_.reserve(64);
@@ -295,8 +293,24 @@ void PhysicsWorld::SetGravity(Vec2 g) {
 
 // ---------------------------------------------------------------- registration
 
+std::unique_ptr<b2World> PhysicsWorld::NewBox2D(const b2Vec2& gravity) {
+    auto w = std::make_unique<b2World>(gravity);
+    w->SetContactListener(listener_.get());
+    w->SetContactFilter(filter_.get());
+    return w;
+}
+
+void PhysicsWorld::FreshWhenEmpty() {
+    // Box2D's order of bodies, proxies and contacts depends on what was created
+    // and destroyed before; a world that has emptied (a level torn down) starts
+    // over, so the next level plays the same as in a fresh run.
+    if (!bodies_.empty() || !colliders_.empty() || b2_->GetBodyCount() != 0) return;
+    b2_ = NewBox2D(b2_->GetGravity());
+}
+
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb.body_) return;
+    FreshWhenEmpty();
     const GameObject& go = rb.gameObject();
     Vec2 p = go.Position();
     float a = go.Rotation() * kDeg2Rad;
@@ -366,6 +380,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
 
 void PhysicsWorld::AddCollider(Collider2D& c) {
     if (c.index_ >= 0) return;
+    FreshWhenEmpty();
     c.index_ = static_cast<int>(colliders_.size());
     colliders_.push_back(&c);
     MarkPending(c);

@@ -27,6 +27,7 @@
 #include "engine/physics/PairIndex.h"
 
 class b2World;
+struct b2Vec2;
 class b2Body;
 class b2Fixture;
 class b2Contact;
@@ -167,6 +168,8 @@ private:
     bool ShouldCollide(const Collider2D& a, const Collider2D& b) const;
     bool QueryAccepts(const Collider2D& c, const b2Fixture& f, uint32_t mask) const;
     static PairKey KeyOf(const Collider2D& a, const Collider2D& b);
+    std::unique_ptr<b2World> NewBox2D(const b2Vec2& gravity);
+    void FreshWhenEmpty();
 
     World& world_;
     std::unique_ptr<b2World> b2_;

@@ -62,7 +62,11 @@ void WinConditionChecker::Win() {
     if (level) level->ZoomOutCamera();
     Data::GameDataBase::PlayerData().wonLastGame = true;
     float wait = GameSettings::CameraFocus().zoomOutGameOverDuration + 1;
-    ActionRunner::WaitAndRun(wait, [] {
+    // The runner outlives levels: a level left or restarted during the pause must
+    // not get the popup of the level that was won.
+    Handle<GameLevel> won = level;
+    ActionRunner::WaitAndRun(wait, [won] {
+        if (!won || won.Get() != CurrentLevel() || !gameOver) return;
         // The rate-us prompt is only ever asked for on iOS; this edition has
         // none, so the answer is no and nothing is requested.
         OpenGameEndedPopup();

@@ -73,11 +73,9 @@ struct RunResult {
 
 void Put(std::vector<uint32_t>& out, float f) { out.push_back(std::bit_cast<uint32_t>(f)); }
 
-RunResult RunScene() {
+RunResult PlayScene(World& w) {
     Input::Reset();
     RunResult result;
-    auto world = std::make_unique<World>();
-    World& w = *world;
     auto box = [&](const char* name, Vec2 pos, Vec2 size, float rot = 0) -> GameObject& {
         auto& go = w.CreateObject(name);
         go.SetPositionAndRotation(pos, rot);
@@ -140,16 +138,37 @@ RunResult RunScene() {
     return result;
 }
 
+RunResult RunScene() {
+    auto world = std::make_unique<World>();
+    return PlayScene(*world);
+}
+
+void Compare(const RunResult& first, const RunResult& second) {
+    ASSERT_EQ(first.bits.size(), second.bits.size());
+    EXPECT_EQ(first.jumps, second.jumps);
+    EXPECT_EQ(first.rides, second.rides);
+    for (size_t i = 0; i < first.bits.size(); ++i) EXPECT_EQ(first.bits[i], second.bits[i]) << "value " << i;
+}
+
+// A level torn down and built again (a retry) must play as in a fresh run, though
+// Box2D's internal orders remember what was created and destroyed before.
+TEST(PhysicsDeterminism, AWorldEmptiedAndRefilledPlaysLikeAFreshOne) {
+    RunResult fresh = RunScene();
+    auto world = std::make_unique<World>();
+    PlayScene(*world);
+    for (auto* c : world->FindObjectsOfType<Collider2D>(true)) Destroy(&c->gameObject());
+    world->Tick(1.0 / 60.0);
+    ASSERT_EQ(world->FindObjectsOfType<Collider2D>(true).size(), 0u);
+    Compare(fresh, PlayScene(*world));
+}
+
 TEST(PhysicsDeterminism, SameSceneAndTapsGiveBitIdenticalPosesAfter600Steps) {
     RunResult first = RunScene();
     RunResult second = RunScene();
     // The taps did make things happen.
     EXPECT_GE(first.jumps, 3 * 16);
     EXPECT_GT(first.highest, 6.f);
-    ASSERT_EQ(first.bits.size(), second.bits.size());
-    EXPECT_EQ(first.jumps, second.jumps);
-    EXPECT_EQ(first.rides, second.rides);
-    for (size_t i = 0; i < first.bits.size(); ++i) EXPECT_EQ(first.bits[i], second.bits[i]) << "value " << i;
+    Compare(first, second);
 }
 
 } // namespace
