@@ -1,9 +1,21 @@
 #pragma once
 // The level linter: checks a level record beyond parsing, for faults a designer
-// would not want to ship.
+// would not want to ship. Each check is one function in Lint.cpp:
+//   - blocks or walls that overlap (by more than a hair) where the level starts
+//   - a start point inside a block or wall
+//   - polygon outlines that cross themselves or have fewer than three corners
+//   - burst points of an exploding block not in clockwise order about its centre
+//   - spikes along the whole side a block that must be lit is landed on
+//   - revive zones with one or two corners
+//   - required blocks the solver cannot light, stars it cannot collect
+//
+// The reach checks play the level: from witness tap scripts when there are some
+// (a win lights every required block), else by searching within the bounds.
 #include <string>
 #include <vector>
 
+#include "game/flow/TapScript.h"
+#include "game/level/LevelData.h"
 #include "solver/Search.h"
 
 namespace Lumora::Solver {
@@ -14,9 +26,17 @@ struct Finding {
     std::string message;
 };
 
-// Every finding for one level text (already known to parse). The reach checks run
-// the solver within `bounds`.
-std::vector<Finding> LintLevel(const std::string& levelText, const std::string& file, const SearchBounds& bounds);
+struct LintOptions {
+    SearchBounds bounds;
+    // Scripts known to play the level (the shipped ones): replayed before any search.
+    std::vector<TapScript> witnesses;
+};
+
+// Every finding for one level text, which must parse as a level record.
+std::vector<Finding> LintLevel(const std::string& levelText, const std::string& file, const LintOptions& options);
+
+// The checks that need no play, for a parsed record.
+std::vector<Finding> LintShapes(const Game::GameLevelData& level, const std::string& file);
 
 // "file: path: message".
 std::string FormatFinding(const Finding& f);

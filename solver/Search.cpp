@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <queue>
@@ -103,6 +104,20 @@ void WriteRecord(int fd, const LeafRecord& r) {
         if (n <= 0) _exit(3);
         p += n;
         left -= static_cast<size_t>(n);
+    }
+}
+
+// Plays the script from where the simulation stands to a win, a fall or the end
+// of the attempt.
+void PlayScript(LevelSim& sim, const TapScript& script, double levelSeconds) {
+    size_t next = 0;
+    auto& taps = script.taps;
+    long long last = static_cast<long long>(levelSeconds * 60);
+    while (next < taps.size() && taps[next].frame < sim.Frame()) ++next;
+    while (sim.Frame() < last && sim.Phase() != RunPhase::Won && sim.Phase() != RunPhase::Failed) {
+        bool tap = next < taps.size() && taps[next].frame == sim.Frame();
+        sim.Step(tap, tap && taps[next].right);
+        while (next < taps.size() && taps[next].frame < sim.Frame()) ++next;
     }
 }
 
@@ -462,14 +477,7 @@ private:
         pid_t pid = fork();
         if (pid == 0) {
             close(p[0]);
-            size_t next = 0;
-            auto& taps = result_.script.taps;
-            long long last = static_cast<long long>(bounds_.levelSeconds * 60);
-            while (sim_.Frame() < last && sim_.Phase() != RunPhase::Won && sim_.Phase() != RunPhase::Failed) {
-                bool tap = next < taps.size() && taps[next].frame == sim_.Frame();
-                sim_.Step(tap, tap && taps[next].right);
-                if (tap) ++next;
-            }
+            PlayScript(sim_, result_.script, bounds_.levelSeconds);
             std::string line = sim_.Result().ToJson();
             (void)!write(p[1], line.data(), line.size());
             _exit(0);
@@ -546,12 +554,12 @@ std::string SearchBounds::Check() const {
     return {};
 }
 
-SearchResult Search(const std::string& levelText, const std::string& levelName, const SearchBounds& bounds) {
+namespace {
+
+// Runs `body` on the level in a forked host process and brings its result back.
+SearchResult InHost(const std::string& levelText, const std::string& levelName,
+                    const std::function<SearchResult(LevelSim&)>& body) {
     SearchResult failed;
-    if (std::string why = bounds.Check(); !why.empty()) {
-        failed.error = "Refused: " + why;
-        return failed;
-    }
     std::error_code ec;
     std::string dataDir = (std::filesystem::temp_directory_path(ec) / "lumora-solve-XXXXXX").string();
     if (!mkdtemp(dataDir.data())) {
@@ -569,7 +577,7 @@ SearchResult Search(const std::string& levelText, const std::string& levelName, 
         close(p[0]);
         std::string error;
         SearchResult r;
-        if (auto sim = LevelSim::Start(levelText, levelName, dataDir, error)) r = Host(*sim, bounds).Run();
+        if (auto sim = LevelSim::Start(levelText, levelName, dataDir, error)) r = body(*sim);
         else r.error = error;
         std::string out = ToJson(r).dump();
         const char* d = out.data();
@@ -599,6 +607,37 @@ SearchResult Search(const std::string& levelText, const std::string& levelName, 
         return failed;
     }
     return FromJson(j);
+}
+
+} // namespace
+
+SearchResult Search(const std::string& levelText, const std::string& levelName, const SearchBounds& bounds) {
+    if (std::string why = bounds.Check(); !why.empty()) {
+        SearchResult refused;
+        refused.error = "Refused: " + why;
+        return refused;
+    }
+    return InHost(levelText, levelName, [&](LevelSim& sim) { return Host(sim, bounds).Run(); });
+}
+
+SearchResult Replay(const std::string& levelText, const std::string& levelName, const TapScript& script,
+                    double levelSeconds) {
+    return InHost(levelText, levelName, [&](LevelSim& sim) {
+        SearchResult r;
+        r.ok = true;
+        r.starCount = static_cast<int>(std::min<size_t>(sim.Record().starData.size(), 3));
+        PlayScript(sim, script, levelSeconds);
+        SimState s = sim.State();
+        r.found = s.phase == RunPhase::Won;
+        r.script = script;
+        r.jumps = s.jumps;
+        r.finishFrame = sim.Frame();
+        r.stars = std::popcount(s.starMask);
+        r.blocksEverLit = s.litBits;
+        r.starsEverCollected = s.starMask;
+        r.resultLine = sim.Result().ToJson();
+        return r;
+    });
 }
 
 std::string FormatTapFile(const SearchResult& r, const std::string& levelName) {

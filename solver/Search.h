@@ -70,6 +70,11 @@ struct SearchResult {
 // as it was, so it may search many levels in turn.
 SearchResult Search(const std::string& levelText, const std::string& levelName, const SearchBounds& bounds);
 
+// Plays one script on the level (in a child process) and reports how it ended:
+// `found` when it wins, with the stars and blocks lit at the end.
+SearchResult Replay(const std::string& levelText, const std::string& levelName, const TapScript& script,
+                    double levelSeconds = 90);
+
 // The script as a tap file, with the figures as '#' comment lines.
 std::string FormatTapFile(const SearchResult& r, const std::string& levelName);
 

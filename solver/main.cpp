@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
                  "instead (exit status 1 when there are findings)."};
     std::vector<std::string> files;
     Solver::SearchBounds bounds;
-    std::string outPath;
+    std::string outPath, witnessDir;
     bool lint = false;
     cli.add_option("levels", files, "Level JSON file (with --lint, any number)")->required();
     cli.add_option("--max-seconds", bounds.maxSeconds, "Wall-clock bound of the search (default 60)");
@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--all-stars", bounds.allStars, "A win must also collect every star");
     cli.add_option("--out", outPath, "Also write the tap file here");
     cli.add_flag("--lint", lint, "Check the levels for design faults instead of printing a script");
+    cli.add_option("--witness-dir", witnessDir,
+                   "With --lint: replay DIR/<level>.taps and DIR/<level>.stars.taps before searching")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(cli, argc, argv);
 
     if (std::string why = bounds.Check(); !why.empty()) {
@@ -61,7 +64,23 @@ int main(int argc, char** argv) {
     if (lint) {
         int findings = 0;
         for (size_t i = 0; i < files.size(); ++i) {
-            auto report = Solver::LintLevel(texts[i], files[i], bounds);
+            Solver::LintOptions options;
+            options.bounds = bounds;
+            std::string stem = std::filesystem::path(files[i]).stem().string();
+            for (const char* suffix : {".taps", ".stars.taps"}) {
+                if (witnessDir.empty()) break;
+                std::string path = (std::filesystem::path(witnessDir) / (stem + suffix)).string();
+                auto text = Engine::Files::ReadFile(path);
+                if (!text) continue;
+                std::string why;
+                auto script = TapScript::Parse(*text, why);
+                if (!script) {
+                    std::fprintf(stderr, "Cannot read tap script %s: %s\n", path.c_str(), why.c_str());
+                    return 2;
+                }
+                options.witnesses.push_back(std::move(*script));
+            }
+            auto report = Solver::LintLevel(texts[i], files[i], options);
             for (auto& f : report) std::cout << Solver::FormatFinding(f) << "\n";
             findings += static_cast<int>(report.size());
         }
