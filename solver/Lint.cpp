@@ -1,7 +1,6 @@
 #include "solver/Lint.h"
 
 #include <box2d/b2_circle_shape.h>
-#include <box2d/b2_collision.h>
 #include <box2d/b2_polygon_shape.h>
 
 #include <bit>
@@ -13,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/ConvexDecomposition.h"
+#include "game/level/LevelValidator.h"
 
 namespace Lumora::Solver {
 
@@ -23,16 +23,13 @@ using Game::ShapeType;
 
 namespace {
 
-// Overlaps shallower than this are blocks laid edge to edge, not a fault.
-constexpr float kTouchTolerance = 0.02f;
 // What a block keeps when its record gives no usable size (the block template's).
 constexpr Vec2 kTemplateBoxSize{1, 1};
 constexpr float kTemplateRadius = 0.5f;
 
 std::string Index(const char* list, size_t i) { return std::string(list) + "[" + std::to_string(i) + "]"; }
 
-// One block or wall as Box2D shapes at its place in the level, optionally shrunk
-// by a margin on every side.
+// One block or wall as Box2D shapes at its place in the level.
 struct Body {
     std::string path;
     std::vector<std::unique_ptr<b2Shape>> shapes;
@@ -42,77 +39,55 @@ struct Body {
 Vec2 BoxSizeOf(const BlockData& b) { return b.boxSize.SqrLength() < 0.1f ? kTemplateBoxSize : b.boxSize; }
 float RadiusOf(const BlockData& b) { return b.circleRadius < 0.1f ? kTemplateRadius : b.circleRadius; }
 
-std::unique_ptr<b2Shape> Box(Vec2 size, float margin) {
+std::unique_ptr<b2Shape> Box(Vec2 size) {
     auto box = std::make_unique<b2PolygonShape>();
-    box->SetAsBox(std::max(size.x / 2 - margin, 0.01f), std::max(size.y / 2 - margin, 0.01f));
+    box->SetAsBox(std::max(size.x / 2, 0.01f), std::max(size.y / 2, 0.01f));
     return box;
 }
 
-Body MakeBlock(const BlockData& b, size_t i, float margin) {
+Body MakeBlock(const BlockData& b, size_t i) {
     Body body{Index("blockData", i), {}, {}};
     body.xf.Set({b.position.x, b.position.y}, b.RotationZ() * std::numbers::pi_v<float> / 180.f);
     switch (b.shape) {
     case ShapeType::Circle: {
         auto c = std::make_unique<b2CircleShape>();
-        c->m_radius = std::max(RadiusOf(b) - margin, 0.01f);
+        c->m_radius = RadiusOf(b);
         body.shapes.push_back(std::move(c));
         break;
     }
     case ShapeType::Polygon: {
+        // The pieces the physics makes of the outline.
         auto pieces = Engine::ConvexDecomposition::Decompose(b.polygonPoints, b2_maxPolygonVertices);
         for (auto& piece : pieces.pieces) {
-            Vec2 centre{};
-            for (Vec2 p : piece) centre += p;
-            centre = centre / static_cast<float>(piece.size());
             std::vector<b2Vec2> pts;
-            for (Vec2 p : piece) {
-                Vec2 towards = centre - p;
-                float len = towards.Length();
-                Vec2 q = len > 2 * margin ? p + towards * (margin / len) : p;
-                pts.push_back({q.x, q.y});
-            }
+            for (Vec2 p : piece) pts.push_back({p.x, p.y});
             auto poly = std::make_unique<b2PolygonShape>();
             poly->Set(pts.data(), static_cast<int32>(pts.size()));
             body.shapes.push_back(std::move(poly));
         }
         break;
     }
-    default: body.shapes.push_back(Box(BoxSizeOf(b), margin)); break;
+    default: body.shapes.push_back(Box(BoxSizeOf(b))); break;
     }
     return body;
 }
 
-std::vector<Body> MakeBodies(const GameLevelData& level, float margin) {
+std::vector<Body> MakeBodies(const GameLevelData& level) {
     std::vector<Body> bodies;
-    for (size_t i = 0; i < level.blockData.size(); ++i) bodies.push_back(MakeBlock(level.blockData[i], i, margin));
+    for (size_t i = 0; i < level.blockData.size(); ++i) bodies.push_back(MakeBlock(level.blockData[i], i));
     for (size_t i = 0; i < level.wallData.size(); ++i) {
         const auto& w = level.wallData[i];
         Body body{Index("wallData", i), {}, {}};
         body.xf.Set({w.position.x, w.position.y}, w.RotationZ() * std::numbers::pi_v<float> / 180.f);
-        body.shapes.push_back(Box(w.size, margin));
+        body.shapes.push_back(Box(w.size));
         bodies.push_back(std::move(body));
     }
     return bodies;
 }
 
-bool Overlap(const Body& a, const Body& b) {
-    for (auto& sa : a.shapes)
-        for (auto& sb : b.shapes)
-            if (b2TestOverlap(sa.get(), 0, sb.get(), 0, a.xf, b.xf)) return true;
-    return false;
-}
-
-void CheckOverlaps(const GameLevelData& level, const std::string& file, std::vector<Finding>& out) {
-    auto bodies = MakeBodies(level, kTouchTolerance);
-    for (size_t j = 0; j < bodies.size(); ++j)
-        for (size_t i = 0; i < j; ++i)
-            if (Overlap(bodies[i], bodies[j]))
-                out.push_back({file, bodies[j].path, "overlaps " + bodies[i].path + " where the level starts"});
-}
-
 void CheckStart(const GameLevelData& level, const std::string& file, std::vector<Finding>& out) {
     b2Vec2 start{level.player.x, level.player.y};
-    for (auto& body : MakeBodies(level, 0))
+    for (auto& body : MakeBodies(level))
         for (auto& shape : body.shapes)
             if (shape->TestPoint(body.xf, start)) {
                 out.push_back({file, "player", "the start point is inside " + body.path});
@@ -276,7 +251,9 @@ void CheckReach(const std::string& text, const GameLevelData& level, const std::
 
 std::vector<Finding> LintShapes(const GameLevelData& level, const std::string& file) {
     std::vector<Finding> out;
-    CheckOverlaps(level, file, out);
+    // Numbers that are not finite or out of all proportion, and blocks that overlap
+    // where the level starts: the game's own check before a level reaches physics.
+    for (auto& f : Game::ValidateLevel(level, file)) out.push_back({file, f.path, f.message});
     CheckStart(level, file, out);
     CheckPolygons(level, file, out);
     CheckBurstPoints(level, file, out);
@@ -286,10 +263,11 @@ std::vector<Finding> LintShapes(const GameLevelData& level, const std::string& f
 }
 
 std::vector<Finding> LintLevel(const std::string& levelText, const std::string& file, const LintOptions& options) {
-    auto level = Game::ParseGameLevelData(levelText, file);
-    if (!level) return {{file, "", "not a level record"}};
-    auto out = LintShapes(*level, file);
-    CheckReach(levelText, *level, file, options, out);
+    auto check = Game::CheckLevelText(levelText, file);
+    if (!check.level) return {{file, "", check.FirstError()}};
+    auto out = LintShapes(*check.level, file);
+    // A level the game refuses cannot be played to see what is reachable.
+    if (check.Playable()) CheckReach(levelText, *check.level, file, options, out);
     return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The level linter: checks a level record beyond parsing, for faults a designer
 // would not want to ship. Each check is one function in Lint.cpp:
-//   - blocks or walls that overlap (by more than a hair) where the level starts
+//   - numbers that are not finite or absurd, and blocks that overlap where the
+//     level starts (the game's own level check, game/level/LevelValidator.h)
 //   - a start point inside a block or wall
 //   - polygon outlines that cross themselves or have fewer than three corners
 //   - burst points of an exploding block not in clockwise order about its centre

@@ -48,7 +48,8 @@ TEST(Lint, EachShapeCheckFlagsItsFixtureAndNothingElse) {
         const char* path;
         const char* message;
     } cases[] = {
-        {"overlap.json", "blockData[1]", "overlaps blockData[0]"},
+        {"overlap.json", "blockData[0]", "overlaps blockData[1]"},
+        {"absurd.json", "blockData[1].boxSize.x", ""},
         {"start_inside.json", "player", "inside blockData[0]"},
         {"not_simple.json", "blockData[1].polygonPoints", "crosses itself"},
         {"burst_order.json", "blockData[0].explodePoints", "clockwise"},
