@@ -1,7 +1,7 @@
 #include "solver/LevelSim.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/App.h"
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
@@ -12,7 +12,7 @@
 #include "game/level/GameLevel.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
-#include "game/player/PlayerController.h"
+#include "game/level/LevelBall.h"
 
 namespace Lumora::Solver {
 
@@ -24,7 +24,7 @@ struct LevelSim::Tables {
     std::vector<Handle<Game::Wall>> walls;
     std::vector<Handle<Game::CollectibleController>> stars;
     Handle<Game::GameLevel> level;
-    Handle<Game::PlayerController> player;
+    Handle<Game::LevelBall> player;
 };
 
 namespace {
@@ -107,7 +107,7 @@ RunPhase LevelSim::Phase() const {
     if (Game::WinConditionChecker::GameOver()) return RunPhase::Won;
     auto* p = tables_->player.Get();
     if (!p) return RunPhase::Failed;
-    if (p->state == Game::PlayerController::State::Fail) return RunPhase::Failed;
+    if (p->state == Game::LevelBall::State::Fail) return RunPhase::Failed;
     return p->canInteract || tables_->level->hasStarted ? RunPhase::Playing : RunPhase::Waiting;
 }
 
