@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/app/WindowPlacement.h"
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
 
@@ -15,6 +17,7 @@ App::App(AppConfig config) : config_(std::move(config)), world_(std::make_unique
 
 App::~App() {
     world_.reset();
+    Input::CloseControllers();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -45,14 +48,20 @@ bool App::Init(std::string& error) {
             return false;
         }
         sdlVideo_ = true;
-        if (const char* drv = SDL_GetCurrentVideoDriver();
-            drv && (std::string(drv) == "dummy" || std::string(drv) == "offscreen")) {
+        if (const char* drv = SDL_GetCurrentVideoDriver(); !config_.allowVirtualVideo && drv &&
+                                                           (std::string(drv) == "dummy" || std::string(drv) == "offscreen")) {
             error = noDisplay;
             return false;
         }
-        window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   config_.width, config_.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        WindowGeometry place;
+        place.width = config_.width;
+        place.height = config_.height;
+        if (config_.rememberWindow) place = WindowPlacement::Stored(config_.width, config_.height);
+        int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.x;
+        int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.y;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(config_.title.c_str(), x, y, place.width, place.height, flags);
         if (!window_) {
             error = std::string("Could not open a window (") + SDL_GetError() +
                     "); run with --headless for a run without a window (see --help).";
@@ -75,33 +84,92 @@ void App::UpdatePixelSize() {
     Input::SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
 }
 
+void App::SetIcon(SDL_Surface* icon) {
+    if (window_ && icon) SDL_SetWindowIcon(window_, icon);
+}
+
+bool App::IsFullscreen() const { return WindowPlacement::IsFullscreen(window_); }
+
+bool App::ToggleFullscreen() {
+    bool full = WindowPlacement::ToggleFullscreen(window_);
+    UpdatePixelSize();
+    return full;
+}
+
+void App::SetBackground(bool minimised, bool focused) {
+    bool was = InBackground();
+    minimised_ = minimised;
+    focused_ = focused;
+    bool now = InBackground();
+    if (was == now) return;
+    // The music and every sound hold where they are, as on a phone.
+    AudioSystem::Get().SetSuspended(now);
+    if (now) {
+        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        Prefs::Save();
+    } else {
+        lastCounter_ = SDL_GetPerformanceCounter(); // the time away is no frame time
+    }
+}
+
+void App::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        world_->SendApplicationFocus(false);
+        SetBackground(minimised_, false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        world_->SendApplicationFocus(true);
+        SetBackground(minimised_, true);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        world_->SendApplicationPause(true);
+        SetBackground(true, focused_);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (minimised_) world_->SendApplicationPause(false);
+        SetBackground(false, focused_);
+        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdatePixelSize();
+        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        break;
+    default: break;
+    }
+}
+
 void App::PumpEvents() {
     if (!sdlVideo_) return;
     SDL_Event e;
-    int winW = 1, winH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    float sx = winW > 0 ? static_cast<float>(pixelW_) / winW : 1.f;
-    float sy = winH > 0 ? static_cast<float>(pixelH_) / winH : 1.f;
     while (SDL_PollEvent(&e)) {
+        // Window points to renderer pixels (HiDPI); read per event, a resize may come first.
+        int winW = 1, winH = 1;
+        SDL_GetWindowSize(window_, &winW, &winH);
+        float sx = winW > 0 ? static_cast<float>(pixelW_) / winW : 1.f;
+        float sy = winH > 0 ? static_cast<float>(pixelH_) / winH : 1.f;
+        if (WindowPlacement::IsFullscreenKey(e)) {
+            ToggleFullscreen(); // the key is the shell's, not the game's
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
             quitting_ = true;
             break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST: world_->SendApplicationFocus(false); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: world_->SendApplicationFocus(true); break;
-            case SDL_WINDOWEVENT_MINIMIZED: world_->SendApplicationPause(true); break;
-            case SDL_WINDOWEVENT_RESTORED: world_->SendApplicationPause(false); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdatePixelSize(); break;
-            default: break;
-            }
+        case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            world_->SendApplicationPause(true);
+            SetBackground(true, focused_);
             break;
-        case SDL_APP_WILLENTERBACKGROUND: world_->SendApplicationPause(true); break;
-        case SDL_APP_DIDENTERFOREGROUND: world_->SendApplicationPause(false); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            world_->SendApplicationPause(false);
+            SetBackground(false, focused_);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            // Window points to renderer pixels (HiDPI).
             e.button.x = static_cast<int>(e.button.x * sx);
             e.button.y = static_cast<int>(e.button.y * sy);
             Input::HandleEvent(e);
@@ -132,46 +200,59 @@ bool App::SaveScreenshot(const std::string& path) {
     return ok;
 }
 
-int App::Run() {
+bool App::Step() {
+    if (finished_) return false;
     const double fixedFrame = 1.0 / 60.0;
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool shotTaken = false;
-    int exitCode = 0;
-    while (!quitting_) {
-        Input::BeginFrame();
-        PumpEvents();
-        if (quitting_) break;
-        long long frame = world_->frameCount() + 1;
-        if (beforeTick_) beforeTick_(frame);
-        double dt = fixedFrame;
-        if (!config_.headless) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            dt = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-            last = now;
-        }
-        world_->Tick(dt);
-        bool lastFrame = world_->QuitRequested() ||
-                          (config_.frames >= 0 && world_->frameCount() >= config_.frames) ||
-                          (config_.seconds >= 0 && world_->time() + 1e-9 >= config_.seconds) ||
-                          (shouldStop_ && shouldStop_());
-        bool wantShot = !config_.screenshotPath.empty() && !shotTaken &&
-                        (config_.screenshotFrame == world_->frameCount() || (config_.screenshotFrame < 0 && lastFrame));
-        if (!config_.headless || wantShot) RenderFrame();
-        if (wantShot) {
-            shotTaken = true;
-            if (!SaveScreenshot(config_.screenshotPath)) exitCode = 1;
-        }
-        if (!config_.headless) SDL_RenderPresent(renderer_);
-        if (lastFrame) break;
-    }
-    if (!config_.screenshotPath.empty() && !shotTaken) {
+    if (lastCounter_ == 0) lastCounter_ = SDL_GetPerformanceCounter();
+    Input::BeginFrame();
+    PumpEvents();
+    if (quitting_) return false;
+    if (InBackground() && !config_.headless) {
+        // Nap between looks at the queue (a plain sleep: waiting on the queue
+        // without taking the event would leave SDL's poll marker ahead of it);
+        // keep the last picture up for expose events.
+        SDL_Delay(50);
         RenderFrame();
-        if (!SaveScreenshot(config_.screenshotPath)) exitCode = 1;
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+    long long frame = world_->frameCount() + 1;
+    if (beforeTick_) beforeTick_(frame);
+    double dt = fixedFrame;
+    if (!config_.headless) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        lastCounter_ = now;
+    }
+    world_->Tick(dt);
+    bool lastFrame = world_->QuitRequested() ||
+                     (config_.frames >= 0 && world_->frameCount() >= config_.frames) ||
+                     (config_.seconds >= 0 && world_->time() + 1e-9 >= config_.seconds) ||
+                     (shouldStop_ && shouldStop_());
+    bool wantShot = !config_.screenshotPath.empty() && !shotTaken_ &&
+                    (config_.screenshotFrame == world_->frameCount() || (config_.screenshotFrame < 0 && lastFrame));
+    if (!config_.headless || wantShot) RenderFrame();
+    if (wantShot) {
+        shotTaken_ = true;
+        if (!SaveScreenshot(config_.screenshotPath)) exitCode_ = 1;
+    }
+    if (!config_.headless) SDL_RenderPresent(renderer_);
+    return !lastFrame;
+}
+
+int App::Run() {
+    while (Step()) {
+    }
+    finished_ = true;
+    if (!config_.screenshotPath.empty() && !shotTaken_) {
+        RenderFrame();
+        if (!SaveScreenshot(config_.screenshotPath)) exitCode_ = 1;
     }
     // Closing the window quits without pause or focus loss first.
     world_->SendApplicationQuit();
+    if (config_.rememberWindow && window_) WindowPlacement::Remember(window_);
     Prefs::Save();
-    return exitCode;
+    return exitCode_;
 }
 
 } // namespace Lumora::Engine

@@ -2,6 +2,15 @@
 // The app shell: a window (or, headless, an offscreen software surface), the
 // frame loop around World::Tick, window events mapped to app events, and PNG
 // screenshots of what the player sees.
+//
+// The desktop window: F11 or Alt+Enter toggles fullscreen at the desktop's
+// resolution; its size, position and fullscreen state come back next run
+// (WindowPlacement.h); a resize reports the new pixel size to Input before the
+// next frame, so the interface and the camera lay out for the new aspect.
+// Minimised or unfocused, the app goes to the background as a phone app does:
+// the world hears OnApplicationPause / OnApplicationFocus (the game saves),
+// preferences are written, and no frame runs and no sound plays until it
+// comes back (the music position stands still meanwhile).
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +20,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace Lumora::Engine {
 
@@ -22,6 +32,11 @@ struct AppConfig {
     double seconds = -1;                // stop after this much game time (-1: no limit)
     std::string screenshotPath;         // save a PNG of this frame...
     long long screenshotFrame = -1;     // ...at this frame (-1: the last one)
+    bool rememberWindow = true;         // window size, position and fullscreen in the preferences
+    bool pauseInBackground = true;      // minimised or unfocused: no frames, no sound
+    // Accept SDL's offscreen and dummy video drivers as a display (tests drive a
+    // real window through them); otherwise they count as no display.
+    bool allowVirtualVideo = false;
 };
 
 class App {
@@ -50,9 +65,23 @@ public:
     bool SaveScreenshot(const std::string& path);
     void RenderFrame();
 
+    // One frame: events, then (unless in the background) the world's tick and
+    // the drawing. False once the run is over; Run calls it until then.
+    bool Step();
+
+    // The window icon; SDL copies the pixels, the caller keeps the surface.
+    void SetIcon(SDL_Surface* icon);
+    SDL_Window* Window() const { return window_; }
+    bool ToggleFullscreen();
+    bool IsFullscreen() const;
+    // Minimised or unfocused with pauseInBackground: frames are held.
+    bool InBackground() const { return minimised_ || (config_.pauseInBackground && !focused_); }
+
 private:
     void PumpEvents();
     void UpdatePixelSize();
+    void HandleWindowEvent(const SDL_Event& e);
+    void SetBackground(bool minimised, bool focused);
 
     AppConfig config_;
     std::unique_ptr<World> world_;
@@ -62,6 +91,10 @@ private:
     int pixelW_ = 0, pixelH_ = 0;
     bool sdlVideo_ = false;
     bool quitting_ = false;
+    bool minimised_ = false, focused_ = true;
+    bool shotTaken_ = false, finished_ = false;
+    int exitCode_ = 0;
+    unsigned long long lastCounter_ = 0;
     std::function<void(long long)> beforeTick_;
     std::function<void(SDL_Renderer*, int, int)> draw_;
     std::function<bool()> shouldStop_;

@@ -171,9 +171,32 @@ void AudioSystem::UnloadClips() {
     clips_.clear();
 }
 
+void AudioSystem::SetSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    auto now = std::chrono::steady_clock::now();
+    if (suspended) suspendedAt_ = now;
+    else suspendedFor_ += now - suspendedAt_;
+    if (backend_ != AudioBackend::Device) return;
+    // Pause what plays and later resume just that: a source's own pause stays.
+    if (suspended) {
+        heldChannels_.clear();
+        for (int ch = 0; ch < ChannelCount(); ++ch)
+            if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+                Mix_Pause(ch);
+                heldChannels_.push_back(ch);
+            }
+    } else {
+        for (int ch : heldChannels_) Mix_Resume(ch);
+        heldChannels_.clear();
+    }
+}
+
 double AudioSystem::Now(const World& world) const {
-    if (backend_ == AudioBackend::Device)
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+    if (backend_ == AudioBackend::Device) {
+        auto now = suspended_ ? suspendedAt_ : std::chrono::steady_clock::now();
+        return std::chrono::duration<double>(now - epoch_ - suspendedFor_).count();
+    }
     return world.unscaledTime();
 }
 

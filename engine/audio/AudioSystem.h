@@ -64,6 +64,13 @@ public:
     void SetMuted(bool muted);
     bool Muted() const { return muted_; }
 
+    // Holds the whole output (the app in the background) without touching any
+    // source's own pause, and stops the device clock meanwhile, so positions
+    // carry on from where they were. Nothing to do in the silent back end,
+    // whose clock is the world's.
+    void SetSuspended(bool suspended);
+    bool Suspended() const { return suspended_; }
+
     // Mixing channels allocated on the device (0 in the silent back end).
     int ChannelCount() const { return static_cast<int>(owners_.size()); }
 
@@ -110,6 +117,10 @@ private:
     bool muted_ = false;
     std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    bool suspended_ = false;
+    std::chrono::steady_clock::time_point suspendedAt_{};
+    std::chrono::steady_clock::duration suspendedFor_{}; // total time held, off the clock
+    std::vector<int> heldChannels_;                      // paused by SetSuspended
 };
 
 } // namespace Lumora::Engine

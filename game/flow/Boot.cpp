@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <SDL.h>
+
 #include "LumoraVersion.h"
 #include "engine/app/App.h"
 #include "engine/core/Resources.h"
@@ -19,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelTemplates.h"
+#include "game/platform/AppIcon.h"
 #include "game/platform/ChannelBridge.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/ui/ButtonBases.h"
@@ -82,6 +85,11 @@ bool VerifyResources(std::string& error) {
 std::string VersionLabel() { return "v " + std::string(kVersion) + " b" + std::string(kBuildNumber); }
 
 void AttachToApp(App& app) {
+    if (app.Window())
+        if (SDL_Surface* icon = DrawAppIcon(128)) {
+            app.SetIcon(icon);
+            SDL_FreeSurface(icon);
+        }
     app.SetDraw([&app](SDL_Renderer* r, int w, int h) {
         RenderSystem::Draw(r, w, h);
         app.world().System<UISystem>().Draw(r, w, h);

@@ -15,7 +15,8 @@ void RegisterGame();
 // Builds the game scene into the current world: the main camera, the canvas and
 // the game manager, whose start-up opens the menu and starts the music.
 void BuildGameScene();
-// Wires drawing (world, then interface) and the click sound into the app shell.
+// Wires drawing (world, interface, then the focus ring) and the window icon into
+// the app shell.
 void AttachToApp(Engine::App& app);
 
 // True when the resource folder holds what the game cannot start without;

@@ -1,0 +1,195 @@
+// The desktop window through SDL's offscreen video driver: a real window and
+// event queue with no display. Fullscreen toggling, size and position kept
+// between runs, resizes reaching the layout, and the background pause.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/app/WindowPlacement.h"
+#include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
+#include "game/flow/Boot.h"
+#include "game/progress/PlayerData.h"
+#include "support/TempGameData.h"
+
+using namespace Lumora;
+using namespace Lumora::Engine;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    Lumora::Testing::TempGameData data{"window"};
+    void SetUp() override {
+        if (const char* v = std::getenv("SDL_VIDEODRIVER")) savedDriver = v;
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Input::Reset();
+    }
+    void TearDown() override {
+        if (savedDriver) ::setenv("SDL_VIDEODRIVER", savedDriver->c_str(), 1);
+        else ::unsetenv("SDL_VIDEODRIVER");
+        Input::Reset();
+    }
+    static AppConfig Config(long long frames = 3) {
+        AppConfig c;
+        c.width = 540;
+        c.height = 960;
+        c.frames = frames;
+        c.allowVirtualVideo = true;
+        return c;
+    }
+    // Opens the app or skips when this SDL has no offscreen driver.
+    static bool Open(App& app) {
+        std::string error;
+        if (app.Init(error)) return true;
+        ADD_FAILURE() << error;
+        return false;
+    }
+    static void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+    static void PushWindowEvent(App& app, Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(app.Window());
+        SDL_PushEvent(&e);
+    }
+    std::optional<std::string> savedDriver;
+};
+
+TEST_F(WindowTest, F11AndAltEnterToggleFullscreenAndTheGameNeverSeesThem) {
+    App app(Config());
+    ASSERT_TRUE(Open(app));
+    EXPECT_FALSE(app.IsFullscreen());
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool fullscreen;
+    };
+    for (const Case& c : {Case{SDLK_F11, KMOD_NONE, true}, Case{SDLK_F11, KMOD_NONE, false},
+                          Case{SDLK_RETURN, KMOD_LALT, true}, Case{SDLK_RETURN, KMOD_RALT, false},
+                          Case{SDLK_RETURN, KMOD_NONE, false}}) {
+        PushKey(c.key, c.mod);
+        app.Step();
+        EXPECT_EQ(app.IsFullscreen(), c.fullscreen) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+        EXPECT_EQ(Prefs::GetInt(WindowPlacement::kFullscreenKey), c.fullscreen ? 1 : 0);
+        // Alt+Enter is the shell's; a plain Enter is the game's confirm key.
+        EXPECT_EQ(Input::GetKeyDown(Key::Return), c.key == SDLK_RETURN && c.mod == KMOD_NONE);
+    }
+}
+
+TEST_F(WindowTest, SizePositionAndFullscreenComeBackNextRun) {
+    {
+        App first(Config());
+        ASSERT_TRUE(Open(first));
+        SDL_SetWindowSize(first.Window(), 700, 500);
+        SDL_SetWindowPosition(first.Window(), 40, 30);
+        first.Run(); // quitting writes the preferences
+    }
+    ASSERT_TRUE(Files::Exists(Prefs::kFileName));
+    Prefs::Reload(); // what is on disk, not what is in memory
+    {
+        App second(Config());
+        ASSERT_TRUE(Open(second));
+        int w = 0, h = 0, x = 0, y = 0;
+        SDL_GetWindowSize(second.Window(), &w, &h);
+        SDL_GetWindowPosition(second.Window(), &x, &y);
+        EXPECT_EQ(w, 700);
+        EXPECT_EQ(h, 500);
+        EXPECT_EQ(x, 40);
+        EXPECT_EQ(y, 30);
+        PushKey(SDLK_F11);
+        second.Run();
+    }
+    Prefs::Reload();
+    {
+        App third(Config());
+        ASSERT_TRUE(Open(third));
+        EXPECT_TRUE(third.IsFullscreen()) << "fullscreen is kept too";
+        PushKey(SDLK_F11);
+        third.Step();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(third.Window(), &w, &h);
+        EXPECT_EQ(w, 700) << "leaving fullscreen returns to the plain size";
+        EXPECT_EQ(h, 500);
+    }
+}
+
+TEST_F(WindowTest, AStoredPlacementOffEveryDisplayOpensCentredAndAHugeSizeIsClamped) {
+    Prefs::SetInt(WindowPlacement::kXKey, -50000);
+    Prefs::SetInt(WindowPlacement::kYKey, 90000);
+    Prefs::SetInt(WindowPlacement::kWidthKey, 100000);
+    Prefs::SetInt(WindowPlacement::kHeightKey, 3);
+    App app(Config());
+    ASSERT_TRUE(Open(app));
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(app.Window(), &w, &h);
+    SDL_GetWindowPosition(app.Window(), &x, &y);
+    EXPECT_LE(w, display.w);
+    EXPECT_EQ(h, WindowPlacement::kMinSize);
+    SDL_Point centre{x + w / 2, y + h / 2};
+    EXPECT_TRUE(SDL_PointInRect(&centre, &display)) << "at " << x << "," << y;
+}
+
+TEST_F(WindowTest, AResizeReachesTheLayoutBeforeTheNextFrame) {
+    App app(Config(100));
+    ASSERT_TRUE(Open(app));
+    RegisterGame();
+    AttachToApp(app);
+    app.world().LoadSceneNow(kGameScene);
+    app.Step();
+    EXPECT_EQ(Input::ScreenSize().x, 540);
+    SDL_SetWindowSize(app.Window(), 1000, 600);
+    app.Step();
+    EXPECT_EQ(Input::ScreenSize().x, 1000);
+    EXPECT_EQ(Input::ScreenSize().y, 600);
+    EXPECT_EQ(app.PixelWidth(), 1000);
+}
+
+TEST_F(WindowTest, LosingFocusOrMinimisingPausesTheGameAndSavesUntilItComesBack) {
+    struct Case {
+        Uint8 away, back;
+    };
+    for (const Case& c : {Case{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                          Case{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}}) {
+        Lumora::Testing::TempGameData fresh{"away"};
+        App app(Config(1000));
+        ASSERT_TRUE(Open(app));
+        RegisterGame();
+        AttachToApp(app);
+        app.world().LoadSceneNow(kGameScene);
+        for (int i = 0; i < 5; ++i) app.Step();
+        ASSERT_FALSE(Files::Exists(Data::PlayerData::filePath)) << "nothing saved yet";
+        long long frames = app.world().frameCount();
+        double time = app.world().unscaledTime();
+        PushWindowEvent(app, c.away);
+        app.Step();
+        EXPECT_TRUE(app.InBackground());
+        EXPECT_TRUE(Files::Exists(Data::PlayerData::filePath)) << "the game saved on the way out";
+        EXPECT_TRUE(Files::Exists(Prefs::kFileName)) << "and the preferences";
+        for (int i = 0; i < 3; ++i) app.Step(); // each waits a little for events
+        EXPECT_EQ(app.world().frameCount(), frames) << "no frame runs in the background";
+        PushWindowEvent(app, c.back);
+        app.Step();
+        EXPECT_FALSE(app.InBackground());
+        EXPECT_EQ(app.world().frameCount(), frames + 1);
+        EXPECT_LT(app.world().unscaledTime() - time, 0.2) << "the time away is not game time";
+    }
+}
+
+} // namespace
