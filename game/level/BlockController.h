@@ -132,8 +132,6 @@ public:
 
     // Raised whenever the lit flag changes and once more by every lit refresh.
     Data::ValueChangedEvent OnLitStateChanged;
-    // The win checker's subscription to OnLitStateChanged (0: none yet).
-    int winCheckerSubscription = 0;
 
     // ---- properties ----
     Engine::Rigidbody2D* rb2d();
@@ -197,7 +195,6 @@ public:
     // The orbit about the pivot (frame time, from the first touch on).
     void Update() override;
     void LateUpdate() override;
-    void OnDestroy() override;
     void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
     void OnCollisionExit2D(const Engine::Collision2D& collision) override;
     void OnTriggerEnter2D(Engine::Collider2D& other) override;
@@ -228,9 +225,8 @@ private:
     void BuildGlow(const BlockGeometry& g);
 
     Engine::Handle<Engine::Rigidbody2D> _rb2d;
-    // Bodies at the other end of the block's joints. The engine has no joints,
-    // so this stays empty; the joint-group lighting is kept for when it has.
-    std::vector<Engine::Handle<Engine::Rigidbody2D>> joints;
+    // Blocks lit together with this one (joint partners). The engine has no
+    // joints, so nothing fills it today; the group lighting stays for when it has.
     std::vector<Engine::Handle<BlockController>> connectedBlocks;
     bool isMoving = false;
     bool isExplosionPart = false;
@@ -240,8 +236,9 @@ private:
     bool hasGivenPointsToPlayer = false;
     bool _isLit = false;
     std::vector<Engine::Handle<BlockController>> collisionStayBlocks;
-    int tutorialIdx = 0; // not used
-    std::vector<std::pair<Engine::Handle<BlockController>, int>> connectedSubscriptions;
+    // The win checker's subscription to OnLitStateChanged (0: none yet).
+    friend class WinConditionChecker;
+    int _winCheckerSubscription = 0;
     Engine::Vec2 restPosition{};
     float restRotation = 0;
     bool hasRest = false;

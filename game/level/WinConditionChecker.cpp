@@ -27,8 +27,8 @@ void WinConditionChecker::Add(BlockController* block) {
     if (!block) return;
     // One subscription per block: a part registered by the level and again by
     // itself must not count its changes twice.
-    if (block->winCheckerSubscription != 0) return;
-    block->winCheckerSubscription = block->OnLitStateChanged.Add([] { OnLitStateChanged(); });
+    if (block->_winCheckerSubscription != 0) return;
+    block->_winCheckerSubscription = block->OnLitStateChanged.Add([] { OnLitStateChanged(); });
 }
 
 void WinConditionChecker::OnLitStateChanged() {

@@ -1,0 +1,81 @@
+// Straight motion and spin, and the spring that holds a dynamic block to its place.
+#include "game/level/BlockController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+#include "game/audio/ArpeggioPlayer.h"
+#include "game/audio/HapticFeedback.h"
+#include "game/effects/ObjectPool.h"
+#include "game/level/BlockSupport.h"
+#include "game/level/EffectorController.h"
+#include "game/level/GameLevel.h"
+#include "game/level/LevelBall.h"
+#include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
+#include "game/level/PlayerDummy.h"
+#include "game/level/PlayerLitArea.h"
+#include "game/level/PrefabAssets.h"
+#include "game/level/RecordMirror.h"
+#include "game/level/SpriteAssets.h"
+#include "game/level/WinConditionChecker.h"
+#include "game/shared/GameSettings.h"
+
+namespace Lumora::Game {
+
+using namespace Engine;
+using Data::GameSettings;
+using Data::PrefabAssets;
+using Data::SpriteAssets;
+
+namespace {
+
+// How firmly a dynamic block is held to its place: a spring of this natural
+// frequency (Hz) with this damping ratio. A landing ball pushes the block a few
+// hundredths of a unit; it settles back within a fraction of a second.
+constexpr float kRestFrequency = 3.0f;
+constexpr float kRestDamping = 0.9f;
+
+} // namespace
+
+// Straight motion and spin run from the first touch on. A kinematic block is
+// moved by sweeps; a dynamic one follows its moving place through its velocity,
+// with a damped spring that pulls it back there after a push.
+void BlockController::FixedUpdate() {
+    Rigidbody2D* rb = rb2d();
+    if (!rb) return;
+    float dt = Time::fixedDeltaTime();
+    Vec2 v{};
+    float spin = 0;
+    if (isMoving && useMove) {
+        v = direction;
+        if (localDirection) v = gameObject().Up() * direction.y + gameObject().Right() * direction.x;
+    }
+    if (isMoving && useRotation) spin = rotateSpeed;
+    // An orbiting block is moved by its orbit alone (Update).
+    if (usePivotRotation) return;
+    if (rb->IsKinematic()) {
+        if (v != Vec2{}) rb->MovePosition(rb->Position() + v * dt);
+        if (spin != 0) rb->MoveRotation(rb->Rotation() + spin * dt);
+        return;
+    }
+    // Parts of a burst fly free; nothing holds them to where they were cut.
+    if (!rb->IsDynamic() || !hasRest || isExplosionPart) return;
+    restPosition += v * dt;
+    restRotation += spin * dt;
+    const float w = 2 * kPi * kRestFrequency;
+    Vec2 rel = rb->Velocity() - v;
+    rel += ((restPosition - rb->Position()) * (w * w) - rel * (2 * kRestDamping * w)) * dt;
+    rb->SetVelocity(v + rel);
+    float relAv = rb->AngularVelocity() - spin;
+    relAv += (Mathf::DeltaAngle(rb->Rotation(), restRotation) * (w * w) - relAv * (2 * kRestDamping * w)) * dt;
+    rb->SetAngularVelocity(spin + relAv);
+}
+
+} // namespace Lumora::Game

@@ -1,0 +1,147 @@
+// A block and its level record, both ways.
+#include "game/level/BlockController.h"
+
+#include <algorithm>
+#include <tuple>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Sprite.h"
+#include "game/audio/ArpeggioPlayer.h"
+#include "game/audio/HapticFeedback.h"
+#include "game/effects/ObjectPool.h"
+#include "game/level/BlockSupport.h"
+#include "game/level/EffectorController.h"
+#include "game/level/GameLevel.h"
+#include "game/level/LevelBall.h"
+#include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
+#include "game/level/PlayerDummy.h"
+#include "game/level/PlayerLitArea.h"
+#include "game/level/PrefabAssets.h"
+#include "game/level/RecordMirror.h"
+#include "game/level/SpriteAssets.h"
+#include "game/level/WinConditionChecker.h"
+#include "game/shared/GameSettings.h"
+
+namespace Lumora::Game {
+
+using namespace Engine;
+using Data::GameSettings;
+using Data::PrefabAssets;
+using Data::SpriteAssets;
+
+using namespace BlockSupport;
+
+namespace {
+
+// A field a block shares with its record: Load copies record -> block, SaveBlock
+// block -> record. Spikes, points, pivot and pose need more than a copy and are
+// handled beside the table.
+template <class T>
+struct Mirrored {
+    T BlockData::*record;
+    T BlockController::*block;
+};
+
+const auto kMirroredFields = std::make_tuple(
+    Mirrored{&BlockData::colorIdx, &BlockController::colorIdx},
+    Mirrored{&BlockData::mustBeListToWin, &BlockController::mustBeListToWin},
+    Mirrored{&BlockData::isKinematic, &BlockController::isKinematic},
+    Mirrored{&BlockData::shape, &BlockController::shape},
+    Mirrored{&BlockData::circleRadius, &BlockController::circleRadius},
+    Mirrored{&BlockData::boxSize, &BlockController::boxSize},
+    Mirrored{&BlockData::useEffector, &BlockController::useEffector},
+    Mirrored{&BlockData::effectorRadius, &BlockController::effectorRadius},
+    Mirrored{&BlockData::effectorPower, &BlockController::effectorPower},
+    Mirrored{&BlockData::useMove, &BlockController::useMove},
+    Mirrored{&BlockData::direction, &BlockController::direction},
+    Mirrored{&BlockData::localDirection, &BlockController::localDirection},
+    Mirrored{&BlockData::useRotation, &BlockController::useRotation},
+    Mirrored{&BlockData::rotateSpeed, &BlockController::rotateSpeed},
+    Mirrored{&BlockData::usePivotRotation, &BlockController::usePivotRotation},
+    Mirrored{&BlockData::pivotRotateSpeed, &BlockController::pivotRotationSpeed},
+    Mirrored{&BlockData::useExplode, &BlockController::useExplode},
+    Mirrored{&BlockData::showTutorialtext, &BlockController::showTutorialText},
+    Mirrored{&BlockData::tutorialText, &BlockController::tutorialText},
+    Mirrored{&BlockData::tutorialFontSize, &BlockController::tutorialFontSize},
+    Mirrored{&BlockData::tutorialTextOffset, &BlockController::tutorialTextOffset},
+    Mirrored{&BlockData::tutorialTextPivot, &BlockController::tutorialTextPivot},
+    Mirrored{&BlockData::tutorialImage, &BlockController::tutorialImage},
+    Mirrored{&BlockData::tutorialEffect, &BlockController::tutorialEffect},
+    Mirrored{&BlockData::doNotRevive, &BlockController::doNotRevive}
+);
+
+template <class F>
+void ForEachMirrored(F&& f) {
+    std::apply([&](const auto&... field) { (f(field), ...); }, kMirroredFields);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- loading
+
+void BlockController::Load(const BlockData& record) {
+    // A rotation that turns the plane over shows the block mirrored.
+    const MirroredBlock seen = record.rotation.MirrorsPlane() ? MirrorAcrossLocalX(record) : MirroredBlock{record, 0};
+    const BlockData& b = seen.record;
+    gameObject().name = b.ObjectName();
+    gameObject().SetLocalPosition(b.position);
+    gameObject().SetLocalRotation(b.RotationZ() + seen.extraTurn);
+    ForEachMirrored([&](const auto& field) { this->*field.block = b.*field.record; });
+
+    // Copies without strips: the rebuild makes fresh ones.
+    bool clamped = false;
+    for (auto [mine, rec] : {std::pair{&topSpikes, &b.topSpikes}, std::pair{&botSpikes, &b.botSpikes},
+                             std::pair{&leftSpikes, &b.leftSpikes}, std::pair{&rightSpikes, &b.rightSpikes}}) {
+        if (SpikeController* old = mine->spikes.Get()) Destroy(&old->gameObject());
+        *mine = SpikeSetup(*rec);
+        clamped = ValidateSpikeRanges(*mine) || clamped;
+    }
+    if (clamped)
+        Log::Warning("Block " + gameObject().name + ": spike range outside 0..1 or inverted, clamped");
+
+    ValidateEntireBlock();
+    if (shape == ShapeType::Polygon && shapeMesh) {
+        std::vector<Vec3> pts;
+        for (Vec2 p : b.polygonPoints) pts.emplace_back(p, 0.f);
+        shapeMesh->SetPoints(pts);
+    }
+    if (useExplode && explodeController) {
+        std::vector<Vec2> burstPoints = b.explodePoints;
+        SanitiseBurstPoints(burstPoints);
+        explodeController->SetPoints(burstPoints);
+    }
+    ToggleEffector(false);
+    ValidateEntireBlock();
+    if (usePivotRotation && pivotRotator) {
+        if (GameObject* p = pivotRotator->pivot.Get()) p->SetLocalPosition(b.pivotPos.xy());
+        pivotRotator->Refresh();
+    }
+    restPosition = gameObject().Position();
+    restRotation = gameObject().Rotation();
+}
+
+BlockController::BlockData BlockController::SaveBlock() {
+    BlockData b;
+    b.name = gameObject().name;
+    b.position = gameObject().LocalPosition();
+    b.rotation = Quat::FromZDegrees(gameObject().Rotation());
+    ForEachMirrored([&](const auto& field) { b.*field.record = this->*field.block; });
+    if (shape == ShapeType::Polygon && shapeMesh)
+        for (const Vec3& p : shapeMesh->GetPolygonPoints()) b.polygonPoints.push_back(p.xy());
+    if (usePivotRotation && pivotRotator) b.pivotPos = pivotRotator->pivotPosition;
+    b.topSpikes = topSpikes.Record();
+    b.botSpikes = botSpikes.Record();
+    b.leftSpikes = leftSpikes.Record();
+    b.rightSpikes = rightSpikes.Record();
+    if (useExplode && explodeController)
+        for (auto& e : explodeController->GetEdges()) b.explodePoints.push_back(e.start);
+    return b;
+}
+
+} // namespace Lumora::Game
