@@ -13,6 +13,11 @@
 // push of the ball makes it give a little and settle back, never drift away or
 // fall out of the level. Kinematic blocks (record flag, or pivot orbit) move only
 // by their own motion.
+//
+// One file per concern: BlockController.cpp (life cycle, contacts),
+// BlockRecord.cpp (the record both ways), BlockRebuild.cpp, BlockLook.cpp,
+// BlockLighting.cpp, BlockMotion.cpp, BlockSpikes.cpp, BlockBurst.cpp,
+// BlockOrbit.cpp.
 #include <array>
 #include <memory>
 #include <optional>

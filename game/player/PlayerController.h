@@ -7,6 +7,10 @@
 // radius 0.5 (landing puts its centre 0.5 units off the surface). While it rides,
 // its own body stops simulating and its collider is off; the dummy body
 // (PlayerDummy) rides along to catch spikes and collectibles.
+//
+// One file per concern: PlayerController.cpp (life cycle, the entrance),
+// PlayerInput.cpp, PlayerJump.cpp, PlayerLanding.cpp, PlayerDeath.cpp,
+// PlayerRevive.cpp, PlayerCollectibles.cpp.
 #include <functional>
 #include <string>
 #include <vector>
