@@ -14,34 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphics.h"
 
 namespace Lumora::Engine {
 
-// A list of listeners with ids, for events the interface raises.
+// Events the interface raises.
 template <class... Args>
-class UIEvent {
-public:
-    int Add(std::function<void(Args...)> f) {
-        _listeners.emplace_back(_next, std::move(f));
-        return _next++;
-    }
-    void Remove(int id) {
-        std::erase_if(_listeners, [id](const auto& l) { return l.first == id; });
-    }
-    void Clear() { _listeners.clear(); }
-    size_t Count() const { return _listeners.size(); }
-    void Invoke(Args... args) const {
-        auto copy = _listeners;
-        for (auto& [id, f] : copy)
-            if (f) f(args...);
-    }
-
-private:
-    std::vector<std::pair<int, std::function<void(Args...)>>> _listeners;
-    int _next = 1;
-};
+using UIEvent = Event<Args...>;
 
 class UISelectable : public Component {
 public:
