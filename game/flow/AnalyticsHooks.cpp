@@ -1,13 +1,9 @@
 #include "game/flow/AnalyticsHooks.h"
 
-#include <memory>
-
 #include "engine/core/World.h"
-#include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/Selectable.h"
-#include "game/analytics/AnalyticsSink.h"
-#include "game/analytics/JsonLinesSink.h"
+#include "game/analytics/LocalLog.h"
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
 #include "game/player/PlayerController.h"
@@ -17,27 +13,21 @@
 namespace Lumora::AnalyticsHooks {
 
 using namespace Engine;
-using Analytics::AnalyticsChannel;
-using Analytics::JsonLinesSink;
 using Analytics::SendDeltaEvent;
 
 namespace {
 
 int clickListener = 0;
-bool localLog = false;
 
 // The screen a control belongs to: the canvas's panel or popup above it, else
 // its topmost parent. A click walks a few parents and a dozen screens.
 std::string ScreenOf(const GameObject& go) {
     auto* canvas = UI::CanvasController::instance.Get();
-    const GameObject* at = &go;
-    for (; at; at = at->Parent()) {
-        if (!canvas) continue;
-        for (const auto* list : {&canvas->panels, &canvas->popups})
-            for (auto& screen : *list)
-                if (screen.Get() == at) return at->name;
-        if (!at->Parent()) break;
-    }
+    if (canvas)
+        for (const GameObject* at = &go; at; at = at->Parent())
+            for (const auto* list : {&canvas->panels, &canvas->popups})
+                for (auto& screen : *list)
+                    if (screen.Get() == at) return at->name;
     const GameObject* top = &go;
     while (top->Parent()) top = top->Parent();
     return top->name;
@@ -46,12 +36,6 @@ std::string ScreenOf(const GameObject& go) {
 void OnClick(UISelectable& s) {
     const char* type = dynamic_cast<UIToggle*>(&s) ? "toggle" : "button";
     SendDeltaEvent::uiInteraction("click", type, ScreenOf(s.gameObject()), s.gameObject().name, -1);
-}
-
-void ApplyLocalLog(bool on) {
-    localLog = on;
-    if (on) AnalyticsChannel::SetSink(std::make_unique<JsonLinesSink>(Files::DataDir() / JsonLinesSink::kFileName));
-    else AnalyticsChannel::SetSink(nullptr);
 }
 
 } // namespace
@@ -85,14 +69,7 @@ void Install(bool localLogFromCommandLine) {
     SendDeltaEvent::contextSource = &CurrentContext;
     if (clickListener) UISelectable::anyClick.Remove(clickListener);
     clickListener = UISelectable::anyClick.Add(&OnClick);
-    ApplyLocalLog(localLogFromCommandLine || Prefs::GetInt(kLocalLogPref, 0) == 1);
+    Analytics::LocalLog::Start(localLogFromCommandLine);
 }
-
-void SetLocalLog(bool on) {
-    Prefs::SetInt(kLocalLogPref, on ? 1 : 0);
-    if (on != localLog) ApplyLocalLog(on);
-}
-
-bool LocalLogOn() { return localLog; }
 
 } // namespace Lumora::AnalyticsHooks

@@ -12,7 +12,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
 #include "game/analytics/JsonLinesSink.h"
+#include "game/analytics/LocalLog.h"
 #include "support/TempGameData.h"
 
 namespace Lumora {
@@ -187,6 +189,36 @@ TEST_F(EventLogTest, AFileThatCannotBeOpenedLogsOnceAndDropsEvents) {
         EXPECT_EQ(log.Count("switched off"), 1) << c.what;
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.path.string())) << c.what;
     }
+}
+
+// The switch: the command line or the remembered toggle turns the log on; the
+// toggle applies at once and is kept for the next run.
+TEST_F(EventLogTest, TheLocalLogFollowsTheCommandLineAndTheToggle) {
+    using Analytics::LocalLog;
+    auto isLog = [] { return dynamic_cast<JsonLinesSink*>(&AnalyticsChannel::Sink()) != nullptr; };
+    LocalLog::Start(false);
+    EXPECT_FALSE(LocalLog::IsOn());
+    EXPECT_FALSE(isLog());
+    LocalLog::Start(true);
+    EXPECT_TRUE(isLog());
+    AnalyticsChannel::Deliver("missionStarted", Sample(1));
+    EXPECT_EQ(ReadEventLog(file).size(), 1u) << "into the data folder's analytics.jsonl";
+
+    LocalLog::Set(false);
+    EXPECT_FALSE(isLog());
+    AnalyticsChannel::Deliver("missionStarted", Sample(2));
+    EXPECT_EQ(ReadEventLog(file).size(), 1u);
+    EXPECT_EQ(Engine::Prefs::GetInt(LocalLog::kPref), 0);
+
+    LocalLog::Set(true);
+    Engine::Prefs::Reload(); // the next run
+    LocalLog::Start(false);
+    EXPECT_TRUE(LocalLog::IsOn());
+    AnalyticsChannel::Deliver("missionStarted", Sample(3));
+    auto events = ReadEventLog(file);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].seq, 2u);
+    LocalLog::Set(false);
 }
 
 // A channel that throws is caught at the channel, named in the log, and the
