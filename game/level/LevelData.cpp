@@ -1,5 +1,7 @@
 #include "game/level/LevelData.h"
 
+#include <tuple>
+
 #include "engine/core/Log.h"
 
 namespace Lumora::Game {
@@ -23,160 +25,102 @@ void ReadValue(const Json& j, SpikeSetup& v) {
     Field(j, "minRange", v.minRange);
 }
 
-void ReadValue(const Json& j, BlockData& v) {
-    JsonFields::RequireObject(j);
-    Field(j, "name", v.name);
-    Field(j, "position", v.position);
-    Field(j, "rotation", v.rotation);
-    Field(j, "colorIdx", v.colorIdx);
-    Field(j, "mustBeListToWin", v.mustBeListToWin);
-    Field(j, "isKinematic", v.isKinematic);
-    Field(j, "shape", v.shape);
-    Field(j, "circleRadius", v.circleRadius);
-    Field(j, "boxSize", v.boxSize);
-    Field(j, "polygonPoints", v.polygonPoints);
-    Field(j, "useEffector", v.useEffector);
-    Field(j, "effectorRadius", v.effectorRadius);
-    Field(j, "effectorPower", v.effectorPower);
-    Field(j, "useMove", v.useMove);
-    Field(j, "direction", v.direction);
-    Field(j, "localDirection", v.localDirection);
-    Field(j, "useRotation", v.useRotation);
-    Field(j, "rotateSpeed", v.rotateSpeed);
-    Field(j, "usePivotRotation", v.usePivotRotation);
-    Field(j, "pivotRotateSpeed", v.pivotRotateSpeed);
-    Field(j, "pivotPos", v.pivotPos);
-    Field(j, "topSpikes", v.topSpikes);
-    Field(j, "botSpikes", v.botSpikes);
-    Field(j, "leftSpikes", v.leftSpikes);
-    Field(j, "rightSpikes", v.rightSpikes);
-    Field(j, "useExplode", v.useExplode);
-    Field(j, "explodePoints", v.explodePoints);
-    Field(j, "showTutorialtext", v.showTutorialtext);
-    Field(j, "tutorialText", v.tutorialText);
-    Field(j, "tutorialFontSize", v.tutorialFontSize);
-    Field(j, "tutorialTextOffset", v.tutorialTextOffset);
-    Field(j, "tutorialTextPivot", v.tutorialTextPivot);
-    Field(j, "tutorialImage", v.tutorialImage);
-    Field(j, "tutorialEffect", v.tutorialEffect);
-    Field(j, "doNotRevive", v.doNotRevive);
+constexpr auto Members(JsonFields::Tag<BlockData>) {
+    using JsonFields::Member;
+    using R = BlockData;
+    return std::make_tuple(
+        Member("name", &R::name),
+        Member("position", &R::position),
+        Member("rotation", &R::rotation),
+        Member("colorIdx", &R::colorIdx),
+        Member("mustBeListToWin", &R::mustBeListToWin),
+        Member("isKinematic", &R::isKinematic),
+        Member("shape", &R::shape),
+        Member("circleRadius", &R::circleRadius),
+        Member("boxSize", &R::boxSize),
+        Member("polygonPoints", &R::polygonPoints),
+        Member("useEffector", &R::useEffector),
+        Member("effectorRadius", &R::effectorRadius),
+        Member("effectorPower", &R::effectorPower),
+        Member("useMove", &R::useMove),
+        Member("direction", &R::direction),
+        Member("localDirection", &R::localDirection),
+        Member("useRotation", &R::useRotation),
+        Member("rotateSpeed", &R::rotateSpeed),
+        Member("usePivotRotation", &R::usePivotRotation),
+        Member("pivotRotateSpeed", &R::pivotRotateSpeed),
+        Member("pivotPos", &R::pivotPos),
+        Member("topSpikes", &R::topSpikes),
+        Member("botSpikes", &R::botSpikes),
+        Member("leftSpikes", &R::leftSpikes),
+        Member("rightSpikes", &R::rightSpikes),
+        Member("useExplode", &R::useExplode),
+        Member("explodePoints", &R::explodePoints),
+        Member("showTutorialtext", &R::showTutorialtext),
+        Member("tutorialText", &R::tutorialText),
+        Member("tutorialFontSize", &R::tutorialFontSize),
+        Member("tutorialTextOffset", &R::tutorialTextOffset),
+        Member("tutorialTextPivot", &R::tutorialTextPivot),
+        Member("tutorialImage", &R::tutorialImage),
+        Member("tutorialEffect", &R::tutorialEffect),
+        Member("doNotRevive", &R::doNotRevive));
 }
 
-void ReadValue(const Json& j, WallData& v) {
-    JsonFields::RequireObject(j);
-    Field(j, "name", v.name);
-    Field(j, "position", v.position);
-    Field(j, "rotation", v.rotation);
-    Field(j, "size", v.size);
-    Field(j, "disableOnJump", v.disableOnJump);
+void ReadValue(const Json& j, BlockData& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<WallData>) {
+    using JsonFields::Member;
+    using R = WallData;
+    return std::make_tuple(
+        Member("name", &R::name),
+        Member("position", &R::position),
+        Member("rotation", &R::rotation),
+        Member("size", &R::size),
+        Member("disableOnJump", &R::disableOnJump));
 }
 
-void ReadValue(const Json& j, ReviveZoneData& v) {
-    JsonFields::RequireObject(j);
-    Field(j, "name", v.name);
-    Field(j, "positions", v.positions);
-    Field(j, "mode", v.mode);
-    Field(j, "safeSpotPosition", v.safeSpotPosition);
+void ReadValue(const Json& j, WallData& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<ReviveZoneData>) {
+    using JsonFields::Member;
+    using R = ReviveZoneData;
+    return std::make_tuple(
+        Member("name", &R::name),
+        Member("positions", &R::positions),
+        Member("mode", &R::mode),
+        Member("safeSpotPosition", &R::safeSpotPosition));
 }
 
-void ReadValue(const Json& j, GameLevelData& v) {
-    JsonFields::RequireObject(j);
-    Field(j, "uid", v.uid);
-    Field(j, "version", v.version);
-    Field(j, "player", v.player);
-    Field(j, "jumps1Star", v.jumps1Star);
-    Field(j, "jumps2Star", v.jumps2Star);
-    Field(j, "blockData", v.blockData);
-    Field(j, "wallData", v.wallData);
-    Field(j, "starData", v.starData);
-    Field(j, "noReviveZonesData", v.noReviveZonesData);
+void ReadValue(const Json& j, ReviveZoneData& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameLevelData>) {
+    using JsonFields::Member;
+    using R = GameLevelData;
+    return std::make_tuple(
+        Member("uid", &R::uid),
+        Member("version", &R::version),
+        Member("player", &R::player),
+        Member("jumps1Star", &R::jumps1Star),
+        Member("jumps2Star", &R::jumps2Star),
+        Member("blockData", &R::blockData),
+        Member("wallData", &R::wallData),
+        Member("starData", &R::starData),
+        Member("noReviveZonesData", &R::noReviveZonesData));
 }
 
-namespace {
-OJson NameValue(const std::optional<std::string>& name) { return name ? OJson(*name) : OJson(nullptr); }
-} // namespace
+void ReadValue(const Json& j, GameLevelData& v) { JsonFields::ReadMembers(j, v); }
 
 OJson ToJson(const SpikeSetup& v) {
     return OJson{{"useSpikes", v.useSpikes}, {"maxRange", FloatValue(v.maxRange)}, {"minRange", FloatValue(v.minRange)}};
 }
 
-OJson ToJson(const BlockData& v) {
-    using JsonFields::EnumValue;
-    using JsonFields::ToJson;
-    using JsonFields::ToJsonList;
-    OJson j;
-    j["name"] = NameValue(v.name);
-    j["position"] = ToJson(v.position);
-    j["rotation"] = ToJson(v.rotation);
-    j["colorIdx"] = v.colorIdx;
-    j["mustBeListToWin"] = v.mustBeListToWin;
-    j["isKinematic"] = v.isKinematic;
-    j["shape"] = EnumValue(v.shape);
-    j["circleRadius"] = FloatValue(v.circleRadius);
-    j["boxSize"] = ToJson(v.boxSize);
-    j["polygonPoints"] = ToJsonList(v.polygonPoints);
-    j["useEffector"] = v.useEffector;
-    j["effectorRadius"] = FloatValue(v.effectorRadius);
-    j["effectorPower"] = FloatValue(v.effectorPower);
-    j["useMove"] = v.useMove;
-    j["direction"] = ToJson(v.direction);
-    j["localDirection"] = v.localDirection;
-    j["useRotation"] = v.useRotation;
-    j["rotateSpeed"] = FloatValue(v.rotateSpeed);
-    j["usePivotRotation"] = v.usePivotRotation;
-    j["pivotRotateSpeed"] = FloatValue(v.pivotRotateSpeed);
-    j["pivotPos"] = ToJson(v.pivotPos);
-    j["topSpikes"] = Game::ToJson(v.topSpikes);
-    j["botSpikes"] = Game::ToJson(v.botSpikes);
-    j["leftSpikes"] = Game::ToJson(v.leftSpikes);
-    j["rightSpikes"] = Game::ToJson(v.rightSpikes);
-    j["useExplode"] = v.useExplode;
-    j["explodePoints"] = ToJsonList(v.explodePoints);
-    j["showTutorialtext"] = v.showTutorialtext;
-    j["tutorialText"] = v.tutorialText;
-    j["tutorialFontSize"] = FloatValue(v.tutorialFontSize);
-    j["tutorialTextOffset"] = ToJson(v.tutorialTextOffset);
-    j["tutorialTextPivot"] = ToJson(v.tutorialTextPivot);
-    j["tutorialImage"] = EnumValue(v.tutorialImage);
-    j["tutorialEffect"] = EnumValue(v.tutorialEffect);
-    j["doNotRevive"] = v.doNotRevive;
-    return j;
-}
+OJson ToJson(const BlockData& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const WallData& v) {
-    using JsonFields::ToJson;
-    OJson j;
-    j["name"] = NameValue(v.name);
-    j["position"] = ToJson(v.position);
-    j["rotation"] = ToJson(v.rotation);
-    j["size"] = ToJson(v.size);
-    j["disableOnJump"] = v.disableOnJump;
-    return j;
-}
+OJson ToJson(const WallData& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const ReviveZoneData& v) {
-    using JsonFields::ToJson;
-    OJson j;
-    j["name"] = NameValue(v.name);
-    j["positions"] = JsonFields::ToJsonList(v.positions);
-    j["mode"] = JsonFields::EnumValue(v.mode);
-    j["safeSpotPosition"] = ToJson(v.safeSpotPosition);
-    return j;
-}
+OJson ToJson(const ReviveZoneData& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameLevelData& v) {
-    OJson j;
-    j["uid"] = v.uid;
-    j["version"] = v.version;
-    j["player"] = JsonFields::ToJson(v.player);
-    j["jumps1Star"] = v.jumps1Star;
-    j["jumps2Star"] = v.jumps2Star;
-    j["blockData"] = JsonFields::ToJsonList(v.blockData);
-    j["wallData"] = JsonFields::ToJsonList(v.wallData);
-    j["starData"] = JsonFields::ToJsonList(v.starData);
-    j["noReviveZonesData"] = JsonFields::ToJsonList(v.noReviveZonesData);
-    return j;
-}
+OJson ToJson(const GameLevelData& v) { return JsonFields::WriteMembers(v); }
 
 std::optional<GameLevelData> ParseGameLevelData(std::string_view text, std::string_view sourceName) {
     try {

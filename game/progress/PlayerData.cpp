@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 
 namespace Lumora::Data {
@@ -243,18 +244,44 @@ std::optional<int> IntKey(std::string_view s) {
 }
 } // namespace
 
-void ReadValue(const Json& j, PlayerData::HighscoreData& v) {
-    JsonFields::RequireObject(j);
-    Field(j, "score", v.score);
-    Field(j, "stars", v.stars);
+constexpr auto Members(JsonFields::Tag<PlayerData::HighscoreData>) {
+    using JsonFields::Member;
+    using R = PlayerData::HighscoreData;
+    return std::make_tuple(
+        Member("score", &R::score),
+        Member("stars", &R::stars));
 }
 
-void ReadValue(const Json& j, PlayerData::BoosterInfo& v) {
-    JsonFields::RequireObject(j);
-    Field(j, "mandatoryCharges", v.mandatoryCharges);
-    Field(j, "regularCharges", v.regularCharges);
-    Field(j, "isUnlocked", v.isUnlocked);
-    Field(j, "isPurchased", v.isPurchased);
+void ReadValue(const Json& j, PlayerData::HighscoreData& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<PlayerData::BoosterInfo>) {
+    using JsonFields::Member;
+    using R = PlayerData::BoosterInfo;
+    return std::make_tuple(
+        Member("mandatoryCharges", &R::mandatoryCharges),
+        Member("regularCharges", &R::regularCharges),
+        Member("isUnlocked", &R::isUnlocked),
+        Member("isPurchased", &R::isPurchased));
+}
+
+void ReadValue(const Json& j, PlayerData::BoosterInfo& v) { JsonFields::ReadMembers(j, v); }
+
+// The plain members of the record; the four dictionaries are read and written beside it.
+constexpr auto Members(JsonFields::Tag<PlayerData>) {
+    using JsonFields::Member;
+    using R = PlayerData;
+    return std::make_tuple(
+        Member("game_OrthographicMax", &R::game_OrthographicMax),
+        Member("game_OrthographicMin", &R::game_OrthographicMin),
+        Member("game_OrthographicZoomSpeed", &R::game_OrthographicZoomSpeed),
+        Member("game_OrthographicZoomChangeDirectionSpeed", &R::game_OrthographicZoomChangeDirectionSpeed),
+        Member("game_DampeningX", &R::game_DampeningX),
+        Member("game_DampeningY", &R::game_DampeningY),
+        Member("autoZoomToShow", &R::autoZoomToShow),
+        Member("wonLastGame", &R::wonLastGame),
+        Member("useStraightJumping", &R::useStraightJumping),
+        Member("usePlayerCenterJumping", &R::usePlayerCenterJumping),
+        Member("useJumpThroughWalls", &R::useJumpThroughWalls));
 }
 
 void ReadValue(const Json& j, PlayerData& v) {
@@ -263,17 +290,7 @@ void ReadValue(const Json& j, PlayerData& v) {
     ReadDictionary(j, "levelHighscores", v.levelHighscores, IntKey);
     ReadDictionary(j, "completionPercentages", v.completionPercentages, IntKey);
     ReadDictionary(j, "boosterScores", v.boosterScores, BoosterTypeFromName);
-    Field(j, "game_OrthographicMax", v.game_OrthographicMax);
-    Field(j, "game_OrthographicMin", v.game_OrthographicMin);
-    Field(j, "game_OrthographicZoomSpeed", v.game_OrthographicZoomSpeed);
-    Field(j, "game_OrthographicZoomChangeDirectionSpeed", v.game_OrthographicZoomChangeDirectionSpeed);
-    Field(j, "game_DampeningX", v.game_DampeningX);
-    Field(j, "game_DampeningY", v.game_DampeningY);
-    Field(j, "autoZoomToShow", v.autoZoomToShow);
-    Field(j, "wonLastGame", v.wonLastGame);
-    Field(j, "useStraightJumping", v.useStraightJumping);
-    Field(j, "usePlayerCenterJumping", v.usePlayerCenterJumping);
-    Field(j, "useJumpThroughWalls", v.useJumpThroughWalls);
+    JsonFields::ReadMembers(j, v);
 }
 
 OJson ToJson(const PlayerData& v) {
@@ -287,27 +304,11 @@ OJson ToJson(const PlayerData& v) {
     auto decimal = [](int k) { return std::to_string(k); };
     OJson j;
     j["values"] = dict(v.values, PlayerDataIntValuesName, asInt);
-    j["levelHighscores"] = dict(v.levelHighscores, decimal, [](const PlayerData::HighscoreData& h) {
-        return OJson{{"score", h.score}, {"stars", h.stars}};
-    });
+    auto record = [](const auto& r) { return JsonFields::WriteMembers(r); };
+    j["levelHighscores"] = dict(v.levelHighscores, decimal, record);
     j["completionPercentages"] = dict(v.completionPercentages, decimal, asInt);
-    j["boosterScores"] = dict(v.boosterScores, BoosterTypeName, [](const PlayerData::BoosterInfo& b) {
-        return OJson{{"mandatoryCharges", b.mandatoryCharges},
-                     {"regularCharges", b.regularCharges},
-                     {"isUnlocked", b.isUnlocked},
-                     {"isPurchased", b.isPurchased}};
-    });
-    j["game_OrthographicMax"] = FloatValue(v.game_OrthographicMax);
-    j["game_OrthographicMin"] = FloatValue(v.game_OrthographicMin);
-    j["game_OrthographicZoomSpeed"] = FloatValue(v.game_OrthographicZoomSpeed);
-    j["game_OrthographicZoomChangeDirectionSpeed"] = FloatValue(v.game_OrthographicZoomChangeDirectionSpeed);
-    j["game_DampeningX"] = FloatValue(v.game_DampeningX);
-    j["game_DampeningY"] = FloatValue(v.game_DampeningY);
-    j["autoZoomToShow"] = v.autoZoomToShow;
-    j["wonLastGame"] = v.wonLastGame;
-    j["useStraightJumping"] = v.useStraightJumping;
-    j["usePlayerCenterJumping"] = v.usePlayerCenterJumping;
-    j["useJumpThroughWalls"] = v.useJumpThroughWalls;
+    j["boosterScores"] = dict(v.boosterScores, BoosterTypeName, record);
+    JsonFields::AppendMembers(j, v);
     return j;
 }
 

@@ -1,6 +1,7 @@
 #include "game/shared/GameSettings.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace Lumora::Data {
 
@@ -55,101 +56,133 @@ bool GameSettings::LoadJson(const std::string& json) {
 
 // ---- reading ----
 
-void ReadValue(const Json& j, AnimationCurve::Keyframe& v) {
-    RequireObject(j);
-    Field(j, "time", v.time);
-    Field(j, "value", v.value);
-    Field(j, "inTangent", v.inTangent);
-    Field(j, "outTangent", v.outTangent);
+constexpr auto Members(JsonFields::Tag<AnimationCurve::Keyframe>) {
+    using JsonFields::Member;
+    using R = AnimationCurve::Keyframe;
+    return std::make_tuple(
+        Member("time", &R::time),
+        Member("value", &R::value),
+        Member("inTangent", &R::inTangent),
+        Member("outTangent", &R::outTangent));
 }
 
-void ReadValue(const Json& j, AnimationCurve& v) {
-    RequireObject(j);
-    Field(j, "keys", v.keys);
+void ReadValue(const Json& j, AnimationCurve::Keyframe& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<AnimationCurve>) {
+    using JsonFields::Member;
+    using R = AnimationCurve;
+    return std::make_tuple(
+        Member("keys", &R::keys));
 }
 
-void ReadValue(const Json& j, GameSettings::BlockSettings& v) {
-    RequireObject(j);
-    Field(j, "lineThickness", v.lineThickness);
-    Field(j, "spikeThickness", v.spikeThickness);
-    Field(j, "spikeColliderThickness", v.spikeColliderThickness);
-    Field(j, "uvScale", v.uvScale);
-    Field(j, "circlePartitions", v.circlePartitions);
-    Field(j, "polySpikesGraceArea", v.polySpikesGraceArea);
-    Field(j, "blockExplodeDelay", v.blockExplodeDelay);
-    Field(j, "pointsPlayerLightsUp", v.pointsPlayerLightsUp);
-    Field(j, "pointsBlockLightsUp", v.pointsBlockLightsUp);
-    Field(j, "pointsExplodingPlayerLightsUp", v.pointsExplodingPlayerLightsUp);
-    Field(j, "pointsExplodingBlockLightsUp", v.pointsExplodingBlockLightsUp);
-    Field(j, "pointsExplodingExplosion", v.pointsExplodingExplosion);
+void ReadValue(const Json& j, AnimationCurve& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameSettings::BlockSettings>) {
+    using JsonFields::Member;
+    using R = GameSettings::BlockSettings;
+    return std::make_tuple(
+        Member("lineThickness", &R::lineThickness),
+        Member("spikeThickness", &R::spikeThickness),
+        Member("spikeColliderThickness", &R::spikeColliderThickness),
+        Member("uvScale", &R::uvScale),
+        Member("circlePartitions", &R::circlePartitions),
+        Member("polySpikesGraceArea", &R::polySpikesGraceArea),
+        Member("blockExplodeDelay", &R::blockExplodeDelay),
+        Member("pointsPlayerLightsUp", &R::pointsPlayerLightsUp),
+        Member("pointsBlockLightsUp", &R::pointsBlockLightsUp),
+        Member("pointsExplodingPlayerLightsUp", &R::pointsExplodingPlayerLightsUp),
+        Member("pointsExplodingBlockLightsUp", &R::pointsExplodingBlockLightsUp),
+        Member("pointsExplodingExplosion", &R::pointsExplodingExplosion));
 }
 
-void ReadValue(const Json& j, GameSettings::InGameSettings& v) {
-    RequireObject(j);
-    Field(j, "reviveCheckMask", v.reviveCheckMask);
-    Field(j, "reviveYDistance", v.reviveYDistance);
-    Field(j, "levelsPrPage", v.levelsPrPage);
-    Field(j, "tutorialDoubleJumpTextOffset", v.tutorialDoubleJumpTextOffset);
-    Field(j, "tutorialDoubleJumpTextPivot", v.tutorialDoubleJumpTextPivot);
-    Field(j, "tutorialDoubleJumpText", v.tutorialDoubleJumpText);
-    Field(j, "tutorialDoubleJumpFontSize", v.tutorialDoubleJumpFontSize);
-    Field(j, "hapticFeedbackPlayerDead", v.hapticFeedbackPlayerDead);
-    Field(j, "hapticFeedbackCompleteLevel", v.hapticFeedbackCompleteLevel);
-    Field(j, "hapticFeedbackLightUpBlock", v.hapticFeedbackLightUpBlock);
-    Field(j, "hapticFeedbackChangedSetting", v.hapticFeedbackChangedSetting);
+void ReadValue(const Json& j, GameSettings::BlockSettings& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameSettings::InGameSettings>) {
+    using JsonFields::Member;
+    using R = GameSettings::InGameSettings;
+    return std::make_tuple(
+        Member("reviveCheckMask", &R::reviveCheckMask),
+        Member("reviveYDistance", &R::reviveYDistance),
+        Member("levelsPrPage", &R::levelsPrPage),
+        Member("tutorialDoubleJumpTextOffset", &R::tutorialDoubleJumpTextOffset),
+        Member("tutorialDoubleJumpTextPivot", &R::tutorialDoubleJumpTextPivot),
+        Member("tutorialDoubleJumpText", &R::tutorialDoubleJumpText),
+        Member("tutorialDoubleJumpFontSize", &R::tutorialDoubleJumpFontSize),
+        Member("hapticFeedbackPlayerDead", &R::hapticFeedbackPlayerDead),
+        Member("hapticFeedbackCompleteLevel", &R::hapticFeedbackCompleteLevel),
+        Member("hapticFeedbackLightUpBlock", &R::hapticFeedbackLightUpBlock),
+        Member("hapticFeedbackChangedSetting", &R::hapticFeedbackChangedSetting));
 }
 
-void ReadValue(const Json& j, GameSettings::PlayerSettings& v) {
-    RequireObject(j);
-    Field(j, "jumpPower", v.jumpPower);
-    Field(j, "gravityScale", v.gravityScale);
-    Field(j, "killPlayerY", v.killPlayerY);
-    Field(j, "reduceGravityWhenHoldingJump", v.reduceGravityWhenHoldingJump);
-    Field(j, "reduceGravityScale", v.reduceGravityScale);
-    Field(j, "maxReviveDistance", v.maxReviveDistance);
-    Field(j, "reviveInvulnerabilityDuration", v.reviveInvulnerabilityDuration);
-    Field(j, "blinkSpeed", v.blinkSpeed);
-    Field(j, "slowDownTarget", v.slowDownTarget);
+void ReadValue(const Json& j, GameSettings::InGameSettings& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameSettings::PlayerSettings>) {
+    using JsonFields::Member;
+    using R = GameSettings::PlayerSettings;
+    return std::make_tuple(
+        Member("jumpPower", &R::jumpPower),
+        Member("gravityScale", &R::gravityScale),
+        Member("killPlayerY", &R::killPlayerY),
+        Member("reduceGravityWhenHoldingJump", &R::reduceGravityWhenHoldingJump),
+        Member("reduceGravityScale", &R::reduceGravityScale),
+        Member("maxReviveDistance", &R::maxReviveDistance),
+        Member("reviveInvulnerabilityDuration", &R::reviveInvulnerabilityDuration),
+        Member("blinkSpeed", &R::blinkSpeed),
+        Member("slowDownTarget", &R::slowDownTarget));
 }
 
-void ReadValue(const Json& j, GameSettings::CameraFocusSettings& v) {
-    RequireObject(j);
-    Field(j, "playerBorder", v.playerBorder);
-    Field(j, "playerZoomBorder", v.playerZoomBorder);
-    Field(j, "blockBorder", v.blockBorder);
-    Field(j, "blockZoomBorder", v.blockZoomBorder);
-    Field(j, "blockExplodePartsBorder", v.blockExplodePartsBorder);
-    Field(j, "blockExplodePartsFocusDuration", v.blockExplodePartsFocusDuration);
-    Field(j, "blockExplodePartsFocusFadeDuration", v.blockExplodePartsFocusFadeDuration);
-    Field(j, "wallBorder", v.wallBorder);
-    Field(j, "wallZoomBorder", v.wallZoomBorder);
-    Field(j, "blendTime", v.blendTime);
-    Field(j, "blendCurve", v.blendCurve);
-    Field(j, "zPosition", v.zPosition);
-    Field(j, "minOrthoSize", v.minOrthoSize);
-    Field(j, "dampeningX", v.dampeningX);
-    Field(j, "dampeningY", v.dampeningY);
-    Field(j, "dampeningOrtho", v.dampeningOrtho);
-    Field(j, "zoomDirectionChangeSpeed", v.zoomDirectionChangeSpeed);
-    Field(j, "sortBlocksByPriority", v.sortBlocksByPriority);
-    Field(j, "zoomOutGameOverDuration", v.zoomOutGameOverDuration);
-    Field(j, "zoomOutWinDuration", v.zoomOutWinDuration);
+void ReadValue(const Json& j, GameSettings::PlayerSettings& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameSettings::CameraFocusSettings>) {
+    using JsonFields::Member;
+    using R = GameSettings::CameraFocusSettings;
+    return std::make_tuple(
+        Member("playerBorder", &R::playerBorder),
+        Member("playerZoomBorder", &R::playerZoomBorder),
+        Member("blockBorder", &R::blockBorder),
+        Member("blockZoomBorder", &R::blockZoomBorder),
+        Member("blockExplodePartsBorder", &R::blockExplodePartsBorder),
+        Member("blockExplodePartsFocusDuration", &R::blockExplodePartsFocusDuration),
+        Member("blockExplodePartsFocusFadeDuration", &R::blockExplodePartsFocusFadeDuration),
+        Member("wallBorder", &R::wallBorder),
+        Member("wallZoomBorder", &R::wallZoomBorder),
+        Member("blendTime", &R::blendTime),
+        Member("blendCurve", &R::blendCurve),
+        Member("zPosition", &R::zPosition),
+        Member("minOrthoSize", &R::minOrthoSize),
+        Member("dampeningX", &R::dampeningX),
+        Member("dampeningY", &R::dampeningY),
+        Member("dampeningOrtho", &R::dampeningOrtho),
+        Member("zoomDirectionChangeSpeed", &R::zoomDirectionChangeSpeed),
+        Member("sortBlocksByPriority", &R::sortBlocksByPriority),
+        Member("zoomOutGameOverDuration", &R::zoomOutGameOverDuration),
+        Member("zoomOutWinDuration", &R::zoomOutWinDuration));
 }
 
-void ReadValue(const Json& j, GameSettings::LevelSettings& v) {
-    RequireObject(j);
-    Field(j, "safeColor", v.safeColor);
-    Field(j, "unsafeColor", v.unsafeColor);
-    Field(j, "drawZonesHighlights", v.drawZonesHighlights);
+void ReadValue(const Json& j, GameSettings::CameraFocusSettings& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameSettings::LevelSettings>) {
+    using JsonFields::Member;
+    using R = GameSettings::LevelSettings;
+    return std::make_tuple(
+        Member("safeColor", &R::safeColor),
+        Member("unsafeColor", &R::unsafeColor),
+        Member("drawZonesHighlights", &R::drawZonesHighlights));
 }
 
-void ReadValue(const Json& j, GameSettings::SavedSettings& v) {
-    RequireObject(j);
-    Field(j, "block", v.block);
-    Field(j, "ingame", v.ingame);
-    Field(j, "player", v.player);
-    Field(j, "cameraFocus", v.cameraFocus);
+void ReadValue(const Json& j, GameSettings::LevelSettings& v) { JsonFields::ReadMembers(j, v); }
+
+constexpr auto Members(JsonFields::Tag<GameSettings::SavedSettings>) {
+    using JsonFields::Member;
+    using R = GameSettings::SavedSettings;
+    return std::make_tuple(
+        Member("block", &R::block),
+        Member("ingame", &R::ingame),
+        Member("player", &R::player),
+        Member("cameraFocus", &R::cameraFocus));
 }
+
+void ReadValue(const Json& j, GameSettings::SavedSettings& v) { JsonFields::ReadMembers(j, v); }
 
 void from_json(const Json& j, GameSettings& s) {
     RequireObject(j);
@@ -163,105 +196,19 @@ void from_json(const Json& j, GameSettings& s) {
 
 // ---- writing ----
 
-OJson ToJson(const AnimationCurve& v) {
-    OJson keys = OJson::array();
-    for (auto& k : v.keys)
-        keys.push_back(OJson{{"time", FloatValue(k.time)},
-                             {"value", FloatValue(k.value)},
-                             {"inTangent", FloatValue(k.inTangent)},
-                             {"outTangent", FloatValue(k.outTangent)}});
-    return OJson{{"keys", keys}};
-}
+OJson ToJson(const AnimationCurve& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameSettings::BlockSettings& v) {
-    OJson j;
-    j["lineThickness"] = FloatValue(v.lineThickness);
-    j["spikeThickness"] = FloatValue(v.spikeThickness);
-    j["spikeColliderThickness"] = FloatValue(v.spikeColliderThickness);
-    j["uvScale"] = FloatValue(v.uvScale);
-    j["circlePartitions"] = v.circlePartitions;
-    j["polySpikesGraceArea"] = FloatValue(v.polySpikesGraceArea);
-    j["blockExplodeDelay"] = FloatValue(v.blockExplodeDelay);
-    j["pointsPlayerLightsUp"] = v.pointsPlayerLightsUp;
-    j["pointsBlockLightsUp"] = v.pointsBlockLightsUp;
-    j["pointsExplodingPlayerLightsUp"] = v.pointsExplodingPlayerLightsUp;
-    j["pointsExplodingBlockLightsUp"] = v.pointsExplodingBlockLightsUp;
-    j["pointsExplodingExplosion"] = v.pointsExplodingExplosion;
-    return j;
-}
+OJson ToJson(const GameSettings::BlockSettings& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameSettings::InGameSettings& v) {
-    using JsonFields::EnumValue;
-    OJson j;
-    j["reviveCheckMask"] = v.reviveCheckMask;
-    j["reviveYDistance"] = FloatValue(v.reviveYDistance);
-    j["levelsPrPage"] = v.levelsPrPage;
-    j["tutorialDoubleJumpTextOffset"] = JsonFields::ToJson(v.tutorialDoubleJumpTextOffset);
-    j["tutorialDoubleJumpTextPivot"] = JsonFields::ToJson(v.tutorialDoubleJumpTextPivot);
-    j["tutorialDoubleJumpText"] = v.tutorialDoubleJumpText;
-    j["tutorialDoubleJumpFontSize"] = FloatValue(v.tutorialDoubleJumpFontSize);
-    j["hapticFeedbackPlayerDead"] = EnumValue(v.hapticFeedbackPlayerDead);
-    j["hapticFeedbackCompleteLevel"] = EnumValue(v.hapticFeedbackCompleteLevel);
-    j["hapticFeedbackLightUpBlock"] = EnumValue(v.hapticFeedbackLightUpBlock);
-    j["hapticFeedbackChangedSetting"] = EnumValue(v.hapticFeedbackChangedSetting);
-    return j;
-}
+OJson ToJson(const GameSettings::InGameSettings& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameSettings::PlayerSettings& v) {
-    OJson j;
-    j["jumpPower"] = JsonFields::ToJson(v.jumpPower);
-    j["gravityScale"] = FloatValue(v.gravityScale);
-    j["killPlayerY"] = FloatValue(v.killPlayerY);
-    j["reduceGravityWhenHoldingJump"] = v.reduceGravityWhenHoldingJump;
-    j["reduceGravityScale"] = FloatValue(v.reduceGravityScale);
-    j["maxReviveDistance"] = FloatValue(v.maxReviveDistance);
-    j["reviveInvulnerabilityDuration"] = FloatValue(v.reviveInvulnerabilityDuration);
-    j["blinkSpeed"] = FloatValue(v.blinkSpeed);
-    j["slowDownTarget"] = FloatValue(v.slowDownTarget);
-    return j;
-}
+OJson ToJson(const GameSettings::PlayerSettings& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameSettings::CameraFocusSettings& v) {
-    OJson j;
-    j["playerBorder"] = FloatValue(v.playerBorder);
-    j["playerZoomBorder"] = FloatValue(v.playerZoomBorder);
-    j["blockBorder"] = FloatValue(v.blockBorder);
-    j["blockZoomBorder"] = FloatValue(v.blockZoomBorder);
-    j["blockExplodePartsBorder"] = FloatValue(v.blockExplodePartsBorder);
-    j["blockExplodePartsFocusDuration"] = FloatValue(v.blockExplodePartsFocusDuration);
-    j["blockExplodePartsFocusFadeDuration"] = FloatValue(v.blockExplodePartsFocusFadeDuration);
-    j["wallBorder"] = FloatValue(v.wallBorder);
-    j["wallZoomBorder"] = FloatValue(v.wallZoomBorder);
-    j["blendTime"] = FloatValue(v.blendTime);
-    j["blendCurve"] = ToJson(v.blendCurve);
-    j["zPosition"] = FloatValue(v.zPosition);
-    j["minOrthoSize"] = FloatValue(v.minOrthoSize);
-    j["dampeningX"] = FloatValue(v.dampeningX);
-    j["dampeningY"] = FloatValue(v.dampeningY);
-    j["dampeningOrtho"] = FloatValue(v.dampeningOrtho);
-    j["zoomDirectionChangeSpeed"] = FloatValue(v.zoomDirectionChangeSpeed);
-    j["sortBlocksByPriority"] = v.sortBlocksByPriority;
-    j["zoomOutGameOverDuration"] = FloatValue(v.zoomOutGameOverDuration);
-    j["zoomOutWinDuration"] = FloatValue(v.zoomOutWinDuration);
-    return j;
-}
+OJson ToJson(const GameSettings::CameraFocusSettings& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameSettings::LevelSettings& v) {
-    OJson j;
-    j["safeColor"] = JsonFields::ToJson(v.safeColor);
-    j["unsafeColor"] = JsonFields::ToJson(v.unsafeColor);
-    j["drawZonesHighlights"] = v.drawZonesHighlights;
-    return j;
-}
+OJson ToJson(const GameSettings::LevelSettings& v) { return JsonFields::WriteMembers(v); }
 
-OJson ToJson(const GameSettings::SavedSettings& v) {
-    OJson j;
-    j["block"] = ToJson(v.block);
-    j["ingame"] = ToJson(v.ingame);
-    j["player"] = ToJson(v.player);
-    j["cameraFocus"] = ToJson(v.cameraFocus);
-    return j;
-}
+OJson ToJson(const GameSettings::SavedSettings& v) { return JsonFields::WriteMembers(v); }
 
 OJson ToJson(const GameSettings& s) {
     OJson j;

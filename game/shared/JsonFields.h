@@ -7,6 +7,10 @@
 //
 // Records are written in declaration order (ordered_json) so exported files read
 // like the record definitions; reading does not depend on the order.
+//
+// A record names its members once, in a member table (name + member pointer,
+// see Members below); ReadMembers and WriteMembers read and write through it,
+// and the record's member initialisers are the defaults a missing member keeps.
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -231,6 +236,75 @@ template <class E>
     requires std::is_enum_v<E>
 int EnumValue(E e) {
     return static_cast<int>(e);
+}
+
+// ---- member tables ----
+
+// One member of a record: its JSON name and where it sits.
+template <class R, class T>
+struct MemberRef {
+    const char* name;
+    T R::*ptr;
+};
+template <class R, class T>
+constexpr MemberRef<R, T> Member(const char* name, T R::*ptr) {
+    return {name, ptr};
+}
+
+// A record's table is a function found by argument-dependent lookup:
+//     constexpr auto Members(JsonFields::Tag<WallData>) {
+//         using R = WallData;
+//         return std::make_tuple(Member("name", &R::name), Member("size", &R::size));
+//     }
+template <class R>
+struct Tag {};
+
+template <class R>
+concept HasMembers = requires { Members(Tag<R>{}); };
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class R>
+OJson WriteMembers(const R& record);
+
+// One value as the files write it: floats in their shortest form, enumerations
+// as integers, a missing name as null, lists element by element, records with
+// a member table member by member, anything else through its ToJson.
+template <class T>
+OJson WriteValue(const T& v) {
+    if constexpr (std::is_same_v<T, float>) return FloatValue(v);
+    else if constexpr (std::is_enum_v<T>) return static_cast<int>(v);
+    else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) return v;
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>) return v ? OJson(*v) : OJson(nullptr);
+    else if constexpr (IsVector<T>::value) {
+        OJson arr = OJson::array();
+        for (const auto& item : v) arr.push_back(WriteValue(item));
+        return arr;
+    } else if constexpr (HasMembers<T>) return WriteMembers(v);
+    else return ToJson(v);
+}
+
+// Reads every member of the table that the object has; the others keep their values.
+template <class R>
+void ReadMembers(const Json& j, R& record) {
+    RequireObject(j);
+    std::apply([&](const auto&... m) { (Field(j, m.name, record.*m.ptr), ...); }, Members(Tag<R>{}));
+}
+
+// Adds every member of the table to the object j, in table order.
+template <class R>
+void AppendMembers(OJson& j, const R& record) {
+    std::apply([&](const auto&... m) { ((j[m.name] = WriteValue(record.*m.ptr)), ...); }, Members(Tag<R>{}));
+}
+
+template <class R>
+OJson WriteMembers(const R& record) {
+    OJson j = OJson::object();
+    AppendMembers(j, record);
+    return j;
 }
 
 } // namespace Lumora::Data::JsonFields

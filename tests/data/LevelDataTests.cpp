@@ -163,5 +163,36 @@ TEST(LevelRecord, ABadTextIsLoggedWithTheLevelNameAndWhatIsWrong) {
     }
 }
 
+// Records are read and written through one member table each; a written record
+// keeps the record's order, floats in their shortest form, a missing name as null
+// and enumerations as integers, and reading it back gives the same record.
+TEST(LevelRecord, WritingFollowsTheMemberTableAndReadsBack) {
+    Game::WallData wall;
+    wall.position = {1.1f, -2};
+    wall.size = {3, 0.25f};
+    wall.disableOnJump = true;
+    EXPECT_EQ(Game::ToJson(wall).dump(),
+              R"({"name":null,"position":{"x":1.1,"y":-2.0},"rotation":{"x":0.0,"y":0.0,"z":0.0,"w":0.0},)"
+              R"("size":{"x":3.0,"y":0.25},"disableOnJump":true})");
+
+    GameLevelData level;
+    level.uid = "u1";
+    BlockData block;
+    block.name = "B";
+    block.shape = Game::ShapeType::Circle;
+    block.circleRadius = 0.7f;
+    block.topSpikes.useSpikes = true;
+    block.explodePoints = {{0.1f, 0.2f}};
+    level.blockData = {block};
+    std::string text = Game::WriteGameLevelData(level);
+    EXPECT_NE(text.find("\"shape\": 1"), std::string::npos) << text;
+    GameLevelData back = MustParse(text);
+    EXPECT_EQ(Game::WriteGameLevelData(back), text);
+    ASSERT_EQ(back.blockData.size(), 1u);
+    EXPECT_EQ(back.blockData[0].name, "B");
+    EXPECT_FLOAT_EQ(back.blockData[0].circleRadius, 0.7f);
+    EXPECT_TRUE(back.blockData[0].topSpikes.useSpikes);
+}
+
 } // namespace
 } // namespace Lumora::DataTests
