@@ -23,6 +23,7 @@ struct BuildInfo {
         return p;
     }
     static bool IsAndroid() { return Platform() == RuntimePlatform::Android; }
+    static bool IsIPhone() { return Platform() == RuntimePlatform::IPhone; }
 };
 
 } // namespace Lumora::Engine

@@ -33,6 +33,13 @@ public:
 
     static Vec2 ScreenSize() { return S().screen; }
     static void SetScreenSize(Vec2 size) { S().screen = size; }
+    // The part of the screen clear of notches and rounded corners (pixels,
+    // bottom-left origin); the whole screen unless the platform reports less.
+    static Rect SafeArea() { return S().hasSafeArea ? S().safeArea : Rect{{0, 0}, S().screen}; }
+    static void SetSafeArea(Rect r) {
+        S().safeArea = r;
+        S().hasSafeArea = true;
+    }
 
     // The interface layer answers whether the pointer is over one of its elements.
     static void SetPointerOverUIQuery(std::function<bool(Vec2)> query) { S().overUI = std::move(query); }
@@ -74,6 +81,8 @@ private:
         bool releaseNextFrame = false;
         Vec2 pos{};
         Vec2 screen{1080, 1920};
+        Rect safeArea{};
+        bool hasSafeArea = false;
         bool keyDown[static_cast<int>(Key::Count)] = {};
         bool keyHeld[static_cast<int>(Key::Count)] = {};
         unsigned char keySources[static_cast<int>(Key::Count)] = {};

@@ -26,12 +26,13 @@ void UIDrawContext::Quad(const Rect& r, float u0, float v0, float u1, float v1, 
 namespace {
 const std::shared_ptr<Texture>& Disc() {
     // A shared soft disc, sliced into corners for rounded rectangles.
+    // Large enough that a big button's corner is not drawn from a few texels.
     static std::shared_ptr<Texture> disc = Texture::Generate(
-        64, 64,
+        256, 256,
         [](float u, float v) {
-            float dx = (u - 0.5f) * 64, dy = (v - 0.5f) * 64;
+            float dx = (u - 0.5f) * 256, dy = (v - 0.5f) * 256;
             float d = std::sqrt(dx * dx + dy * dy);
-            return Color(1, 1, 1, Mathf::Clamp01(32 - d));
+            return Color(1, 1, 1, Mathf::Clamp01(128 - d));
         },
         "ui-disc");
     return disc;

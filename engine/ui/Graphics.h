@@ -108,6 +108,9 @@ public:
     void Resolve();
     // Maps a key to its text; installed by the game (localization).
     static inline std::function<std::string(const std::string&)> resolver;
+    // A key's text through the resolver; the key itself without one (world-space
+    // texts use this too).
+    static std::string Localize(const std::string& key) { return resolver && !key.empty() ? resolver(key) : key; }
 
     void Collect(UIDrawContext& ctx, const Rect& screenRect) override;
     void OnEnable() override;

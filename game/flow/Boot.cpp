@@ -25,6 +25,7 @@
 #include "game/platform/ChannelBridge.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/ui/ButtonBases.h"
+#include "game/ui/Localization.h"
 #include "game/ui/Screens.h"
 
 namespace Lumora {
@@ -47,6 +48,7 @@ void RegisterGame() {
     Game::RegisterGameLevelTemplates();
     World::RegisterScene(kGameScene, [] { BuildGameScene(); });
     UI::ButtonClick::Install();
+    UI::Localization::Install();
 }
 
 void BuildGameScene() {

@@ -53,7 +53,7 @@ public:
     void StartSelectedLevel() override;
     void StartLevel(int levelIdx, bool isRestartingThroughBoosterSelection);
     void StartDifferentLevel(int otherLevelIndex) { StartLevel(otherLevelIndex, true); }
-    void RevivePlayer();
+    void RevivePlayer() override;
     // The revive offer's accept, shared by the popup's revive button and the
     // headless `--revive accept`: asks the channel bridge for a rewarded video
     // and, once it has been watched, revives the ball. `closeThen`, when given,
@@ -61,10 +61,10 @@ public:
     // when its closing animation ends. The video is answered at once in the
     // bridge's test mode. Ignored without a level, or when the ball cannot be
     // revived (it is not dead, or this attempt's revive is used up).
-    void AcceptRevive(std::function<void(std::function<void()> revive)> closeThen = {});
+    void AcceptRevive(std::function<void(std::function<void()> revive)> closeThen = {}) override;
     // The revive offer declined (its time-out, or the headless `--revive
     // decline`): the clock runs again and the level ends as a loss.
-    void DeclineRevive();
+    void DeclineRevive() override;
     // Raised by every OpenRevive once it has decided, before the popup opens;
     // `reviveOffered` says which way (the revive offer, or the level end as a loss).
     ValueChangedEvent OnOpenRevive;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Graphics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
@@ -146,7 +147,7 @@ void PlayerController::HandleTutorial() {
     Time::SetTimeScale(0);
     if (TutorialText* hint = ObjectPool::GetTutorialText()) {
         const auto& ig = GameSettings::InGame();
-        if (TextRenderer* t = hint->tutorialText.Get()) t->text = ig.tutorialDoubleJumpText;
+        if (TextRenderer* t = hint->tutorialText.Get()) t->text = UIText::Localize(ig.tutorialDoubleJumpText);
         hint->gameObject().SetPosition(gameObject().Position() + ig.tutorialDoubleJumpTextOffset);
         _tutorialText = hint;
     }

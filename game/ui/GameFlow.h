@@ -2,6 +2,8 @@
 // What the interface asks of the game flow above it: start, replay and leave
 // levels, pause. The game manager implements it (and LevelHost with it); the
 // flow layer sets the look-ups at start-up.
+#include <functional>
+
 #include "game/level/LevelHost.h"
 
 namespace Lumora::UI {
@@ -19,6 +21,14 @@ public:
     virtual void StartSelectedLevel() = 0;
     virtual void CleanupScene() = 0;
     virtual void TogglePause(bool paused) = 0;
+    // Brings the ball back at its revive spot.
+    virtual void RevivePlayer() = 0;
+    // The revive offer's accept: the rewarded video, then `closeThen` with the
+    // revive to do (the offer closes first); one path for the popup's button and
+    // the headless `--revive accept`.
+    virtual void AcceptRevive(std::function<void(std::function<void()> revive)> closeThen) = 0;
+    // The revive offer declined or timed out: the level ends as a loss.
+    virtual void DeclineRevive() = 0;
 
     // The flow if there is one, or null.
     static GameFlow* Find() { return existing ? existing() : nullptr; }

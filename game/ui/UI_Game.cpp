@@ -6,9 +6,15 @@
 #include "game/level/LevelEvents.h"
 #include "game/level/LevelHost.h"
 #include "game/platform/ChannelBridge.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/Texture.h"
+#include "game/platform/DeviceServices.h"
 #include "game/progress/PlayerData.h"
 #include "game/ui/CanvasController.h"
+#include "game/ui/DataDisplayers.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/Localization.h"
+#include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
 
@@ -63,9 +69,11 @@ void UI_Game::OnEnable() {
         }
     if (auto* t = levelNumberText.Get()) {
         auto* level = Game::CurrentLevel();
-        t->text = "Level " + std::to_string(level ? level->levelIdx : GameFlow::currentLevelIndex + 1);
+        int number = level ? level->levelIdx : GameFlow::currentLevelIndex + 1;
+        t->text = Localization::GetStringFormatted("hud.level", {std::to_string(number)});
     }
     if (auto* o = tutorialOverlay.Get()) o->SetActive(false);
+    if (auto* rt = GetComponent<RectTransform>()) Platform::AdController::SetBannerAdArea(*rt);
 }
 
 void UI_Game::OnDisable() {
@@ -151,6 +159,118 @@ void UI_Game::Pause() {
     if (auto* bridge = Constant::instance) bridge->changeState(4);
     flow->TogglePause(true);
     CanvasController::Open(Popups::Pause);
+}
+
+} // namespace Lumora::UI
+
+namespace Lumora::UI {
+
+std::shared_ptr<Texture> UI_Game::StarPicture(bool filled) {
+    if (filled) return ProceduralTextures::Star();
+    // A hollow star: the same five points, only a rim drawn.
+    return ProceduralTextures::Cached("ui-star-hollow", [] {
+        auto inStar = [](float x, float y, float scale) {
+            // Point-in-star by the polygon of ten corners (outer 1, inner 0.45).
+            const float pi = 3.14159265f;
+            bool inside = false;
+            for (int i = 0, j = 9; i < 10; j = i++) {
+                float ri = (i % 2 ? 0.45f : 1.f) * scale, rj = (j % 2 ? 0.45f : 1.f) * scale;
+                float ai = pi / 2 + i * pi / 5, aj = pi / 2 + j * pi / 5;
+                float xi = ri * std::cos(ai), yi = ri * std::sin(ai), xj = rj * std::cos(aj), yj = rj * std::sin(aj);
+                if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+            return inside;
+        };
+        return Texture::Generate(128, 128, [inStar](float u, float v) {
+            float x = (u - 0.5f) * 2.1f, y = (0.5f - v) * 2.1f + 0.05f;
+            bool outer = inStar(x, y, 1.f), inner = inStar(x, y, 0.72f);
+            return Color(1, 1, 1, outer ? (inner ? 0.18f : 1.f) : 0.f);
+        }, "ui-star-hollow");
+    });
+}
+
+void BuildHud(GameObject& panel) {
+    auto& hud = panel.AddComponent<UI_Game>();
+    auto& line = MakeImage(panel, "MiddleLine", {0.5f, 0.5f}, {0, 0}, {6, 0}, Color(1, 1, 1, 0.10f));
+    line.raycastTarget = false;
+    auto* lineRt = line.gameObject().GetComponent<RectTransform>();
+    lineRt->anchorMin = {0.5f, 0.08f};
+    lineRt->anchorMax = {0.5f, 0.86f};
+    hud.middleLine = &line.gameObject();
+    auto& lineB = MakeImage(panel, "MiddleLineBottom", {0.5f, 0.04f}, {0, 0}, {60, 60}, Color(1, 1, 1, 0.16f), 30);
+    lineB.raycastTarget = false;
+    hud.middleLineBottom = &lineB.gameObject();
+    for (int side = 0; side < 2; ++side) {
+        auto& hand = MakeImage(panel, side ? "RightHand" : "LeftHand", {side ? 0.75f : 0.25f, 0.2f}, {0, 0},
+                               {200, 200}, Color(1, 1, 1, 0.12f), 100);
+        hand.raycastTarget = false;
+        auto& arrow = MakeImage(hand.gameObject(), "Arrow", {0.5f, 0.5f}, {side ? 8.f : -8.f, 26}, {84, 84},
+                                Color(1, 1, 1, 0.9f));
+        arrow.texture = ProceduralTextures::Chevron();
+        arrow.raycastTarget = false;
+        // The chevron points right; the left hand mirrors it.
+        if (!side) arrow.gameObject().SetLocalScale({-1, 1});
+        MakeLabel(hand.gameObject(), "Tap", "hud.tap", {0.5f, 0.5f}, {0, -48}, {190, 60}, 40, Palette::Text);
+        (side ? hud.rightHand : hud.leftHand) = &hand.gameObject();
+    }
+    auto& banner = MakeImage(panel, "LevelNameBackdrop", {0.5f, 0.6f}, {0, 0}, {720, 160}, Color(0, 0, 0, 0.38f), 80);
+    banner.raycastTarget = false;
+    hud.levelNameBackdrop = &banner.gameObject();
+    auto& name = MakeText(panel, "LevelName", "", {0.5f, 0.6f}, {0, 0}, {680, 150}, 84, Palette::Text);
+    hud.levelName = &name.gameObject();
+    hud.levelNumberText = &name;
+
+    // The top bar, inside the safe area: points and level on the left, lit blocks
+    // and stars in the middle, the pause button on the right.
+    auto& safe = MakeFill(panel, "SafeArea");
+    auto& fit = panel.AddComponent<Platform::IphoneXSupport>();
+    fit.hudParents.push_back(safe.GetComponent<RectTransform>());
+    auto& top = MakeRect(safe, "TopBar", {0.5f, 1}, {0, -110}, {1080, 200});
+    top.SetActive(false);
+    hud.anims.push_back(&top);
+    auto& points = MakeText(top, "Points", "0", {0, 0.5f}, {190, 20}, {300, 90}, 66, Palette::Gold);
+    auto& pointsShown = points.gameObject().AddComponent<TextDataDisplayer>();
+    pointsShown.values = {TextDataDisplayer::Ingame_Points};
+    auto& lvl = MakeText(top, "LevelNo", "", {0, 0.5f}, {190, -50}, {300, 60}, 40, Palette::Dim);
+    lvl.gameObject().AddComponent<LevelNoTxt>();
+    auto& track = MakeImage(top, "ProgressTrack", {0.5f, 0.5f}, {0, 34}, {420, 40}, Color(1, 1, 1, 0.12f), 20);
+    track.raycastTarget = false;
+    auto& fill = MakeImage(track.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {420, 40}, Palette::Accent);
+    fill.gameObject().GetComponent<RectTransform>()->Stretch();
+    fill.type = UIImage::Type::Filled;
+    fill.fillAmount = 0;
+    fill.raycastTarget = false;
+    fill.gameObject().AddComponent<ImageDataDisplayer>().data = ImageDataDisplayer::Game_BlockProgress;
+    hud.progress = &track.gameObject();
+    auto& lit = MakeText(top, "BlocksLit", "", {0.5f, 0.5f}, {0, -20}, {420, 56}, 40, Palette::Text);
+    auto& litShown = lit.gameObject().AddComponent<TextDataDisplayer>();
+    litShown.values = {TextDataDisplayer::Game_BlocksLitUp, TextDataDisplayer::Game_BlocksTotal};
+    litShown.formattingText = "{0} / {1}";
+    for (int i = 0; i < 3; ++i) {
+        auto& star = MakeImage(top, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {(i - 1) * 70.f, -80}, {64, 64},
+                               Palette::Gold);
+        star.raycastTarget = false;
+        auto& shown = star.gameObject().AddComponent<ImageDataDisplayer>();
+        shown.starFilled = UI_Game::StarPicture(true);
+        shown.starEmpty = UI_Game::StarPicture(false);
+        shown.data = ImageDataDisplayer::Ingame_Star1 + i;
+    }
+    auto& pause = MakeButton(safe, "PauseButton", "", {1, 1}, {-100, -100}, {124, 124}, Color(1, 1, 1, 0.16f), [] {
+        if (auto* p = CanvasController::GetPanel<UI_Game>()) p->Pause();
+    });
+    for (int i = 0; i < 2; ++i)
+        MakeImage(pause.gameObject(), i ? "BarR" : "BarL", {0.5f, 0.5f}, {i ? 16.f : -16.f, 0}, {18, 54},
+                  Palette::Text, 6)
+            .raycastTarget = false;
+    hud.pauseButton = &pause;
+    auto& uid = MakeText(safe, "LevelId", "", {0.5f, 1}, {0, -250}, {700, 50}, 34, Palette::Quiet);
+    auto& uidShown = safe.AddComponent<LevelIdDisplay>();
+    uidShown.uiText = &uid;
+    auto& tut = MakeImage(panel, "TutorialOverlay", {0.5f, 0.5f}, {}, {}, Color(0, 0, 0, 0.25f));
+    tut.raycastTarget = false;
+    tut.gameObject().GetComponent<RectTransform>()->Stretch();
+    tut.gameObject().SetActive(false);
+    hud.tutorialOverlay = &tut.gameObject();
 }
 
 } // namespace Lumora::UI

@@ -38,11 +38,16 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+    // Pictures of a collected and a missing star (HUD and level end share them).
+    static std::shared_ptr<Engine::Texture> StarPicture(bool filled);
 
 private:
     static UI_Game* Panel();
     void Fade(Engine::GameObject* go, float to, float seconds, float delay = 0);
     int stateListener_ = 0;
 };
+
+// Lays out the HUD on the Game panel.
+void BuildHud(Engine::GameObject& panel);
 
 } // namespace Lumora::UI

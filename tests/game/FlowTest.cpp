@@ -95,7 +95,7 @@ TEST_F(FlowTest, PauseFreezesAndMenuLeavesTheLevel) {
     auto popups = CanvasController::Instance()->popups;
     EXPECT_TRUE(popups[static_cast<int>(UI::Popups::Pause)]->ActiveSelf());
     // The menu button of the pause popup.
-    GameObject* menuButton = popups[static_cast<int>(UI::Popups::Pause)]->FindDeep("MenuButton");
+    GameObject* menuButton = popups[static_cast<int>(UI::Popups::Pause)]->FindDeep("HomeButton");
     ASSERT_NE(menuButton, nullptr);
     Input::BeginFrame();
     Input::InjectTap(menuButton->GetComponent<RectTransform>()->ScreenRect().Center());

@@ -1,0 +1,80 @@
+#include "game/ui/Localization.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/ui/UI.h"
+
+namespace Lumora::UI {
+
+using namespace Engine;
+
+void from_json(const nlohmann::json& j, Localization& l) {
+    for (auto& [lang, table] : j.items()) {
+        if (!table.is_object()) continue;
+        Localization::Table t;
+        for (auto& e : table.value("textData", nlohmann::json::array()))
+            t.textData.push_back({e.value("name", ""), e.value("text", "")});
+        for (auto& e : table.value("alertData", nlohmann::json::array()))
+            t.alertData.push_back({e.value("name", ""), e.value("header", ""), e.value("body", ""),
+                                   e.value("buttons", std::vector<std::string>{})});
+        l.languages[lang] = std::move(t);
+    }
+    l.Select(Localization::PreferredLanguage());
+}
+
+void Localization::Select(const std::string& lang) {
+    auto it = languages.find(lang);
+    if (it == languages.end()) it = languages.find("en");
+    if (it == languages.end()) return;
+    language = it->first;
+    textData = it->second.textData;
+    alertData = it->second.alertData;
+}
+
+std::string Localization::GetString(const std::string& id) {
+    if (auto* self = Instance())
+        for (auto& e : self->textData)
+            if (e.name == id) {
+                if (e.text.empty()) break;
+                return e.text;
+            }
+    Log::Info("No text for id: " + id);
+    return id;
+}
+
+std::string Localization::Format(std::string format, const std::vector<std::string>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        std::string slot = "{" + std::to_string(i) + "}";
+        for (size_t at = format.find(slot); at != std::string::npos; at = format.find(slot, at + params[i].size()))
+            format.replace(at, slot.size(), params[i]);
+    }
+    return format;
+}
+
+std::string Localization::GetStringFormatted(const std::string& id, const std::vector<std::string>& strParams) {
+    return Format(GetString(id), strParams);
+}
+
+const Localization::LocalizedAlert* Localization::GetAlert(const std::string& name) {
+    if (auto* self = Instance())
+        for (auto& a : self->alertData)
+            if (a.name == name) return &a;
+    Log::Info("No alert for id: " + name);
+    return nullptr;
+}
+
+std::string Localization::PreferredLanguage() { return Prefs::GetString("lang", "en") == "zh" ? "zh" : "en"; }
+
+void Localization::UseLanguage(const std::string& lang) {
+    if (auto* self = Instance()) self->Select(lang);
+    if (auto* w = World::CurrentOrNull())
+        if (auto* ui = w->FindSystem<UISystem>()) ui->RefreshTexts();
+}
+
+void Localization::Install() {
+    UIText::resolver = [](const std::string& key) { return GetString(key); };
+}
+
+} // namespace Lumora::UI

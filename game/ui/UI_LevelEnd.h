@@ -1,0 +1,91 @@
+#pragma once
+// The two popups that close every attempt: the revive offer with its
+// eight-second countdown, and the level end that records the result.
+#include <vector>
+
+#include "engine/ui/UI.h"
+#include "game/ui/UI_Popup.h"
+
+namespace Lumora::UI {
+
+class UI_GameOver : public UI_Popup {
+public:
+    enum class State { Init = 0, Countdown = 1, Revive = 2, Retry = 3, Timeout = 4 };
+    Engine::Handle<Engine::UIImage> countDown;
+    Engine::Handle<Engine::GameObject> retryButton;
+    Engine::Handle<Engine::UIButton> reviveButton;
+    Engine::Handle<Engine::UIText> secondsText;
+
+    void Revive();
+    void Retry();
+    void TimeOut();
+    static bool IsDebuggingRVRevive();
+    void SimulateRVReviveSuccess();
+    void OpenAnimationComplete() override;
+    void Update() override;
+    bool HandleBackPressed() override;
+    State CurrentState() const { return _state; }
+    float OpenedWindowTime() const { return _openedWindowTime; }
+    // The ring's fill for a share of the countdown gone: steps of thirteenths.
+    static float FillFor(float elapsedShare);
+
+protected:
+    void OnShown() override;
+
+private:
+    // Closes and, once closed, revives through the game manager.
+    void CloseAndRevive();
+    float _openedWindowTime = 0;
+    int _maxOpenedTime = 8;
+    State _state = State::Init;
+};
+
+class UI_GameEnded : public UI_Popup {
+public:
+    Engine::Handle<Engine::UIText> winText;
+    Engine::Handle<Engine::GameObject> anyLevelWinPanel, lastLevelWinPanel;
+    // Announces a newly unlockable skin / offers a booster after a loss; shown
+    // by the skins and booster screens once they exist.
+    Engine::Handle<Engine::GameObject> newSkinsButton, boosterOfferButton;
+    std::vector<Engine::Handle<Engine::GameObject>> anims;
+    std::vector<Engine::Handle<Engine::GameObject>> wonElements, lostElements;
+    std::vector<Engine::Handle<Engine::GameObject>> starImages;
+    Engine::Handle<Engine::UIImage> progressDisplay;
+    Engine::Handle<Engine::UIText> detailText;
+    bool isFirstTimeOpen = true;
+    bool didWin = false;
+    int nextDisplayOfNative = 0;
+    int levelIdx = 0;
+
+    static int menuDisplayCount();
+    static void menuDisplayCount(int v);
+
+    void SetFirstTimeOpen(bool b) { isFirstTimeOpen = b; }
+    void GoNext();
+    void Retry();
+    void GoBack();
+    void OpenSkinsMenu();
+    void OpenLevelsMenu();
+    void OpenSettings();
+    void TogglePositionSwitch(bool on);
+    void ResetPositionSwitch() { TogglePositionSwitch(false); }
+    void ForcePositionSwitch() { TogglePositionSwitch(true); }
+    void OnNativeCampaignActive();
+    void ShowInterstitial(bool) {}
+    void HideNativeCampaign() {}
+    void ToggleNativeCampaign(bool) {}
+    void OpenAnimationComplete() override;
+    bool HandleBackPressed() override {
+        GoBack();
+        return true;
+    }
+    bool IsLastLevel() const;
+
+protected:
+    void OnShown() override;
+};
+
+void BuildGameOver(Engine::GameObject& popup);
+void BuildGameEnded(Engine::GameObject& popup);
+
+} // namespace Lumora::UI

@@ -1,0 +1,154 @@
+#include "game/ui/UI_Menu.h"
+
+#include <algorithm>
+
+#include "engine/core/BuildInfo.h"
+#include "engine/input/Input.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/ProceduralTextures.h"
+#include "game/level/GameLevel.h"
+#include "game/progress/PlayerData.h"
+#include "game/ui/GameFlow.h"
+#include "game/platform/ChannelBridge.h"
+#include "game/ui/ButtonBases.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/ChannelButtons.h"
+#include "game/ui/DataDisplayers.h"
+#include "game/ui/Widgets.h"
+
+namespace Lumora::UI {
+
+using namespace Engine;
+using Data::GameDataBase;
+
+void UI_Menu::OnEnable() {
+    World::Current().SetTimeScale(1);
+    // New skins are looked for here once the skins screen exists.
+    if (auto* bridge = Constant::instance) bridge->changeState(1);
+}
+
+void UI_Menu::Update() {
+    if (!Input::BackPressed() || CanvasController::AnimationCount() > 0) return;
+    auto* canvas = CanvasController::instance.Get();
+    if (!canvas) return;
+    for (auto& p : canvas->popups)
+        if (auto* go = p.Get(); go && go->ActiveInHierarchy()) return;
+    canvas->CloseAllPopups();
+    CanvasController::Open(Popups::Quit);
+}
+
+void UI_Menu::StartSelectedLevel() {
+    auto* gm = GameFlow::FindOrCreate();
+    if (gm) gm->SetReplay(false);
+    if (auto* bridge = Constant::instance) bridge->changeState(2);
+    if (auto* pre = PreLevelPopup.Get()) {
+        pre->SetActive(true);
+        return;
+    }
+    if (gm) gm->OpenPreGamePopup();
+}
+
+void UI_Menu::OpenSettings() { CanvasController::Open(Popups::Settings); }
+
+void UI_Menu::OpenLevels() {
+    if (auto* gm = GameFlow::FindOrCreate()) gm->CleanupScene();
+    if (auto* c = CanvasController::instance.Get()) c->CloseAllPopups();
+    CanvasController::Open(Panels::Levels);
+}
+
+void UI_Menu::OpenSkins() {
+    if (auto* gm = GameFlow::FindOrCreate()) gm->CleanupScene();
+    if (auto* c = CanvasController::instance.Get()) c->CloseAllPopups();
+    CanvasController::Open(Panels::Skins);
+}
+
+void UI_Menu::TogglePositionSwitch(bool v) {
+    for (auto* s : gameObject().GetComponentsInChildren<UI_PositionSwitch>()) s->Toggle(v);
+}
+
+std::string VersionText::Label(const std::string& version, const BuildData* data) {
+    std::string s = "v " + version;
+    if (data) s += " b" + std::to_string(data->buildNumber);
+    return s;
+}
+
+void VersionText::Start() {
+    static const BuildData shipped{BuildInfo::BuildNumber()};
+    if (!buildData) buildData = &shipped;
+    if (auto* t = GetComponent<UIText>()) t->text = Label(BuildInfo::Version(), buildData);
+}
+
+bool RateUsData::IsSatisfactionPoint(int level) const {
+    return std::find(satisfactionLevels.begin(), satisfactionLevels.end(), level) != satisfactionLevels.end();
+}
+bool RateUsData::IsFirstStasifactionPoint(int level) const {
+    return !satisfactionLevels.empty() && satisfactionLevels.front() == level;
+}
+
+bool RateUsService::ReachedSatisfactionPoint(int level) const {
+    return level == GameDataBase::PlayerData().unlockedLevelIdx() + 1 && rateUsData.IsSatisfactionPoint(level);
+}
+
+bool RateUsService::WillShowRateUsPopup(int level) const {
+    return ReachedSatisfactionPoint(level) && BuildInfo::IsIPhone();
+}
+
+void RateUsService::RequestRateUs() {
+    if (!ShouldShowRateusPopup || BuildInfo::IsIPhone() || DidSeePopup) return;
+    DidSeePopup = true;
+    CanvasController::Open(Popups::RateUs);
+}
+
+void RateUsService::Awake() { Instance = this; }
+void RateUsService::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void BuildMenu(GameObject& panel) {
+    auto& menu = panel.AddComponent<UI_Menu>();
+    menu.rt = panel.GetComponent<RectTransform>();
+    // A soft glow behind the title and the glowing ball above it (plain blending:
+    // cheap on the software renderer).
+    auto& halo = MakeImage(panel, "Halo", {0.5f, 0.74f}, {0, 0}, {1100, 760}, Color(0.15f, 0.55f, 1.0f, 0.22f));
+    halo.texture = ProceduralTextures::SoftGlow();
+    halo.raycastTarget = false;
+    auto& ballGlow = MakeImage(panel, "BallGlow", {0.5f, 0.86f}, {0, 0}, {300, 300}, Color(1, 0.8f, 0.45f, 0.55f));
+    ballGlow.texture = ProceduralTextures::SoftGlow();
+    ballGlow.raycastTarget = false;
+    MakeImage(panel, "Ball", {0.5f, 0.86f}, {0, 0}, {90, 90}, Color(1, 0.97f, 0.9f, 1), 45).raycastTarget = false;
+    MakeText(panel, "Title", "LUMORA", {0.5f, 0.74f}, {0, 0}, {1000, 220}, 190, Palette::Accent);
+    MakeLabel(panel, "Tagline", "menu.tagline", {0.5f, 0.665f}, {0, 0}, {1000, 90}, 56, Palette::Dim);
+
+    auto& level = MakeText(panel, "Level", "", {0.5f, 0.47f}, {0, 0}, {800, 100}, 72, Palette::Text);
+    auto& shown = level.gameObject().AddComponent<TextDataDisplayer>();
+    shown.values = {TextDataDisplayer::Game_CurrentLevel};
+    shown.localizerId = "menu.level";
+    Handle<UI_Menu> h(menu);
+    MakeButton(panel, "PlayButton", "menu.play", {0.5f, 0.38f}, {0, 0}, {560, 180}, Palette::Accent, [h] {
+        if (auto* m = h.Get()) m->StartSelectedLevel();
+    });
+    auto& levels = MakeButton(panel, "LevelsButton", "menu.levels", {0.5f, 0.28f}, {-150, 0}, {270, 120},
+                              Palette::Inset, [] { UI_Menu::OpenLevels(); });
+    levels.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+    auto& skins = MakeButton(panel, "SkinsButton", "menu.skins", {0.5f, 0.28f}, {150, 0}, {270, 120},
+                             Palette::Inset, [] { UI_Menu::OpenSkins(); });
+    skins.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+    auto& settings = MakeButton(panel, "SettingsButton", "menu.settings", {0.5f, 0.2f}, {0, 0}, {420, 110},
+                                Palette::Inset, [] { UI_Menu::OpenSettings(); });
+    settings.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+
+    // The global sound switch, top left.
+    auto& sound = MakeButton(panel, "SoundSwitch", "", {0, 1}, {150, -110}, {220, 96}, Palette::Inset,
+                             [] { MusicManager::setMusic(Prefs::GetInt("music", 1) == 1 ? 0 : 1); });
+    auto& on = MakeLabel(sound.gameObject(), "SoundOn", "menu.soundOn", {0.5f, 0.5f}, {0, 0}, {180, 90}, 40);
+    auto& off = MakeLabel(sound.gameObject(), "SoundOff", "menu.soundOff", {0.5f, 0.5f}, {0, 0}, {180, 90}, 40,
+                          Palette::Dim);
+    auto& mm = panel.AddComponent<MusicManager>();
+    mm.music_on = &on.gameObject();
+    mm.music_off = &off.gameObject();
+
+    auto& version = MakeText(panel, "Version", "", {0.5f, 0}, {0, 60}, {600, 60}, 36, Palette::Quiet);
+    version.gameObject().AddComponent<VersionText>();
+}
+
+} // namespace Lumora::UI

@@ -1,0 +1,70 @@
+#pragma once
+// The main menu panel, the version label, and the rate-us rule.
+#include <vector>
+
+#include "engine/ui/UI.h"
+
+namespace Lumora::UI {
+
+class UI_Menu : public Engine::Component {
+public:
+    Engine::Handle<Engine::RectTransform> rt;
+    bool usingNativeCampaign = false;
+    // The pre-level popup (level select); when unset, the play button goes
+    // through the game manager's pre-game step.
+    Engine::Handle<Engine::GameObject> PreLevelPopup;
+
+    void StartSelectedLevel();
+    static void OpenSettings();
+    static void OpenLevels();
+    static void OpenSkins();
+    void TogglePositionSwitch(bool v);
+    void ForcePositionSwitch() { TogglePositionSwitch(true); }
+    void OnNativeCampaignActive() { TogglePositionSwitch(true); }
+    void ResetPositionSwitch() { TogglePositionSwitch(false); }
+    void OpenLeaderboards() {}
+    void PreLevelPopupOpen() {}
+    void ShopPopupOpen() {}
+    void OnBecomeFocused() {}
+    void ToggleNativeCampaign(bool) {}
+
+    void OnEnable() override;
+    void Update() override;
+};
+
+struct BuildData {
+    int buildNumber = 0;
+};
+
+// "v " + version, and " b" + build number when there is build data.
+class VersionText : public Engine::Component {
+public:
+    const BuildData* buildData = nullptr;
+    static std::string Label(const std::string& version, const BuildData* data);
+    void Start() override;
+};
+
+struct RateUsData {
+    std::vector<int> satisfactionLevels{5, 25, 55, 85, 105, 135, 165, 195, 225, 255};
+    bool IsSatisfactionPoint(int level) const;
+    bool IsFirstStasifactionPoint(int level) const;
+};
+
+// Decides whether a win should ask for a store rating.
+class RateUsService : public Engine::Component {
+public:
+    RateUsData rateUsData;
+    static inline RateUsService* Instance = nullptr;
+    static inline bool DidSeePopup = false;
+    static inline bool ShouldShowRateusPopup = false;
+
+    bool ReachedSatisfactionPoint(int level) const;
+    bool WillShowRateUsPopup(int level) const;
+    static void RequestRateUs();
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+void BuildMenu(Engine::GameObject& panel);
+
+} // namespace Lumora::UI
