@@ -12,6 +12,7 @@
 #include "game/flow/AnalyticsHooks.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
+#include "game/flow/Notice.h"
 #include "game/flow/ScriptRun.h"
 #include "game/flow/RunOptions.h"
 #include "game/flow/TapScript.h"
@@ -129,7 +130,12 @@ int main(int argc, char** argv) {
     RegisterGame();
     AnalyticsHooks::Install(analytics);
     AttachToApp(app);
-    app.world().LoadSceneNow(kGameScene);
+    // A level run goes straight to its level; otherwise the start-up notice
+    // comes first and moves on to the game scene.
+    if (levelRun)
+        app.world().LoadSceneNow(kGameScene);
+    else
+        APKHealth::Initialize();
 
     std::unique_ptr<LevelRun> run;
     if (levelRun) {

@@ -19,6 +19,7 @@
 #include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Notice.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelTemplates.h"
 #include "game/platform/AppIcon.h"
@@ -47,6 +48,7 @@ void RegisterGame() {
     RegisterCameraFocus();
     Game::RegisterGameLevelTemplates();
     World::RegisterScene(kGameScene, [] { BuildGameScene(); });
+    RegisterNoticeScene();
     UI::ButtonClick::Install();
     UI::Localization::Install();
 }

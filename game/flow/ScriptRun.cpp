@@ -6,6 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
+#include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
 #include "game/ui/CanvasController.h"
 
@@ -33,10 +34,16 @@ nlohmann::ordered_json ActiveName(const std::vector<Handle<GameObject>>& list, s
 } // namespace
 
 void ScriptRun::Attach(App& app, LevelRun* level, bool stopAtEnd) {
-    SetOrigin(level ? level->FirstFrame() : app.world().frameCount() + 1);
-    app.SetBeforeTick([this](long long frame) { BeforeTick(frame); });
+    // Without a level, frame 0 is the first frame of the game scene (the menu),
+    // after the start-up notice has moved on.
+    _origin = level ? level->FirstFrame() : -1;
+    app.SetBeforeTick([this](long long frame) {
+        if (_origin < 0 && World::Current().ActiveSceneName() == kGameScene) _origin = frame;
+        if (_origin >= 0) BeforeTick(frame);
+    });
     app.SetShouldStop([this, &app, level, stopAtEnd] {
         long long frame = app.world().frameCount();
+        if (_origin < 0) return false;
         AfterTick(app, frame);
         if (Failed()) return true;
         if (level) return level->Finished() && Done(frame);
