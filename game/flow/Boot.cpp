@@ -28,6 +28,7 @@
 #include "game/ui/ButtonBases.h"
 #include "game/ui/Localization.h"
 #include "game/ui/Screens.h"
+#include "game/ui/UI_Menu.h"
 
 namespace Lumora {
 
@@ -86,7 +87,7 @@ bool VerifyResources(std::string& error) {
     return false;
 }
 
-std::string VersionLabel() { return "v " + std::string(kVersion) + " b" + std::string(kBuildNumber); }
+std::string VersionLabel() { return UI::VersionText::Label(std::string(kVersion), &UI::BuildData::Shipped()); }
 
 void AttachToApp(App& app) {
     if (app.Window())

@@ -1,6 +1,6 @@
 #include "game/ui/DataDisplayers.h"
 
-#include "engine/core/BuildInfo.h"
+#include "LumoraVersion.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
 #include "engine/io/Prefs.h"
@@ -81,7 +81,7 @@ std::string TextDataDisplayer::GetValue(int value) {
     case Game_CurrentLevel: return std::to_string(pd.selectedLevelIdx() + 1);
     case Game_HighestHighscore: return std::to_string(pd.GetHighestHighscore());
     case Ingame_Points: return std::to_string(pd.ingamePoints());
-    case Application_VersionNumber: return BuildInfo::Version();
+    case Application_VersionNumber: return std::string(kVersion);
     default: Log::Error("No value with type: " + std::to_string(value)); return "";
     }
 }

@@ -80,17 +80,13 @@ bool UI_GameOver::IsDebuggingRVRevive() {
     return BuildInfo::IsDebugBuild() && Prefs::GetInt("debug_free_rv", 0) == 1;
 }
 
-void UI_GameOver::CloseAndRevive() {
-    ClosePopup([] {
-        if (auto* gm = GameFlow::FindOrCreate()) gm->RevivePlayer();
-    });
-}
-
 void UI_GameOver::SimulateRVReviveSuccess() {
     _state = State::Revive;
     Show(retryButton, false);
     if (auto* b = reviveButton.Get()) b->interactable = false;
-    CloseAndRevive();
+    ClosePopup([] {
+        if (auto* gm = GameFlow::FindOrCreate()) gm->RevivePlayer();
+    });
 }
 
 void UI_GameOver::Revive() {
@@ -99,17 +95,19 @@ void UI_GameOver::Revive() {
         return;
     }
     if (_state != State::Countdown) return;
-    auto* bridge = Constant::instance;
-    if (!bridge) return;
+    auto* gm = GameFlow::FindOrCreate();
+    if (!gm) return;
+    // The same accept path as the headless `--revive accept`: the video, then
+    // this popup closes and the ball comes back when it has.
     Handle<UI_GameOver> self(this);
-    bridge->openVideo([self] {
+    gm->AcceptRevive([self](std::function<void()> revive) {
         auto* p = self.Get();
         // A video reported after the offer ended (timed out, retried) revives nothing.
         if (!p || p->_state != State::Countdown || !p->gameObject().ActiveInHierarchy()) return;
         p->_state = State::Revive;
         if (auto* b = p->reviveButton.Get()) b->interactable = false;
         Log::Info("RV: 'Used revive' rv here!");
-        p->CloseAndRevive();
+        p->ClosePopup(std::move(revive));
     });
 }
 
@@ -132,9 +130,7 @@ void UI_GameOver::TimeOut() {
     if (_state == State::Timeout) return;
     _state = State::Timeout;
     ClosePopup([] {
-        World::Current().SetTimeScale(1);
-        UI_Game::Hide();
-        if (auto* gm = GameFlow::FindOrCreate()) gm->OpenGameEnded(false);
+        if (auto* gm = GameFlow::FindOrCreate()) gm->DeclineRevive();
     });
 }
 

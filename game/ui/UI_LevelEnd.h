@@ -33,8 +33,6 @@ protected:
     void OnShown() override;
 
 private:
-    // Closes and, once closed, revives through the game manager.
-    void CloseAndRevive();
     float _openedWindowTime = 0;
     int _maxOpenedTime = 8;
     State _state = State::Init;

@@ -1,7 +1,9 @@
 #include "game/ui/UI_Menu.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "LumoraVersion.h"
 #include "engine/core/BuildInfo.h"
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
@@ -72,10 +74,14 @@ std::string VersionText::Label(const std::string& version, const BuildData* data
     return s;
 }
 
+const BuildData& BuildData::Shipped() {
+    static const BuildData shipped{std::atoi(std::string(kBuildNumber).c_str())};
+    return shipped;
+}
+
 void VersionText::Start() {
-    static const BuildData shipped{BuildInfo::BuildNumber()};
-    if (!buildData) buildData = &shipped;
-    if (auto* t = GetComponent<UIText>()) t->text = Label(BuildInfo::Version(), buildData);
+    if (!buildData) buildData = &BuildData::Shipped();
+    if (auto* t = GetComponent<UIText>()) t->text = Label(std::string(kVersion), buildData);
 }
 
 bool RateUsData::IsSatisfactionPoint(int level) const {

@@ -1,5 +1,6 @@
 #pragma once
 // The main menu panel, the version label, and the rate-us rule.
+#include <string>
 #include <vector>
 
 #include "engine/ui/UI.h"
@@ -34,6 +35,8 @@ public:
 
 struct BuildData {
     int buildNumber = 0;
+    // The build's own number (set by CMake).
+    static const BuildData& Shipped();
 };
 
 // "v " + version, and " b" + build number when there is build data.
