@@ -173,7 +173,7 @@ TEST_F(ScriptedRun, LeavingFromThePausePopupIsAnAbandonedMission) {
     Frames(30);
     GameObject* pause = CanvasController::Instance()->popups[static_cast<int>(UI::Popups::Pause)].Get();
     ASSERT_NE(pause, nullptr);
-    GameObject* menu = pause->FindDeep("MenuButton");
+    GameObject* menu = pause->FindDeep("HomeButton");
     ASSERT_NE(menu, nullptr);
     TapAt(menu->GetComponent<RectTransform>()->ScreenRect().Center());
     Frames(30);
