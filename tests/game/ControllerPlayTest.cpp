@@ -91,13 +91,13 @@ TEST_F(ControllerPlayTest, PlayARoundWithOnlyAController) {
     auto* pause = UI::CanvasController::GetPopup<UI::UI_Pause>();
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(pause->gameObject().ActiveSelf()) << "B pauses";
-    EXPECT_EQ(FocusedName(), "ResumeButton") << "a controller player finds the focus on the popup at once";
+    EXPECT_EQ(FocusedName(), "RestartButton") << "a controller player finds the focus on the popup at once (nearest the middle)";
     Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(FocusedName(), "MenuButton") << "the d-pad walks the popup";
+    EXPECT_EQ(FocusedName(), "HomeButton") << "the d-pad walks the popup";
     EXPECT_EQ(pd.jumpCount(), jumps + 2) << "walking the popup never jumps";
     Press(SDL_CONTROLLER_BUTTON_A);
     Frames(60);
-    EXPECT_EQ(Level(), nullptr) << "A on Menu leaves the level";
+    EXPECT_EQ(Level(), nullptr) << "A on Home leaves the level";
 }
 
 } // namespace
