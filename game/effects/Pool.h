@@ -12,7 +12,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/core/World.h"
 
-namespace HyperCasual {
+namespace Lumora::HyperCasual {
 
 // Base of every pooled item: activation and deactivation are the pool's hooks.
 class PooledObject : public Lumora::Engine::Component {
@@ -95,4 +95,4 @@ private:
     Lumora::Engine::Handle<Lumora::Engine::GameObject> pivot_;
 };
 
-} // namespace HyperCasual
+} // namespace Lumora::HyperCasual

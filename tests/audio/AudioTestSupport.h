@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "game/audio/AudioTemplates.h"
 #include "game/audio/SoundManager.h"
 #include "game/progress/PlayerData.h"
+#include "support/TempGameData.h"
 
 namespace Lumora::Engine {
 inline void PrintTo(const Haptics::Request& r, std::ostream* os) {
@@ -46,10 +48,7 @@ protected:
         Engine::AudioSystem::UseSilentBackend();
         Engine::Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
         Engine::Resources::UnloadAll();
-        std::string tmpl = (fs::temp_directory_path() / "lumora-audio-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir = tmpl;
-        Engine::Files::SetDataDir(dataDir);
+        dataDir = tempData_.emplace("audio").Dir();
         Data::GameDataBase::Reset();
         Engine::BuildInfo::Platform() = Engine::RuntimePlatform::Desktop;
         Engine::Haptics::ClearRecent();
@@ -62,8 +61,7 @@ protected:
         Data::GameDataBase::Reset();
         Engine::BuildInfo::Platform() = Engine::RuntimePlatform::Desktop;
         Engine::AudioSystem::Get().UnloadClips();
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
+        tempData_.reset();
     }
 
     void Frame() { world->Tick(kFrame); }
@@ -93,7 +91,8 @@ protected:
         return out;
     }
 
-    fs::path dataDir;
+    std::optional<Testing::TempGameData> tempData_;
+    fs::path dataDir; // the temporary data folder
     std::unique_ptr<Engine::World> world;
 };
 

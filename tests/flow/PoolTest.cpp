@@ -9,7 +9,7 @@ using namespace Lumora::Engine;
 
 namespace {
 
-class Item : public HyperCasual::PooledObject {};
+class Item : public Lumora::HyperCasual::PooledObject {};
 
 class PoolTest : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(PoolTest, StartsWithInactiveItemsUnderThePivotAndGrowsOnDemand) {
-    HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 10, pivot);
+    Lumora::HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 10, pivot);
     EXPECT_EQ(pool.unusedObjects.size(), 10u);
     for (auto& h : pool.unusedObjects) {
         EXPECT_FALSE(h->gameObject().ActiveSelf());
@@ -42,7 +42,7 @@ TEST_F(PoolTest, StartsWithInactiveItemsUnderThePivotAndGrowsOnDemand) {
 }
 
 TEST_F(PoolTest, TheLongestFreeItemIsReusedFirst) {
-    HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 0, pivot);
+    Lumora::HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 0, pivot);
     Item* a = pool.GetObject();
     Item* b = pool.GetObject();
     pool.ReturnObject(b);
@@ -57,7 +57,7 @@ TEST_F(PoolTest, MisuseIsLoggedBreaksAndKeepsTheListsSound) {
         const char* text;
     } cases[] = {{true, "Returned object already in unused?"}, {false, "Returned object does not belong to this pool?"}};
     for (auto& c : cases) {
-        HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 1, pivot);
+        Lumora::HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 1, pivot);
         log.Clear();
         int breaks = Log::DebugBreakCount();
         Item* item = nullptr;
@@ -79,7 +79,7 @@ TEST_F(PoolTest, MisuseIsLoggedBreaksAndKeepsTheListsSound) {
 }
 
 TEST_F(PoolTest, ItemsDestroyedWithTheirUserAreReplaced) {
-    HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 1, pivot);
+    Lumora::HyperCasual::ObjectPool<Item> pool("Test/PoolItem", 1, pivot);
     auto& block = world.CreateObject("block");
     Item* item = pool.GetObject();
     item->gameObject().SetParent(&block);

@@ -148,13 +148,23 @@ TEST_F(SingletonsTest, RunConditionIsCalledOncePerFrameUntilTrue) {
     }
 }
 
+// Asks for a delayed call both on itself and through the runner.
+class Asker : public Engine::Component {
+public:
+    void Ask(int& own, int& runner) {
+        StartRoutine(ActionRunner::WaitFor(0.1f, [&own] { ++own; }));
+        ActionRunner::WaitAndRun(0.1f, [&runner] { ++runner; });
+    }
+};
+
 TEST_F(SingletonsTest, RunnerRoutinesOutliveTheCaller) {
-    int calls = 0;
+    int own = 0, calls = 0;
     auto& caller = world.CreateObject("caller");
-    ActionRunner::WaitAndRun(0.1f, [&] { ++calls; });
+    caller.AddComponent<Asker>().Ask(own, calls);
     Destroy(&caller);
     Frames(10);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(own, 0) << "the caller's own routine ends with it";
+    EXPECT_EQ(calls, 1) << "the runner's goes on";
     auto h = ActionRunner::Run(ActionRunner::WaitFor(0.5f, [&] { ++calls; }));
     ActionRunner::StopSpecificRoutine(h);
     Frames(60);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
 #include "game/ui/CanvasController.h"
+#include "support/TempGameData.h"
 
 namespace Lumora::LevelTests {
 
@@ -58,11 +60,7 @@ inline BlockData BoxRecord(Vec2 pos, Vec2 size = {1, 1}, int colorIdx = 0) {
 class LevelWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "lumora-level-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir_ = tmpl;
-        Files::SetDataDir(dataDir_);
-        Prefs::Reload();
+        dataDir_.emplace("level");
         Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
         Resources::UnloadAll();
         Data::GameDataBase::Reset();
@@ -96,8 +94,7 @@ protected:
         WinConditionChecker::Reset();
         GameManager::instance.Reset();
         Data::GameDataBase::Reset();
-        std::error_code ec;
-        fs::remove_all(dataDir_, ec);
+        dataDir_.reset();
     }
 
     // A block of the level made from a record through the block template.
@@ -138,7 +135,7 @@ protected:
     GameManager* manager = nullptr;
 
 private:
-    fs::path dataDir_;
+    std::optional<Testing::TempGameData> dataDir_;
 };
 
 // Counts the lit-state events a block raises.

@@ -384,9 +384,14 @@ TEST_F(Celebration, EndsWithTheLevel) {
     GameLevel* level = Build(data);
     Frame();
     level->PlayCelebration();
-    RunFor(0.5f);
+    EXPECT_GT(CountPulses(*level->blocks[0], 0.5f), 0);
     Destroy(&level->gameObject());
-    RunFor(0.5f); // no pulse reaches a destroyed block
+    Frame();
+    // The next level's blocks are not pulsed by the old celebration.
+    GameLevel* next = Build(data);
+    ASSERT_TRUE(next && !next->blocks.empty());
+    Frame();
+    EXPECT_EQ(CountPulses(*next->blocks[0], 1.f), 0);
 }
 
 // ---- tutorial hints ----

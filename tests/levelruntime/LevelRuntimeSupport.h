@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "game/player/PlayerTemplates.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
+#include "support/TempGameData.h"
 
 namespace Lumora::LevelRuntimeTests {
 
@@ -69,11 +71,7 @@ inline Data::TextAsset LevelText(const std::string& name, const std::string& tex
 class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "lumora-levelrt-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir_ = tmpl;
-        Files::SetDataDir(dataDir_);
-        Prefs::Reload();
+        dataDir_.emplace("levelrt");
         Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
         Resources::UnloadAll();
         Data::GameDataBase::Reset();
@@ -95,8 +93,7 @@ protected:
         Singletons::SingletonAsset<Data::GameLevelAssets>::instance = nullptr;
         Game::WinConditionChecker::Reset();
         Data::GameDataBase::Reset();
-        std::error_code ec;
-        fs::remove_all(dataDir_, ec);
+        dataDir_.reset();
     }
 
     // Builds level `number` (from 1) as the game manager does; `finalize` opens it to taps.
@@ -136,7 +133,7 @@ protected:
     LogCapture log;
 
 private:
-    fs::path dataDir_;
+    std::optional<Testing::TempGameData> dataDir_;
 };
 
 } // namespace Lumora::LevelRuntimeTests

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/progress/PlayerData.h"
+#include "support/TempGameData.h"
 
 namespace Lumora::PlayerTests {
 
@@ -57,10 +59,7 @@ public:
         AudioSystem::UseSilentBackend();
         // Data assets stay loaded for the run (their singletons keep them).
         Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
-        std::string tmpl = (fs::temp_directory_path() / "lumora-player-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dataDir = tmpl;
-        Files::SetDataDir(dataDir);
+        dataDir = tempData_.emplace("player").Dir();
         Data::GameDataBase::Reset();
         Haptics::ClearRecent();
         Input::Reset();
@@ -93,8 +92,7 @@ public:
         PlayerController::StateChangedEvent.Clear();
         Game::WinConditionChecker::Reset();
         Data::GameDataBase::Reset();
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
+        tempData_.reset();
     }
 
     // One frame; input injected before it holds for it alone.
@@ -205,7 +203,8 @@ public:
         return Physics2D::Gravity().y * ball->Body()->GravityScale() * static_cast<float>(kFrame);
     }
 
-    fs::path dataDir;
+    std::optional<Testing::TempGameData> tempData_;
+    fs::path dataDir; // the temporary data folder
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<World> world;
     Handle<PlayerController> ball;
