@@ -9,6 +9,7 @@
 #include "engine/core/BuildInfo.h"
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
+#include "engine/platform/Browser.h"
 #include "game/flow/AnalyticsHooks.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
@@ -121,7 +122,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cfg.headless) AudioSystem::UseSilentBackend();
-    App app(cfg);
+    if (Browser::IsBrowser() && !cfg.headless) Browser::ViewportSize(cfg.width, cfg.height);
+    // On the heap: in a browser the frames run after main has returned.
+    auto appOwner = std::make_unique<App>(cfg);
+    App& app = *appOwner;
     std::string error;
     if (!app.Init(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -148,6 +152,16 @@ int main(int argc, char** argv) {
         }
     }
     if (script) script->Attach(app, run.get(), cfg.frames < 0 && cfg.seconds < 0);
+#ifdef __EMSCRIPTEN__
+    LevelRun* levelRunPtr = run.release();
+    ScriptRun* scriptPtr = script.release();
+    appOwner.release()->RunInBrowser([levelRunPtr, scriptPtr, scriptFile](int) {
+        if (scriptPtr && scriptPtr->Failed())
+            std::fprintf(stderr, "%s: %s\n", scriptFile.c_str(), scriptPtr->Error().c_str());
+        if (levelRunPtr) std::cout << levelRunPtr->Result().ToJson() << std::endl;
+    });
+    return 0;
+#else
     int code = app.Run();
     if (script && script->Failed()) {
         std::fprintf(stderr, "%s: %s\n", scriptFile.c_str(), script->Error().c_str());
@@ -155,4 +169,5 @@ int main(int argc, char** argv) {
     }
     if (run) std::cout << run->Result().ToJson() << std::endl;
     return code;
+#endif
 }

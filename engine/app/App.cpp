@@ -4,12 +4,16 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/app/WindowPlacement.h"
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Browser.h"
 
 namespace Lumora::Engine {
 
@@ -211,7 +215,9 @@ bool App::Step() {
         // Nap between looks at the queue (a plain sleep: waiting on the queue
         // without taking the event would leave SDL's poll marker ahead of it);
         // keep the last picture up for expose events.
-        SDL_Delay(50);
+#ifndef __EMSCRIPTEN__
+        SDL_Delay(50); // a browser stops calling a hidden page's frames by itself
+#endif
         RenderFrame();
         SDL_RenderPresent(renderer_);
         return true;
@@ -240,9 +246,7 @@ bool App::Step() {
     return !lastFrame;
 }
 
-int App::Run() {
-    while (Step()) {
-    }
+int App::Finish() {
     finished_ = true;
     if (!config_.screenshotPath.empty() && !shotTaken_) {
         RenderFrame();
@@ -254,5 +258,27 @@ int App::Run() {
     Prefs::Save();
     return exitCode_;
 }
+
+int App::Run() {
+    while (Step()) {
+    }
+    return Finish();
+}
+
+#ifdef __EMSCRIPTEN__
+void App::RunInBrowser(std::function<void(int exitCode)> finished) {
+    browserFinished_ = std::move(finished);
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* app = static_cast<App*>(self);
+            if (app->Step()) return;
+            emscripten_cancel_main_loop();
+            int code = app->Finish();
+            if (app->browserFinished_) app->browserFinished_(code);
+            Browser::ReportExit(code);
+        },
+        this, 0, 0);
+}
+#endif
 
 } // namespace Lumora::Engine

@@ -48,6 +48,12 @@ public:
     bool Init(std::string& error);
     // Runs frames until quit or a limit; returns the exit code.
     int Run();
+#ifdef __EMSCRIPTEN__
+    // The same frames as the browser's animation callback: returns at once, and
+    // `finished` gets the exit code after the last frame. The app must outlive
+    // the run (keep it on the heap).
+    void RunInBrowser(std::function<void(int exitCode)> finished);
+#endif
 
     World& world() { return *world_; }
     SDL_Renderer* Renderer() const { return renderer_; }
@@ -78,6 +84,8 @@ public:
     bool InBackground() const { return minimised_ || (config_.pauseInBackground && !focused_); }
 
 private:
+    // After the last frame: the last screenshot, quit, preferences; the exit code.
+    int Finish();
     void PumpEvents();
     void UpdatePixelSize();
     void HandleWindowEvent(const SDL_Event& e);
@@ -95,6 +103,7 @@ private:
     bool shotTaken_ = false, finished_ = false;
     int exitCode_ = 0;
     unsigned long long lastCounter_ = 0;
+    std::function<void(int)> browserFinished_;
     std::function<void(long long)> beforeTick_;
     std::function<void(SDL_Renderer*, int, int)> draw_;
     std::function<bool()> shouldStop_;

@@ -16,7 +16,17 @@
 //
 // Coroutine lambdas must not capture: the captures die with the lambda object.
 // Write routines as functions that take what they need by value (handles).
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The wasm toolchain's library still has coroutines under their older name.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace std
+#endif
 #include <functional>
 #include <memory>
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ReadFile.h"
+#include "engine/platform/Browser.h"
 
 #include <chrono>
 #include <cstdio>
@@ -103,6 +104,7 @@ bool Files::WriteFileAtomic(const fs::path& path, std::string_view text) {
             ::close(dfd);
         }
     }
+    Browser::Persist();
     return true;
 }
 
@@ -114,7 +116,9 @@ bool Files::WriteAllText(std::string_view name, std::string_view text) {
 bool Files::Remove(std::string_view name) {
     auto p = Resolve(name);
     std::error_code ec;
-    return p && fs::remove(*p, ec);
+    bool removed = p && fs::remove(*p, ec);
+    if (removed) Browser::Persist();
+    return removed;
 }
 
 bool Files::Copy(std::string_view from, std::string_view to) {
@@ -138,6 +142,7 @@ std::optional<std::string> Files::SetAside(std::string_view name) {
             Log::Error("Could not set aside " + p->string() + ": " + ec.message());
             return std::nullopt;
         }
+        Browser::Persist();
         return aside;
     }
 }

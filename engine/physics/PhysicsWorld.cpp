@@ -1094,7 +1094,9 @@ void PhysicsWorld::Dispatch() {
     for (const PairRec& r : pairs_)
         if (r.trigger && r.count > 0 && r.enterStep != step_)
             if (Collider2D *a = r.a.Get(), *b = r.b.Get(); a && b) stays_.emplace_back(a, b);
-    for (auto [a, b] : stays_) {
+    for (const auto& stay : stays_) {
+        Collider2D* a = stay.first;
+        Collider2D* b = stay.second;
         if (!a->IsAlive() || !b->IsAlive()) continue;
         DeliverTo(*a, [b](Component& c) { c.OnTriggerStay2D(*b); });
         if (!a->IsAlive() || !b->IsAlive()) continue;

@@ -13,6 +13,7 @@
 // and the record's member initialisers are the defaults a missing member keeps.
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -209,8 +210,17 @@ T ParseRecord(std::string_view text) {
 // written "7.2" and not "7.199999809265137".
 inline OJson FloatValue(float f) {
     char buf[64];
+#if defined(__cpp_lib_to_chars)
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     *r.ptr = '\0';
+#else
+    // Libraries without float to_chars (the wasm build): the fewest digits that
+    // read back as the same float.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+#endif
     return std::strtod(buf, nullptr);
 }
 
