@@ -59,6 +59,12 @@ case "$mode" in
     echo "== tests under sanitizers =="
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+    # The browser build, when tools/web/build.sh has made it and Chromium is
+    # here; otherwise it says why it is skipped.
+    echo "== web build in headless Chromium =="
+    py=python3
+    [ -x /usr/bin/python3 ] && py=/usr/bin/python3
+    "$py" "$root/tools/web/test_web.py" --desktop "$root/build/test/lumora"
     # CI, as root on a machine of its own, also installs the .deb as a player
     # would and removes it again.
     if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then

@@ -29,6 +29,18 @@ void Browser::Persist() {
 #endif
 }
 
+void Browser::ReportExit(int exitCode) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM(
+        {
+            if (Module.onGameExit) Module.onGameExit($0);
+        },
+        exitCode);
+#else
+    (void)exitCode;
+#endif
+}
+
 bool Browser::ViewportSize(int& width, int& height) {
 #ifdef __EMSCRIPTEN__
     width = EM_ASM_INT({ return Math.round(window.innerWidth); });

@@ -21,6 +21,9 @@ public:
     // Flushes the data folder to IndexedDB (after a save file or the
     // preferences were written).
     static void Persist();
+    // Tells the page that the game's frames have ended, with the exit code
+    // (test pages wait for it).
+    static void ReportExit(int exitCode);
     // The page's visible size in CSS pixels; false outside a browser.
     static bool ViewportSize(int& width, int& height);
 };

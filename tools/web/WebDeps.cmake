@@ -10,6 +10,10 @@ find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(box2d CONFIG REQUIRED)
+find_package(Vorbis CONFIG REQUIRED)
+
+add_library(PkgConfig::VORBIS INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::VORBIS INTERFACE Vorbis::vorbisfile)
 
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::SDL2 INTERFACE
