@@ -22,7 +22,7 @@ const AnalyticsValue* AnalyticsPayload::Find(std::string_view key) const {
 
 std::string AnalyticsPayload::ToJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    for (auto& [k, v] : _entries) std::visit([&](const auto& x) { j[k] = x; }, v);
+    for (auto& entry : _entries) std::visit([&](const auto& x) { j[entry.first] = x; }, entry.second);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
