@@ -122,7 +122,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cfg.headless) AudioSystem::UseSilentBackend();
-    if (Browser::IsBrowser() && !cfg.headless) Browser::ViewportSize(cfg.width, cfg.height);
+    if (Browser::IsBrowser() && !cfg.headless) {
+        Browser::ViewportSize(cfg.width, cfg.height);
+        // A page that loses focus keeps running (it still hears the focus
+        // change); a hidden tab gets no frames from the browser anyway.
+        cfg.pauseInBackground = false;
+    }
     // On the heap: in a browser the frames run after main has returned.
     auto appOwner = std::make_unique<App>(cfg);
     App& app = *appOwner;
