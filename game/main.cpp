@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
         // A page that loses focus keeps running (it still hears the focus
         // change); a hidden tab gets no frames from the browser anyway.
         cfg.pauseInBackground = false;
+        cfg.rememberWindow = false;
     }
     // On the heap: in a browser the frames run after main has returned.
     auto appOwner = std::make_unique<App>(cfg);

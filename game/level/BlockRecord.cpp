@@ -47,6 +47,9 @@ struct Mirrored {
     T BlockData::*record;
     T BlockController::*block;
 };
+// Spelled out for compilers without deduction for aggregates (the wasm build).
+template <class T>
+Mirrored(T BlockData::*, T BlockController::*) -> Mirrored<T>;
 
 const auto kMirroredFields = std::make_tuple(
     Mirrored{&BlockData::colorIdx, &BlockController::colorIdx},
