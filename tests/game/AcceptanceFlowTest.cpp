@@ -1,0 +1,142 @@
+// A player's way through every screen, driven by an interface script from a
+// fresh data folder, as `lumora --script` runs it: each step checks the panel
+// and popup that the dump shows, and the settings survive quitting.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "game/flow/Boot.h"
+#include "game/flow/Notice.h"
+#include "game/flow/ScriptRun.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SaveFiles.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/GameFlow.h"
+#include "game/ui/Screens.h"
+#include "support/TempGameData.h"
+
+using namespace Lumora;
+using namespace Lumora::Engine;
+
+namespace {
+
+TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
+    Lumora::Testing::TempGameData data{"acceptance"};
+    auto dir = Files::DataDir();
+    auto at = [&](const char* name) { return (dir / name).string(); };
+    // Level 1 is won by a start tap and one jump 56 frames later.
+    std::string script = "1 dump " + at("01.json") +
+                         "\n2 press SettingsButton\n30 dump " + at("02.json") +
+                         "\n31 press Music\n50 press Done\n80 dump " + at("03.json") +
+                         "\n81 press play\n90 dump " + at("04.json") +
+                         "\n100 R\n140 press PauseButton\n170 dump " + at("05.json") +
+                         "\n171 press RestartButton\n200 dump " + at("06.json") +
+                         "\n204 R\n260 R\n584 dump " + at("07.json") +
+                         "\n585 press NEXT\n640 dump " + at("08.json") +
+                         "\n650 press PauseButton\n690 press HomeButton\n720 dump " + at("09.json") +
+                         "\n721 key Escape\n750 dump " + at("10.json") + "\n751 press QuitButton\n";
+    std::string err;
+    auto parsed = UIScript::Parse(script, err);
+    ASSERT_TRUE(parsed) << err;
+
+    AudioSystem::UseSilentBackend();
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.frames = 900;
+    App app(cfg);
+    ASSERT_TRUE(app.Init(err)) << err;
+    RegisterGame();
+    AttachToApp(app);
+    APKHealth::Initialize();
+    ScriptRun run(std::move(*parsed));
+    run.Attach(app, nullptr, false);
+    app.Run();
+    ASSERT_FALSE(run.Failed()) << run.Error();
+    EXPECT_TRUE(app.world().QuitRequested()) << "the quit popup's button quits";
+
+    struct Step {
+        const char* file;
+        const char* panel;
+        const char* popup; // nullptr: none
+        const char* label; // a text that must be on screen, or nullptr
+    } steps[] = {
+        {"01.json", "Menu", nullptr, "PLAY"},
+        {"02.json", "Menu", "Settings", "Music"},
+        {"03.json", "Menu", nullptr, nullptr},
+        {"04.json", "Game", nullptr, nullptr},
+        {"05.json", "Game", "Pause", "RESUME"},
+        {"06.json", "Game", nullptr, nullptr},
+        {"07.json", nullptr, "GameEnded", "Level 1 complete"},
+        {"08.json", "Game", nullptr, nullptr},
+        {"09.json", "Menu", nullptr, "Level 2"},
+        {"10.json", "Menu", "Quit", "Leave Lumora?"},
+    };
+    for (auto& s : steps) {
+        std::ifstream in(at(s.file));
+        ASSERT_TRUE(in) << s.file;
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << s.file;
+        EXPECT_EQ(j["panel"], s.panel ? nlohmann::json(s.panel) : nlohmann::json()) << s.file;
+        EXPECT_EQ(j["popup"], s.popup ? nlohmann::json(s.popup) : nlohmann::json()) << s.file;
+        if (s.label) {
+            bool found = false;
+            for (auto& e : j["elements"]) found = found || e["label"] == s.label;
+            EXPECT_TRUE(found) << s.file << " shows " << s.label;
+        }
+    }
+    auto saved = Data::FileManager::LoadFile<Data::PlayerData>("userData.dat", true);
+    ASSERT_TRUE(saved.has_value()) << "the player data is written on quitting";
+    EXPECT_EQ(saved->values[Data::PlayerDataIntValues::MusicEnabled], 0) << "music stays off";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReviveOfferCountdown, TheRingStepsInThirteenthsAndTheEndIsALoss) {
+    struct Case {
+        float share, fill;
+    } cases[] = {{0, 12.f / 13}, {0.05f, 12.f / 13}, {1.f / 13 + 0.001f, 11.f / 13}, {0.5f, 6.f / 13},
+                 {12.f / 13 - 0.001f, 1.f / 13}, {12.f / 13, 1.f / 13}, {0.999f, 1.f / 13}};
+    for (auto& c : cases) EXPECT_NEAR(UI::UI_GameOver::FillFor(c.share), c.fill, 1e-5) << c.share;
+
+    Lumora::Testing::TempGameData data{"revive-countdown"};
+    Input::Reset();
+    Input::SetScreenSize({540, 960});
+    World world;
+    RegisterGame();
+    world.LoadSceneNow(kGameScene);
+    auto tick = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            world.Tick(1.0 / 60);
+        }
+    };
+    UI::GameFlow::FindOrCreate()->StartSelectedLevel();
+    tick(5);
+    UI::CanvasController::Open(UI::Popups::ReviveOffer);
+    auto* offer = UI::CanvasController::GetPopup<UI::UI_GameOver>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(world.timeScale(), 0.f) << "the offer freezes the game";
+    tick(30);
+    EXPECT_EQ(offer->CurrentState(), UI::UI_GameOver::State::Countdown);
+    tick(60 * 8 + 30); // the eight seconds run on real time, then the close animation
+    EXPECT_FALSE(offer->gameObject().ActiveSelf());
+    auto* ended = UI::CanvasController::GetPopup<UI::UI_GameEnded>();
+    ASSERT_NE(ended, nullptr);
+    EXPECT_TRUE(ended->gameObject().ActiveSelf()) << "the countdown reaching 0 opens the level end as a loss";
+    EXPECT_EQ(offer->CurrentState(), UI::UI_GameOver::State::Timeout);
+    offer->Revive();
+    EXPECT_EQ(offer->CurrentState(), UI::UI_GameOver::State::Timeout) << "revive after the end does nothing";
+    Input::Reset();
+}
+
+} // namespace
