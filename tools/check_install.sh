@@ -13,6 +13,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "check_install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+if [ -x "$build/lumora-solve" ]; then
+  [ -x "$work/prefix/bin/lumora-solve" ] || fail "the level solver is built but not installed"
+fi
 for f in bin/lumora share/lumora/GameSettings.json share/lumora/GameLevels share/applications/lumora.desktop; do
   [ -e "$work/prefix/$f" ] || fail "install tree lacks $f"
 done
@@ -43,7 +46,11 @@ run_isolated() {
   fi
 }
 
-run_isolated "$game" --version | grep -q '^Lumora v ' || fail "--version printed nothing useful"
+# The version line must match the one source of the version, the generated header.
+header="$build/generated/LumoraVersion.h"
+want="Lumora v $(sed -n 's/.*kVersion = "\(.*\)";/\1/p' "$header") b$(sed -n 's/.*kBuildNumber = "\(.*\)";/\1/p' "$header")"
+got="$(run_isolated "$game" --version)"
+[ "$got" = "$want" ] || fail "--version printed '$got', not '$want'"
 run_isolated "$game" --headless --frames 60 --quiet --data-dir "$work/data" || fail "the installed game did not run"
 
 rm "$work/elsewhere/share/lumora/GameSettings.json"

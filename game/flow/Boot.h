@@ -22,7 +22,8 @@ void AttachToApp(Engine::App& app);
 // True when the resource folder holds what the game cannot start without;
 // otherwise false with a one-line reason naming the folder looked in.
 bool VerifyResources(std::string& error);
-// "v 1.0.0 b1": the version label of the interface and of --version.
+
+// "v 1.0.0 b1": the menu's version label, also printed by --version.
 std::string VersionLabel();
 
 inline constexpr const char* kGameScene = "Game";
