@@ -116,6 +116,11 @@ void App::SetBackground(bool minimised, bool focused) {
     }
 }
 
+void App::SetMinimised(bool minimised) {
+    if (minimised != minimised_) world_->SendApplicationPause(minimised);
+    SetBackground(minimised, focused_);
+}
+
 void App::HandleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -126,13 +131,9 @@ void App::HandleWindowEvent(const SDL_Event& e) {
         world_->SendApplicationFocus(true);
         SetBackground(minimised_, true);
         break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        world_->SendApplicationPause(true);
-        SetBackground(true, focused_);
-        break;
+    case SDL_WINDOWEVENT_MINIMIZED: SetMinimised(true); break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (minimised_) world_->SendApplicationPause(false);
-        SetBackground(false, focused_);
+        SetMinimised(false);
         if (config_.rememberWindow) WindowPlacement::Remember(window_);
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -164,14 +165,8 @@ void App::PumpEvents() {
             quitting_ = true;
             break;
         case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            world_->SendApplicationPause(true);
-            SetBackground(true, focused_);
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            world_->SendApplicationPause(false);
-            SetBackground(false, focused_);
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: SetMinimised(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetMinimised(false); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             e.button.x = static_cast<int>(e.button.x * sx);

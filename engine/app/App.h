@@ -90,6 +90,8 @@ private:
     void UpdatePixelSize();
     void HandleWindowEvent(const SDL_Event& e);
     void SetBackground(bool minimised, bool focused);
+    // Minimised (or a phone app sent to the background): OnApplicationPause once per change.
+    void SetMinimised(bool minimised);
 
     AppConfig config_;
     std::unique_ptr<World> world_;

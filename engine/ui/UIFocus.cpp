@@ -37,22 +37,26 @@ UISelectable* UIFocus::Focused() const {
     return _focused.Get();
 }
 
-UISelectable* UIFocus::NearestToCentre() {
-    Vec2 centre = Input::ScreenSize() * 0.5f;
+UISelectable* UIFocus::Best(const std::function<float(UISelectable&, const Rect&)>& score) {
     UISelectable* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
+    float bestScore = std::numeric_limits<float>::max();
     for (auto& e : _world.System<UISystem>().VisibleElements()) {
         if (!e.interactable) continue;
         auto* s = e.object->GetComponent<UISelectable>();
         Rect r;
         if (!s || !Reachable(*s, r)) continue;
-        float d = (r.Center() - centre).Length();
-        if (d < bestDistance) {
-            bestDistance = d;
+        float v = score(*s, r);
+        if (v < bestScore) {
+            bestScore = v;
             best = s;
         }
     }
     return best;
+}
+
+UISelectable* UIFocus::NearestToCentre() {
+    Vec2 centre = Input::ScreenSize() * 0.5f;
+    return Best([centre](UISelectable&, const Rect& r) { return (r.Center() - centre).Length(); });
 }
 
 void UIFocus::Move(Direction d) {
@@ -67,23 +71,14 @@ void UIFocus::Move(Direction d) {
     if (!wasShown) return; // the first press only shows where the focus is
     Vec2 axis = d == Direction::Left ? Vec2{-1, 0} : d == Direction::Right ? Vec2{1, 0}
               : d == Direction::Up   ? Vec2{0, 1}  : Vec2{0, -1}; // screen y grows upwards
-    UISelectable* best = nullptr;
-    float bestScore = std::numeric_limits<float>::max();
-    for (auto& e : _world.System<UISystem>().VisibleElements()) {
-        if (!e.interactable) continue;
-        auto* s = e.object->GetComponent<UISelectable>();
-        Rect r;
-        if (!s || s == current || !Reachable(*s, r)) continue;
+    constexpr float kNotThatWay = std::numeric_limits<float>::max();
+    UISelectable* best = Best([&](UISelectable& s, const Rect& r) {
+        if (&s == current) return kNotThatWay;
         Vec2 delta = r.Center() - from.Center();
         float along = delta.x * axis.x + delta.y * axis.y;
-        if (along <= 1) continue; // not on that side
-        float sideways = std::abs(delta.x * axis.y - delta.y * axis.x);
-        float score = along + 2 * sideways;
-        if (score < bestScore) {
-            bestScore = score;
-            best = s;
-        }
-    }
+        if (along <= 1) return kNotThatWay;
+        return along + 2 * std::abs(delta.x * axis.y - delta.y * axis.x); // sideways counts double
+    });
     if (best) _focused = best;
 }
 

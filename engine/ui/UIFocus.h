@@ -18,6 +18,7 @@
 //
 // Cost per frame: one raycast while a button is focused; looking for
 // candidates (on a key press or a lost focus) lists the visible elements once.
+#include <functional>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -58,6 +59,8 @@ public:
 private:
     // Whether a tap at the centre of `s` would reach it.
     bool Reachable(UISelectable& s, Rect& rect);
+    // The reachable candidate with the lowest score (max() rules one out).
+    UISelectable* Best(const std::function<float(UISelectable&, const Rect&)>& score);
     UISelectable* NearestToCentre();
     // Appends a rounded ring (outer edge `outer`, screen pixels, y up).
     void AddRing(const Rect& outer, float radius, float thickness, SDL_Color color, int height);

@@ -30,9 +30,15 @@ protected:
     void SetUp() override {
         if (const char* v = std::getenv("SDL_VIDEODRIVER")) savedDriver = v;
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Software rendering and presenting: GL would load the system's GL through
+        // EGL, whose own allocations outlive the test and trip the leak checker.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         Input::Reset();
     }
     void TearDown() override {
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
         if (savedDriver) ::setenv("SDL_VIDEODRIVER", savedDriver->c_str(), 1);
         else ::unsetenv("SDL_VIDEODRIVER");
         Input::Reset();
