@@ -59,18 +59,15 @@ void Input::Reset() {
     auto& s = S();
     auto query = std::move(s.overUI);
     auto controllers = std::move(s.controllers);
-    auto ids = std::move(s.controllerIds);
     s = State{};
     s.overUI = std::move(query);
     s.controllers = std::move(controllers);
-    s.controllerIds = std::move(ids);
 }
 
 void Input::CloseControllers() {
     auto& s = S();
-    for (void* c : s.controllers) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    for (auto& c : s.controllers) SDL_GameControllerClose(c.handle);
     s.controllers.clear();
-    s.controllerIds.clear();
 }
 
 namespace {
@@ -115,21 +112,19 @@ void Input::HandleController(const SDL_Event& e) {
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
         if (!c) break;
         int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-        if (std::find(s.controllerIds.begin(), s.controllerIds.end(), id) != s.controllerIds.end()) {
+        if (std::any_of(s.controllers.begin(), s.controllers.end(), [id](auto& o) { return o.id == id; })) {
             SDL_GameControllerClose(c); // already open: SDL reports present pads again on init
             break;
         }
-        s.controllers.push_back(c);
-        s.controllerIds.push_back(id);
+        s.controllers.push_back({id, c});
         break;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = std::find(s.controllerIds.begin(), s.controllerIds.end(), e.cdevice.which);
-        if (it == s.controllerIds.end()) break;
-        auto i = static_cast<size_t>(it - s.controllerIds.begin());
-        SDL_GameControllerClose(static_cast<SDL_GameController*>(s.controllers[i]));
-        s.controllers.erase(s.controllers.begin() + static_cast<long>(i));
-        s.controllerIds.erase(it);
+        auto it = std::find_if(s.controllers.begin(), s.controllers.end(),
+                               [&](auto& o) { return o.id == e.cdevice.which; });
+        if (it == s.controllers.end()) break;
+        SDL_GameControllerClose(it->handle);
+        s.controllers.erase(it);
         // Whatever it held lets go, so a pulled cable never leaves a key down.
         for (auto& k : {Key::Left, Key::Right, Key::Up, Key::Down, Key::Return, Key::Back})
             Release(k, Pad | Shoulder | Stick);

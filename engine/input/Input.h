@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 
 union SDL_Event;
+struct _SDL_GameController; // SDL_GameController
 
 namespace Lumora::Engine {
 
@@ -87,8 +88,11 @@ private:
         bool keyHeld[static_cast<int>(Key::Count)] = {};
         unsigned char keySources[static_cast<int>(Key::Count)] = {};
         std::function<bool(Vec2)> overUI;
-        std::vector<void*> controllers; // SDL_GameController*, by instance
-        std::vector<int> controllerIds;
+        struct Controller {
+            int id; // SDL's joystick instance id, which later events carry
+            _SDL_GameController* handle;
+        };
+        std::vector<Controller> controllers;
     };
     static State& S();
 };

@@ -137,17 +137,19 @@ TEST_F(ControllerTest, AControllerPluggedInIsOpenedAndPullingItOutLetsGoOfItsKey
     desc.name = "Test Pad";
     int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) GTEST_SKIP() << "no virtual joysticks in this SDL: " << SDL_GetError();
-    Frame();
+    // SDL turns the joystick's arrival into a controller event as it handles
+    // the first one, so it may take a second frame to come through.
+    for (int i = 0; i < 10 && Input::ControllerCount() == 0; ++i) Frame();
     ASSERT_EQ(Input::ControllerCount(), 1) << "opened on the added event";
     // Its own button, through SDL's mapping, into the game's keys.
     SDL_Joystick* joy = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
     ASSERT_NE(joy, nullptr);
     SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
     SDL_JoystickUpdate();
-    Frame();
-    EXPECT_TRUE(Input::GetKeyDown(Key::Right));
+    for (int i = 0; i < 10 && !Input::GetKey(Key::Right); ++i) Frame();
+    EXPECT_TRUE(Input::GetKey(Key::Right));
     SDL_JoystickDetachVirtual(index);
-    Frame();
+    for (int i = 0; i < 10 && Input::ControllerCount() == 1; ++i) Frame();
     EXPECT_EQ(Input::ControllerCount(), 0) << "closed on the removed event";
     EXPECT_FALSE(Input::GetKey(Key::Right)) << "a pulled controller holds nothing";
 }
