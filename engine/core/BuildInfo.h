@@ -6,7 +6,6 @@ namespace Lumora::Engine {
 enum class RuntimePlatform { Desktop, Android, IPhone };
 
 struct BuildInfo {
-
     static bool IsDebugBuild() {
 #ifdef NDEBUG
         return DebugOverride() == 1;
