@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "LumoraVersion.h"
 #include "engine/app/App.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
