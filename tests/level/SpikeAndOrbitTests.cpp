@@ -21,6 +21,14 @@ SpikeController* Strip(BlockController& b, const std::string& name) {
 
 Rect StripBounds(SpikeController& s) { return s.col->Bounds(); }
 
+BlockData CircleRecord(float radius) {
+    BlockData r;
+    r.shape = ShapeType::Circle;
+    r.circleRadius = radius;
+    r.isKinematic = true;
+    return r;
+}
+
 class Spikes : public LevelWorld {};
 
 struct SideCase {
@@ -117,10 +125,7 @@ TEST_F(Spikes, SwitchingSpikesOffOrChangingShapeRemovesTheStrips) {
 }
 
 TEST_F(Spikes, ACircleBandRunsAlongTheSpikedArcAtTheTips) {
-    BlockData r;
-    r.shape = ShapeType::Circle;
-    r.circleRadius = 1;
-    r.isKinematic = true;
+    BlockData r = CircleRecord(1);
     r.topSpikes = {true, 0.25f, 0};
     BlockController* b = AddBlock(r);
     Frame();
@@ -135,6 +140,20 @@ TEST_F(Spikes, ACircleBandRunsAlongTheSpikedArcAtTheTips) {
     EXPECT_NEAR(path[0].x, 0, 1e-4f);
     EXPECT_NEAR(path[8].x, 1.4f, 1e-4f);
     EXPECT_TRUE(b->HasSpikes());
+
+    // All the way round: a closed ring, which the collider still takes whole.
+    LogCapture capture;
+    BlockData ring = CircleRecord(1);
+    ring.position = {5, 0};
+    ring.topSpikes = {true, 1, 0};
+    BlockController* full = AddBlock(ring);
+    Frame();
+    auto* fullBand = full->gameObject().GetComponentInChildren<SpikeRoundController>(true);
+    ASSERT_NE(fullBand, nullptr);
+    EXPECT_EQ(fullBand->p->Points().size(), 66u);
+    for (auto& line : capture.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    // A ball dropped on it anywhere meets the band.
+    EXPECT_NE(Physics2D::OverlapPoint({5 - 1.3f, 0}), nullptr);
 }
 
 TEST_F(Spikes, PolygonEdgeStripsLieOutsideTheirEdges) {
@@ -210,11 +229,7 @@ TEST_F(Orbits, AnOrbitingBlockLightsTheBlockItSweeps) {
 // ---- small circles and rotations ----
 
 TEST_F(Orbits, ACircleTooSmallToBuildKeepsTheColliderRadius) {
-    BlockData r;
-    r.shape = ShapeType::Circle;
-    r.circleRadius = 0.05f;
-    r.isKinematic = true;
-    BlockController* b = AddBlock(r);
+    BlockController* b = AddBlock(CircleRecord(0.05f));
     auto* c = dynamic_cast<CircleCollider2D*>(b->col.Get());
     ASSERT_NE(c, nullptr);
     EXPECT_FLOAT_EQ(c->Radius(), 0.5f);
