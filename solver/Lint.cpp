@@ -228,7 +228,10 @@ void CheckReach(const std::string& text, const GameLevelData& level, const std::
     };
     for (auto& w : options.witnesses)
         if (!take(Replay(text, name, w, options.bounds.levelSeconds))) return;
-    if (!won && !take(Search(text, name, options.bounds))) return;
+    // A star counts as reachable when any attempt the solver plays collects it: the
+    // plain search first (it wanders widely), then one that must collect them all.
+    if (!won || (stars & allStars) != allStars)
+        if (!take(Search(text, name, options.bounds))) return;
     if ((stars & allStars) != allStars) {
         SearchBounds starBounds = options.bounds;
         starBounds.allStars = true;

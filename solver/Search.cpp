@@ -26,10 +26,9 @@ namespace Lumora::Solver {
 namespace {
 
 // The decisions tried from a state, in frames.
-constexpr long long kFirstTapStill = 10;                             // levels where nothing moves
-constexpr long long kFirstTapsMoving[] = {10, 30, 50, 70, 95, 120, 150};
+constexpr long long kFirstTap = 10;
 constexpr long long kWaitStill[] = {2};                              // after a landing
-constexpr long long kWaitMoving[] = {2, 12, 24, 38, 55, 75, 100};
+constexpr long long kWaitMoving[] = {2, 15, 35, 60};
 constexpr long long kWaitAirborne[] = {0, 6, 12, 20, 30};           // after the portal
 constexpr long long kAirGaps[] = {6, 11, 16, 22, 29, 38, 48}; // before the air jump
 constexpr long long kStallFrames = 300; // no landing for this long: the decision goes nowhere
@@ -43,6 +42,7 @@ struct Node {
     long long frame = 0; // frames run when the state was reached
     int jumps = 0;
     int unlit = 0;
+    int missing = 0; // stars still to collect, when a win needs them all
     NodeKind kind = NodeKind::Root;
     uint64_t key = 0;
 };
@@ -156,10 +156,9 @@ public:
             }
         }
         if (node_.kind == NodeKind::Root) {
-            if (sim_.HasMotion())
-                for (long long t : kFirstTapsMoving) FirstTap(t);
-            else
-                FirstTap(kFirstTapStill);
+            // Blocks start moving only when first touched, so the first tap's
+            // moment never matters.
+            FirstTap(kFirstTap);
             return;
         }
         const long long* waits = kWaitStill;
@@ -287,13 +286,14 @@ struct Running {
 };
 
 struct QueueOrder {
-    // Fewest jumps plus three times the unlit blocks first, so a first win comes soon;
-    // among those the deepest, then the earliest. (Pruning uses the plain sum,
-    // which never overestimates, so the order changes only how soon, not what.)
+    // Fewest jumps plus three times what is still to do (unlit blocks, and missing
+    // stars when the win needs them) first, so a first win comes soon; among those
+    // the deepest, then the earliest. (Pruning uses jumps plus unlit blocks, which
+    // never overestimates, so the order changes only how soon, not what.)
     bool operator()(const Node& a, const Node& b) const {
-        int fa = a.jumps + 3 * a.unlit, fb = b.jumps + 3 * b.unlit;
+        int fa = a.jumps + 3 * (a.unlit + a.missing), fb = b.jumps + 3 * (b.unlit + b.missing);
         if (fa != fb) return fa > fb;
-        if (a.unlit != b.unlit) return a.unlit > b.unlit;
+        if (a.unlit + a.missing != b.unlit + b.missing) return a.unlit + a.missing > b.unlit + b.missing;
         return a.frame > b.frame;
     }
 };
@@ -441,6 +441,7 @@ private:
         n.frame = rec.frame;
         n.jumps = rec.jumps;
         n.unlit = rec.total - rec.lit;
+        if (bounds_.allStars) n.missing = result_.starCount - std::popcount(rec.starMask);
         if (rec.kind == LeafKind::Won) {
             int stars = std::popcount(rec.starMask);
             if (bounds_.allStars && stars < result_.starCount) return;

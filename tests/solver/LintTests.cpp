@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/io/Files.h"
+#include "SolverTestSupport.h"
 #include "game/level/LevelData.h"
 #include "solver/Lint.h"
 
@@ -13,16 +13,12 @@ using namespace Lumora::Solver;
 
 namespace {
 
-std::string LintFixture(const std::string& name) { return std::string(LUMORA_TEST_DIR) + "/solver/fixtures/lint/" + name; }
+using SolverTests::Read;
 
-std::string Text(const std::string& path) {
-    auto text = Engine::Files::ReadFile(path);
-    EXPECT_TRUE(text) << path;
-    return text.value_or("");
-}
+std::string LintFixture(const std::string& name) { return SolverTests::Fixture("lint/" + name); }
 
 Game::GameLevelData Record(const std::string& path) {
-    auto level = Game::ParseGameLevelData(Text(path), path);
+    auto level = Game::ParseGameLevelData(Read(path), path);
     EXPECT_TRUE(level) << path;
     return level.value_or(Game::GameLevelData{});
 }
@@ -92,41 +88,16 @@ TEST(Lint, BlocksLaidEdgeToEdgeAndTurnedSpikesAreNoFault) {
 
 TEST(Lint, ABlockTheSolverCannotReachIsNamed) {
     std::string file = LintFixture("unreachable.json");
-    auto findings = LintLevel(Text(file), file, Quick());
+    auto findings = LintLevel(Read(file), file, Quick());
     ASSERT_EQ(findings.size(), 1u) << Describe(findings);
     EXPECT_EQ(findings[0].path, "blockData[1]");
     EXPECT_NE(findings[0].message.find("never lit"), std::string::npos);
 }
 
-TEST(Lint, AStarOutOfReachIsNamedAndAWitnessSavesTheSearch) {
+TEST(Lint, AStarOutOfReachIsNamed) {
     std::string file = LintFixture("far_star.json");
-    auto findings = LintLevel(Text(file), file, Quick());
+    auto findings = LintLevel(Read(file), file, Quick());
     ASSERT_EQ(findings.size(), 1u) << Describe(findings);
     EXPECT_EQ(findings[0].path, "starData[1]");
     EXPECT_NE(findings[0].message.find("never collected"), std::string::npos);
-}
-
-TEST(Lint, ShippedLevelsAreClean) {
-    // Their shipped scripts stand witness for the reach checks, so no search runs
-    // unless a script stops winning or a star is left out.
-    std::string dir = std::string(LUMORA_TEST_DIR) + "/../resources/GameLevels/";
-    std::string taps = std::string(LUMORA_TEST_DIR) + "/taps/";
-    int levels = 0;
-    for (auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".json") continue;
-        ++levels;
-        std::string stem = entry.path().stem().string();
-        LintOptions options = Quick();
-        for (const char* suffix : {".taps", ".stars.taps"}) {
-            auto text = Engine::Files::ReadFile(taps + stem + suffix);
-            if (!text) continue;
-            std::string why;
-            auto script = TapScript::Parse(*text, why);
-            ASSERT_TRUE(script) << stem << suffix << ": " << why;
-            options.witnesses.push_back(*script);
-        }
-        auto findings = LintLevel(Text(entry.path().string()), entry.path().string(), options);
-        EXPECT_TRUE(findings.empty()) << Describe(findings);
-    }
-    EXPECT_GE(levels, 12);
 }

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <string>
 
-#include "engine/io/Files.h"
+#include "SolverTestSupport.h"
 #include "game/flow/TapScript.h"
 #include "solver/LevelSim.h"
 #include "solver/Search.h"
@@ -20,13 +21,8 @@ using namespace Lumora::Solver;
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(LUMORA_TEST_DIR) + "/solver/fixtures/" + name; }
-
-std::string Read(const std::string& path) {
-    auto text = Engine::Files::ReadFile(path);
-    EXPECT_TRUE(text) << path;
-    return text.value_or("");
-}
+using SolverTests::Fixture;
+using SolverTests::Read;
 
 SearchBounds Quick() {
     SearchBounds b;

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Solves levels with lumora-solve and keeps what comes out with the game:
+
+- tests/taps/<level>.taps, the fewest-jump win (CTest plays it);
+- tests/taps/<level>.stars.taps, a win that collects every star (CTest plays it
+  and wants every star);
+- `jumps2Star` and `jumps1Star` in the level record: the best jump count and two
+  more;
+- docs/levels.md: per level, what it teaches (from tools/make_levels.py for the
+  levels made there) and the solver's figures.
+
+Levels whose shipped scripts already exist are not searched again unless asked
+(`--resolve`); their figures are read from the scripts' comment lines.
+
+    python3 tools/solve_levels.py --build build/release             # every level
+    python3 tools/solve_levels.py --build build/release --resolve 25 26
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_levels  # noqa: E402
+
+# What the levels before the generated ones teach (they were made by hand).
+HAND_MADE = {
+    1: "Tap right to jump; landing lights a block",
+    2: "Both sides: tap left and right",
+    3: "The second jump, in the air",
+    4: "Round blocks",
+    5: "Blocks of any outline",
+    6: "Walls to stand on",
+    7: "A longer climb with every kind of jump",
+    8: "Stars: three to collect",
+    9: "A field that pulls the ball in",
+    10: "Fields and kinematic blocks",
+    11: "Mixed shapes and a wall",
+    12: "Everything of the first twelve",
+}
+
+
+def level_path(n):
+    return os.path.join(ROOT, "resources", "GameLevels", f"Level {n}.json")
+
+
+def taps_path(n, stars=False):
+    return os.path.join(ROOT, "tests", "taps", f"Level {n}{'.stars' if stars else ''}.taps")
+
+
+def figures(text):
+    f = {}
+    for key, pattern in {"jumps": r"# jumps: (\d+)", "states": r"# states searched: (\d+)",
+                         "seconds": r"# search time: ([\d.]+) s", "exhaustive": r"# exhaustive: (\w+)",
+                         "stars": r"# stars: (\d+) of (\d+)"}.items():
+        m = re.search(pattern, text)
+        if m:
+            f[key] = m.group(1) if key != "stars" else f"{m.group(1)} of {m.group(2)}"
+    return f
+
+
+def solve(build, n, seconds, all_stars):
+    cmd = [os.path.join(build, "lumora-solve"), level_path(n), "--max-seconds", str(seconds), "--workers", "3"]
+    if all_stars:
+        cmd.append("--all-stars")
+    out = subprocess.run(cmd, capture_output=True, text=True)
+    return n, all_stars, out.returncode, out.stdout, out.stderr
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", default="build/release")
+    ap.add_argument("--resolve", nargs="*", type=int, default=[], help="levels to search again")
+    ap.add_argument("--seconds", type=int, default=40, help="time bound of each search")
+    ap.add_argument("--parallel", type=int, default=2, help="searches at once")
+    args = ap.parse_args()
+
+    numbers = sorted(int(m.group(1)) for f in os.listdir(os.path.join(ROOT, "resources", "GameLevels"))
+                     if (m := re.match(r"Level (\d+)\.json$", f)))
+    jobs = []
+    for n in numbers:
+        for stars in (False, True):
+            if n in args.resolve or not os.path.exists(taps_path(n, stars)):
+                jobs.append((n, stars))
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
+        for n, stars, rc, out, err in pool.map(lambda j: solve(args.build, j[0], args.seconds, j[1]), jobs):
+            label = f"Level {n}{' (all stars)' if stars else ''}"
+            if rc != 0:
+                failed.append(label)
+                print(f"{label}: no script ({err.strip()})", file=sys.stderr)
+                continue
+            with open(taps_path(n, stars), "w") as f:
+                f.write(out)
+            print(f"{label}: {figures(out)}", file=sys.stderr, flush=True)
+
+    rows = []
+    for n in numbers:
+        # The all-stars search may come across a win with fewer jumps than the plain
+        # one found within its bound: that is then the best win too.
+        if os.path.exists(taps_path(n)) and os.path.exists(taps_path(n, True)):
+            plain, starry = open(taps_path(n)).read(), open(taps_path(n, True)).read()
+            if int(figures(starry).get("jumps", 10**6)) < int(figures(plain).get("jumps", 10**6)):
+                with open(taps_path(n), "w") as f:
+                    f.write(starry)
+        best = figures(open(taps_path(n)).read()) if os.path.exists(taps_path(n)) else {}
+        path = level_path(n)
+        with open(path) as f:
+            record = json.load(f)
+        if "jumps" in best and n >= make_levels.FIRST:
+            jumps = int(best["jumps"])
+            if (record.get("jumps2Star"), record.get("jumps1Star")) != (jumps, jumps + 2):
+                record["jumps2Star"], record["jumps1Star"] = jumps, jumps + 2
+                with open(path, "w") as f:
+                    json.dump(record, f, indent=2)
+                    f.write("\n")
+        stars = figures(open(taps_path(n, True)).read()) if os.path.exists(taps_path(n, True)) else {}
+        if n >= make_levels.FIRST and n - make_levels.FIRST < len(make_levels.LEVELS):
+            teaches = make_levels.LEVELS[n - make_levels.FIRST]["teaches"]
+        else:
+            teaches = HAND_MADE.get(n, "")
+        rows.append((n, teaches, best, stars))
+
+    with open(os.path.join(ROOT, "docs", "levels.md"), "w") as f:
+        f.write("# Levels\n\n")
+        f.write("Every level in play order: what it teaches, and what `lumora-solve` found for it\n"
+                "(the fewest-jump win, the states it searched, its time and whether it searched\n"
+                "everything within its bounds), and the jumps of the shortest win it found that\n"
+                "also collects every star. Written by `tools/solve_levels.py`; the scripts are in\n"
+                "`tests/taps/`. Times are wall-clock on the shared development machine, three\n"
+                "worker processes per search. The contact sheet `levels.png` shows every level's\n"
+                "start screen.\n\n")
+        f.write("| level | teaches | best jumps | states searched | time | exhaustive | stars on the best path | all-stars path jumps |\n")
+        f.write("|---|---|---|---|---|---|---|---|\n")
+        for n, teaches, best, stars in rows:
+            f.write(f"| {n} | {teaches} | {best.get('jumps', '-')} | {best.get('states', '-')} | "
+                    f"{best.get('seconds', '-')} s | {best.get('exhaustive', '-')} | {best.get('stars', '-')} | "
+                    f"{stars.get('jumps', '-')} |\n")
+    if failed:
+        print("no script for: " + ", ".join(failed), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
