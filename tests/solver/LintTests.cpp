@@ -31,7 +31,9 @@ std::string Describe(const std::vector<Finding>& findings) {
 
 LintOptions Quick() {
     LintOptions o;
-    o.bounds.maxSeconds = 60;
+    // The reach checks only need to see the fixture's block or star never reached:
+    // a short search shows it (and sanitizer builds search slowly).
+    o.bounds.maxSeconds = 20;
     o.bounds.workers = 4;
     return o;
 }
