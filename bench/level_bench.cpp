@@ -1,95 +1,243 @@
-// The largest shipped level played headless without drawing: the cost of one
-// frame (physics and game logic) and of loading and building the level.
+// Levels played headless without drawing: the cost of one frame of physics and
+// game logic, and of loading and building a level.
+//
+// BM_LevelFrame runs Level 12 (the largest shipped level) and generated levels
+// of 50, 200, 800 and 3200 box blocks. Each level's frames alternate with
+// steps of a bare Box2D world holding copies of the level's own bodies (same
+// shapes, masses, step and iterations), so the ratio of the two is measured in
+// one run; heap allocations during the level's frames are counted as well.
+// The goals: at most 3 times bare Box2D at every size, a cost per block that
+// does not grow with the level, and no allocation in a running level's frame.
+// A frame that allocates makes the program exit with status 1 (deterministic);
+// the timing goals are reported in the closing summary.
+//
+// BM_LevelLoad builds a level warm (its second and later loads in a process);
+// the cold first load is measured by bench/start_bench.
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
+#include <execinfo.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
 
-#include "engine/audio/AudioSystem.h"
+#include "bench/BenchLevels.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/io/Files.h"
-#include "game/flow/Boot.h"
-#include "game/flow/GameManager.h"
-#include "game/level/GameLevelAssets.h"
-#include "game/progress/PlayerData.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
 
+// ---------------------------------------------------------------- allocation count
+
+// Every plain new and delete of the process goes through malloc and free here,
+// so the pairs match; the compiler cannot see that across the replacement.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_allocations{0};
+// LUMORA_ALLOC_TRACE=1 prints where each counted allocation came from.
+const bool g_traceAllocations = std::getenv("LUMORA_ALLOC_TRACE") != nullptr;
+
+void CountAllocation() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!g_traceAllocations) return;
+    g_counting = false; // the trace itself allocates
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    std::fprintf(stderr, "allocation in a level frame:\n");
+    backtrace_symbols_fd(frames, n, 2);
+    g_counting = true;
+}
+} // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace {
 
-// The catalogue index of the level with the most blocks.
-int LargestLevel() {
-    auto* assets = Data::GameLevelAssets::Instance();
-    int best = 0;
-    size_t most = 0;
-    for (int i = 0; i < assets->LevelCount(); ++i) {
-        auto& t = assets->allLevels[i];
-        if (!t) continue;
-        auto j = nlohmann::json::parse(t->text, nullptr, false);
-        size_t n = j.is_object() && j.contains("blockData") ? j["blockData"].size() : 0;
-        if (n > most) {
-            most = n;
-            best = i;
+constexpr int kFramesPerRound = 120;
+constexpr int kSettleFrames = 120;
+
+// ---------------------------------------------------------------- bare Box2D copy
+
+// A fresh b2World with a copy of every body and fixture of `src`, in the same
+// order and state, and no listener: what the level's bodies cost in Box2D alone.
+std::unique_ptr<b2World> CopyBodies(b2World& src) {
+    auto w = std::make_unique<b2World>(src.GetGravity());
+    w->SetAllowSleeping(src.GetAllowSleeping());
+    // Box2D keeps its body list newest first: copy oldest first to keep the order.
+    std::vector<b2Body*> bodies;
+    for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+        b2Body* b = *it;
+        b2BodyDef def;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.allowSleep = b->IsSleepingAllowed();
+        def.awake = b->IsAwake();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.enabled = b->IsEnabled();
+        def.gravityScale = b->GetGravityScale();
+        b2Body* copy = w->CreateBody(&def);
+        std::vector<b2Fixture*> fixtures;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+        for (auto ft = fixtures.rbegin(); ft != fixtures.rend(); ++ft) {
+            b2Fixture* f = *ft;
+            b2FixtureDef fd;
+            fd.shape = f->GetShape();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.density = f->GetDensity();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            copy->CreateFixture(&fd);
         }
+        b2MassData md;
+        b->GetMassData(&md);
+        if (def.type == b2_dynamicBody) copy->SetMassData(&md);
     }
-    return best;
+    return w;
 }
 
-struct Game {
-    std::unique_ptr<World> world;
-    Game() {
-        Log::SetStderrLevel(LogLevel::Error);
-        Files::SetDataDir(std::filesystem::temp_directory_path() / "lumora-bench");
-        Data::GameDataBase::Reset();
-        AudioSystem::UseSilentBackend();
-        world = std::make_unique<World>();
-        RegisterGame();
-        world->LoadSceneNow(kGameScene);
-    }
+// ---------------------------------------------------------------- frames
+
+struct FrameFigures {
+    double engineUs = 0, bareUs = 0;
+    long long allocations = 0, frames = 0;
+    int blocks = 0;
 };
+std::map<std::string, FrameFigures> g_frames;
+
+using Clock = std::chrono::steady_clock;
+
+// Plays the level with a tap now and then, as in play.
+void PlayFrames(World& world, int frames, long long& frameNo) {
+    for (int f = 0; f < frames; ++f, ++frameNo) {
+        Input::BeginFrame();
+        if (frameNo % 40 == 10) Input::InjectTap({Input::ScreenSize().x * (frameNo % 80 < 40 ? 0.75f : 0.25f), 500});
+        world.Tick(1.0 / 60);
+    }
+}
+
+void RunFrames(benchmark::State& state, const BenchLevels::LevelSpec& spec) {
+    BenchLevels::Game game;
+    if (!game.Start(spec)) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    World& world = *game.world;
+    auto& physics = world.System<PhysicsWorld>();
+    long long frameNo = 0;
+    PlayFrames(world, kSettleFrames, frameNo); // the first tap starts the level; let it settle
+    auto bare = CopyBodies(physics.Box2D());
+    FrameFigures fig;
+    fig.blocks = game.BlockCount();
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        g_counting = true;
+        long long before = g_allocations.load();
+        PlayFrames(world, kFramesPerRound, frameNo);
+        fig.allocations += g_allocations.load() - before;
+        g_counting = false;
+        auto t1 = Clock::now();
+        for (int i = 0; i < kFramesPerRound; ++i)
+            bare->Step(world.fixedDeltaTime(), PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+        auto t2 = Clock::now();
+        fig.engineUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        fig.bareUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        fig.frames += kFramesPerRound;
+    }
+    double n = static_cast<double>(fig.frames);
+    state.counters["blocks"] = fig.blocks;
+    state.counters["level_us"] = fig.engineUs / n;
+    state.counters["box2d_us"] = fig.bareUs / n;
+    state.counters["ratio"] = fig.bareUs > 0 ? fig.engineUs / fig.bareUs : 0;
+    state.counters["us_per_block"] = fig.blocks > 0 ? fig.engineUs / n / fig.blocks : 0;
+    state.counters["allocs_per_frame"] = static_cast<double>(fig.allocations) / n;
+    state.SetLabel(spec.name);
+    FrameFigures& total = g_frames[spec.name];
+    total.engineUs += fig.engineUs;
+    total.bareUs += fig.bareUs;
+    total.allocations += fig.allocations;
+    total.frames += fig.frames;
+    total.blocks = fig.blocks;
+}
+
+void BM_LevelFrame(benchmark::State& state) { RunFrames(state, BenchLevels::Spec(static_cast<int>(state.range(0)))); }
+// 0 is the largest shipped level; other arguments are generated levels of that many blocks.
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {
-    Game g;
-    auto* gm = Data::GameManager::Instance();
-    int level = LargestLevel();
+    BenchLevels::Game game;
+    auto spec = BenchLevels::Spec(static_cast<int>(state.range(0)));
+    if (!game.Start(spec)) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
     for (auto _ : state) {
-        gm->StartLevel(level, false);
+        game.Restart();
         state.PauseTiming();
-        g.world->CollectDestroyed();
+        game.world->CollectDestroyed();
         state.ResumeTiming();
     }
-    state.SetLabel("level " + std::to_string(level + 1));
+    state.SetLabel(spec.name + ", warm");
 }
-BENCHMARK(BM_LevelLoad)->Unit(benchmark::kMillisecond);
-
-void BM_LevelFrame(benchmark::State& state) {
-    Game g;
-    auto* gm = Data::GameManager::Instance();
-    int level = LargestLevel();
-    long long frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        gm->StartLevel(level, false);
-        g.world->Tick(1.0 / 60);
-        state.ResumeTiming();
-        // 600 frames with a tap now and then, as in play.
-        for (int f = 0; f < 600; ++f) {
-            Input::BeginFrame();
-            if (f % 40 == 10) Input::InjectTap({Input::ScreenSize().x * (f % 80 < 40 ? 0.75f : 0.25f), 500});
-            g.world->Tick(1.0 / 60);
-        }
-        frames += 600;
-    }
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
-    state.SetLabel("level " + std::to_string(level + 1) + ", 600 frames");
-}
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Log::SetStderrLevel(LogLevel::Error);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    bool allocated = false;
+    double smallestPerBlock = 0, largestPerBlock = 0;
+    std::printf("\nlevel frame against bare Box2D (goal: ratio at most 3, no allocation per frame)\n");
+    for (auto& [name, f] : g_frames) {
+        if (f.frames == 0) continue;
+        double n = static_cast<double>(f.frames);
+        double ratio = f.bareUs > 0 ? f.engineUs / f.bareUs : 0;
+        double allocs = static_cast<double>(f.allocations) / n;
+        std::printf("  %-18s %5d blocks  level %8.1f us  box2d %8.1f us  ratio %5.2f %s  allocations/frame %.2f %s\n",
+                    name.c_str(), f.blocks, f.engineUs / n, f.bareUs / n, ratio, ratio <= 3 ? "ok" : "OVER",
+                    allocs, allocs == 0 ? "ok" : "FAIL");
+        allocated |= f.allocations > 0;
+        if (f.blocks >= 50) {
+            double perBlock = f.engineUs / n / f.blocks;
+            if (f.blocks == 50) smallestPerBlock = perBlock;
+            if (f.blocks == 3200) largestPerBlock = perBlock;
+        }
+    }
+    if (smallestPerBlock > 0 && largestPerBlock > 0)
+        std::printf("  cost per block, 3200 against 50 blocks: %.2f (linear: about 1 or less)\n",
+                    largestPerBlock / smallestPerBlock);
+    return allocated ? 1 : 0;
+}

@@ -130,8 +130,10 @@ public:
     void SetLocalScale(Vec2 s);
     void SetLocalScale(float s) { SetLocalScale({s, s}); }
 
-    // World transform.
-    Affine2 LocalToWorld() const;
+    // World transform. The matrix is kept until this object or one of its
+    // parents changes its local transform or parent (objects belong to one
+    // world, and a world to one thread, so the kept copy needs no lock).
+    const Affine2& LocalToWorld() const;
     Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vec2 Position() const;
     float Z() const;
@@ -166,6 +168,8 @@ private:
     explicit GameObject(World& world, std::string name);
     Component& Attach(std::unique_ptr<Component> c, uint32_t typeSlot, uint8_t phases);
     void RecomputeLocal(const Affine2& parentWorld, Vec2 worldPos, float worldRot);
+    void Touch(); // after a change of the local transform or the parent
+    void InvalidateWorld();
 
     World* world_;
     GameObject* parent_ = nullptr;
@@ -176,6 +180,8 @@ private:
     float localRot_ = 0;
     Vec2 localScale_{1, 1};
     uint64_t transformVersion_ = 0;
+    mutable Affine2 worldMatrix_{};
+    mutable bool worldValid_ = false;
     bool activeSelf_ = true;
     bool persistent_ = false;
     bool destroyed_ = false;

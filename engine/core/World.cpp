@@ -97,7 +97,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         Vec2 ps = parent_ ? parent_->LossyScale() : Vec2{1, 1};
         localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
     }
-    ++transformVersion_;
+    Touch();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) {
         if (nowActive)
@@ -167,20 +167,37 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 
 void GameObject::SetLocalPosition(Vec2 p) {
     localPos_ = p;
-    ++transformVersion_;
+    Touch();
 }
 void GameObject::SetLocalRotation(float degrees) {
     localRot_ = degrees;
-    ++transformVersion_;
+    Touch();
 }
 void GameObject::SetLocalScale(Vec2 s) {
     localScale_ = s;
-    ++transformVersion_;
+    Touch();
 }
 
-Affine2 GameObject::LocalToWorld() const {
-    Affine2 local = Affine2::TRS(localPos_, localRot_, localScale_);
-    return parent_ ? parent_->LocalToWorld() * local : local;
+void GameObject::Touch() {
+    ++transformVersion_;
+    InvalidateWorld();
+}
+
+// A valid matrix implies a valid parent matrix (a child computes its parent's
+// first), so an invalid node has no valid descendants and the walk stops there.
+void GameObject::InvalidateWorld() {
+    if (!worldValid_) return;
+    worldValid_ = false;
+    for (GameObject* c : children_) c->InvalidateWorld();
+}
+
+const Affine2& GameObject::LocalToWorld() const {
+    if (!worldValid_) {
+        Affine2 local = Affine2::TRS(localPos_, localRot_, localScale_);
+        worldMatrix_ = parent_ ? parent_->LocalToWorld() * local : local;
+        worldValid_ = true;
+    }
+    return worldMatrix_;
 }
 
 Vec2 GameObject::Position() const {
@@ -194,11 +211,11 @@ Vec2 GameObject::LossyScale() const {
 
 void GameObject::SetPosition(Vec2 p) {
     localPos_ = parent_ ? parent_->WorldToLocal().Apply(p) : p;
-    ++transformVersion_;
+    Touch();
 }
 void GameObject::SetRotation(float degrees) {
     localRot_ = parent_ ? degrees - parent_->Rotation() : degrees;
-    ++transformVersion_;
+    Touch();
 }
 void GameObject::SetPositionAndRotation(Vec2 p, float degrees) {
     SetPosition(p);
@@ -414,6 +431,7 @@ void World::Destroy(GameObject* go) {
         auto& sib = go->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
         go->parent_ = nullptr;
+        go->InvalidateWorld();
     }
     DestroyTree(go);
 }

@@ -95,29 +95,64 @@ Rect CameraFocus::FullLevelRect() const {
     return sum.Get();
 }
 
+bool CameraFocus::ListsStale(const Game::GameLevel* level) const {
+    size_t n = level ? level->blocks.size() : 0;
+    if (n != _seenBlocks.size()) return true;
+    for (size_t i = 0; i < n; ++i) {
+        BlockController* bc = level->blocks[i].Get();
+        if (bc != _seenBlocks[i] || (bc && bc->IsLit() != _seenLit[i])) return true;
+    }
+    return false;
+}
+
+// Sorted by (distance, place in the level): what a stable sort of the level's
+// order by distance gives.
+void CameraFocus::SortByDistance(std::vector<SortedBlock>& keys, Vec2 ball) {
+    for (SortedBlock& k : keys) k.distance = Vec2::Distance(k.block->gameObject().Position(), ball);
+    auto before = [](const SortedBlock& a, const SortedBlock& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.levelIndex < b.levelIndex);
+    };
+    for (size_t i = 1; i < keys.size(); ++i) {
+        SortedBlock k = keys[i];
+        size_t j = i;
+        for (; j > 0 && before(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
+        keys[j] = k;
+    }
+}
+
+// Handles are only rewritten where the order changed: each copy touches a shared count.
+void CameraFocus::Publish(const std::vector<SortedBlock>& keys, std::vector<Handle<BlockController>>& out) {
+    out.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (out[i].Get() != keys[i].block) out[i] = keys[i].block;
+}
+
 void CameraFocus::UpdateBlockLists() {
     const auto& s = GameSettings::CameraFocus();
-    unlitBlocks.clear();
-    litBlocks.clear();
-    walls.clear();
     Game::GameLevel* level = CurrentLevel();
-    if (level) {
-        for (auto& b : level->blocks) {
-            BlockController* bc = b.Get();
-            if (!bc) continue;
-            (bc->IsLit() ? litBlocks : unlitBlocks).push_back(bc);
-        }
+    if (ListsStale(level)) {
+        _unlitKeys.clear();
+        _litKeys.clear();
+        _seenBlocks.clear();
+        _seenLit.clear();
+        if (level)
+            for (size_t i = 0; i < level->blocks.size(); ++i) {
+                BlockController* bc = level->blocks[i].Get();
+                _seenBlocks.push_back(bc);
+                _seenLit.push_back(bc && bc->IsLit());
+                if (bc) (bc->IsLit() ? _litKeys : _unlitKeys).push_back({bc, static_cast<uint32_t>(i), 0.f});
+            }
     }
     if (!s.sortBlocksByPriority && player) {
         Vec2 ball = player->gameObject().Position();
-        auto byDistance = [ball](const Handle<BlockController>& a, const Handle<BlockController>& b) {
-            return Vec2::Distance(a->gameObject().Position(), ball) < Vec2::Distance(b->gameObject().Position(), ball);
-        };
-        std::stable_sort(unlitBlocks.begin(), unlitBlocks.end(), byDistance);
-        std::stable_sort(litBlocks.begin(), litBlocks.end(), byDistance);
+        SortByDistance(_unlitKeys, ball);
+        SortByDistance(_litKeys, ball);
     }
+    Publish(_unlitKeys, unlitBlocks);
+    Publish(_litKeys, litBlocks);
     if (!unlitBlocks.empty() && (targets.empty() || !(targets.back().target == unlitBlocks.front())))
         targets.push_back({unlitBlocks.front(), 0.f, {}});
+    walls.clear();
     if (level)
         for (auto& w : level->walls)
             if (w) walls.push_back(w);
@@ -232,6 +267,10 @@ void CameraFocus::Awake() {
     zoomDirection = 1;
     unlitBlocks.clear();
     litBlocks.clear();
+    _unlitKeys.clear();
+    _litKeys.clear();
+    _seenBlocks.clear();
+    _seenLit.clear();
     walls.clear();
     targets.clear();
     tempTargets.clear();

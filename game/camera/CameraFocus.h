@@ -106,6 +106,21 @@ public:
 private:
     void PlaceCamera(Engine::Vec2 position, float orthoSize) const;
     float Aspect() const;
+
+    // The sorting keys behind unlitBlocks and litBlocks, kept between frames:
+    // the order changes little from one frame to the next, so an insertion sort
+    // is nearly linear, and nothing is allocated once the lists have their size.
+    struct SortedBlock {
+        Game::BlockController* block;
+        uint32_t levelIndex; // place in the level's list: the order among equal distances
+        float distance;
+    };
+    bool ListsStale(const Game::GameLevel* level) const;
+    void SortByDistance(std::vector<SortedBlock>& keys, Engine::Vec2 ball);
+    static void Publish(const std::vector<SortedBlock>& keys, std::vector<Engine::Handle<Game::BlockController>>& out);
+    std::vector<SortedBlock> _unlitKeys, _litKeys;
+    std::vector<Game::BlockController*> _seenBlocks; // the level's list when the keys were built
+    std::vector<bool> _seenLit;
 };
 
 } // namespace Lumora

@@ -1,0 +1,107 @@
+#pragma once
+// The game set up headless for benchmarks, and the levels they play: the
+// largest shipped level, or a generated level of N box blocks in a grid.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
+#include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
+#include "game/level/GameLevelAssets.h"
+#include "game/level/LevelData.h"
+#include "game/progress/PlayerData.h"
+
+namespace Lumora::BenchLevels {
+
+struct LevelSpec {
+    std::string name;
+    std::string text;
+};
+
+// Box blocks 3 x 1 on a grid 5 apart across and 4 down, the ball above the first.
+inline std::string GeneratedLevelText(int blocks) {
+    Game::GameLevelData level;
+    level.uid = "bench-" + std::to_string(blocks);
+    level.version = 1;
+    level.player = {0, 2};
+    int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(blocks))));
+    for (int i = 0; i < blocks; ++i) {
+        Game::BlockData b;
+        b.position = {static_cast<float>(i % columns) * 5.f, -static_cast<float>(i / columns) * 4.f};
+        b.colorIdx = i % 5;
+        b.shape = Game::ShapeType::Box;
+        b.boxSize = {3, 1};
+        level.blockData.push_back(std::move(b));
+    }
+    return Game::WriteGameLevelData(level);
+}
+
+// The shipped level with the most blocks.
+inline LevelSpec LargestShippedLevel() {
+    LevelSpec best;
+    size_t most = 0;
+    for (auto& t : Engine::Resources::LoadAllTexts("GameLevels")) {
+        auto j = nlohmann::json::parse(t.text, nullptr, false);
+        size_t n = j.is_object() && j.contains("blockData") ? j["blockData"].size() : 0;
+        if (n > most) {
+            most = n;
+            best = {t.name, t.text};
+        }
+    }
+    return best;
+}
+
+// 0: the largest shipped level; otherwise a generated level of that many blocks.
+inline LevelSpec Spec(int blocks) {
+    if (blocks <= 0) return LargestShippedLevel();
+    return {std::to_string(blocks) + " blocks", GeneratedLevelText(blocks)};
+}
+
+struct Game {
+    std::unique_ptr<Engine::World> world;
+
+    Game() {
+        Engine::Log::SetStderrLevel(Engine::LogLevel::Error);
+        Engine::Files::SetDataDir(std::filesystem::temp_directory_path() / "lumora-bench");
+        Data::GameDataBase::Reset();
+        Engine::AudioSystem::UseSilentBackend();
+        world = std::make_unique<Engine::World>();
+        RegisterGame();
+        world->LoadSceneNow(kGameScene);
+    }
+
+    // Makes the level the catalogue's only one and starts it.
+    bool Start(const LevelSpec& spec) {
+        auto* assets = Data::GameLevelAssets::Instance();
+        if (!assets || spec.text.empty()) return false;
+        auto res = std::make_shared<Engine::TextResource>();
+        res->name = spec.name;
+        res->path = "GameLevels/" + spec.name;
+        res->text = spec.text;
+        assets->allLevels = {res};
+        Data::GameDataBase::PlayerData().RefreshUnlockedLevel();
+        Restart();
+        return BlockCount() > 0;
+    }
+    void Restart() { Data::GameManager::Instance()->StartLevel(0, false); }
+
+    int BlockCount() const {
+        auto* gm = Data::GameManager::Instance();
+        auto* level = gm ? gm->currentLevel.Get() : nullptr;
+        if (!level) return 0;
+        return static_cast<int>(std::count_if(level->blocks.begin(), level->blocks.end(),
+                                              [](auto& b) { return static_cast<bool>(b); }));
+    }
+};
+
+} // namespace Lumora::BenchLevels
