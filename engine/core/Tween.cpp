@@ -61,8 +61,10 @@ TweenHandle Tweens::Add(std::shared_ptr<TweenState> s) {
 
 void Tweens::AfterUpdate() {
     World& w = World::Current();
-    auto snapshot = tweens_; // callbacks may add tweens
-    for (auto& s : snapshot) {
+    // Callbacks may add tweens: walk a copy, kept between frames so that it
+    // allocates only when it must grow.
+    snapshot_.assign(tweens_.begin(), tweens_.end());
+    for (auto& s : snapshot_) {
         if (s->killed || s->done) continue;
         if (s->target && !s->target->alive) {
             s->killed = true;
@@ -82,6 +84,7 @@ void Tweens::AfterUpdate() {
             if (s->onComplete) s->onComplete();
         }
     }
+    snapshot_.clear();
     std::erase_if(tweens_, [](auto& s) { return s->killed || s->done; });
 }
 

@@ -72,6 +72,7 @@ public:
 private:
     static Tweens& Get();
     std::vector<std::shared_ptr<TweenState>> tweens_;
+    std::vector<std::shared_ptr<TweenState>> snapshot_; // AfterUpdate's copy
 };
 
 } // namespace Lumora::Engine

@@ -389,12 +389,26 @@ void World::EndConstruction() {
     for (auto* c : pending) WakeComponent(c);
 }
 
+// Callbacks may change the hierarchy while these walk it, so each level copies
+// its components and children first, onto stacks kept between calls (nothing is
+// allocated once they have grown) and read by index, as deeper levels push more.
+size_t World::PushComponents(const GameObject* go) {
+    size_t base = scratchComponents_.size();
+    for (auto& c : go->components_) scratchComponents_.push_back(c.get());
+    return base;
+}
+
+size_t World::PushChildren(const GameObject* go) {
+    size_t base = scratchObjects_.size();
+    scratchObjects_.insert(scratchObjects_.end(), go->children_.begin(), go->children_.end());
+    return base;
+}
+
 void World::ActivateTree(GameObject* go) {
     if (!go->activeSelf_ || go->destroyed_) return;
-    // Components may change the hierarchy from their callbacks: copy first.
-    std::vector<Component*> comps;
-    for (auto& c : go->components_) comps.push_back(c.get());
-    for (auto* c : comps) {
+    const size_t base = PushComponents(go), end = scratchComponents_.size();
+    for (size_t i = base; i < end; ++i) {
+        Component* c = scratchComponents_[i];
         if (c->destroyed_ || !go->ActiveInHierarchy()) continue;
         if (!c->awoken_) {
             if (constructionDepth_ == 0) WakeComponent(c);
@@ -404,14 +418,16 @@ void World::ActivateTree(GameObject* go) {
             c->OnEnable();
         }
     }
-    auto children = go->children_;
-    for (auto* ch : children) ActivateTree(ch);
+    scratchComponents_.resize(base);
+    const size_t first = PushChildren(go), last = scratchObjects_.size();
+    for (size_t i = first; i < last; ++i) ActivateTree(scratchObjects_[i]);
+    scratchObjects_.resize(first);
 }
 
 void World::DeactivateTree(GameObject* go) {
-    std::vector<Component*> comps;
-    for (auto& c : go->components_) comps.push_back(c.get());
-    for (auto* c : comps) {
+    const size_t base = PushComponents(go), end = scratchComponents_.size();
+    for (size_t i = base; i < end; ++i) {
+        Component* c = scratchComponents_[i];
         if (c->destroyed_) continue;
         StopRoutinesOf(c);
         if (c->enabledCalled_) {
@@ -420,9 +436,11 @@ void World::DeactivateTree(GameObject* go) {
             c->OnDisable();
         }
     }
-    auto children = go->children_;
-    for (auto* ch : children)
-        if (ch->activeSelf_) DeactivateTree(ch);
+    scratchComponents_.resize(base);
+    const size_t first = PushChildren(go), last = scratchObjects_.size();
+    for (size_t i = first; i < last; ++i)
+        if (scratchObjects_[i]->activeSelf_) DeactivateTree(scratchObjects_[i]);
+    scratchObjects_.resize(first);
 }
 
 void World::Destroy(GameObject* go) {
@@ -437,30 +455,34 @@ void World::Destroy(GameObject* go) {
 }
 
 void World::DestroyTree(GameObject* root) {
-    // Whether an object was active is judged from before its parent counted as
-    // destroyed, so children get their OnDisable too.
     destroyedAny_ = true;
-    std::function<void(GameObject*, bool)> destroy = [&](GameObject* go, bool wasActive) {
-        go->destroyed_ = true;
-        std::vector<Component*> comps;
-        for (auto& c : go->components_) comps.push_back(c.get());
-        for (auto* c : comps) {
-            if (c->destroyed_) continue;
-            c->destroyed_ = true;
-            StopRoutinesOf(c);
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                Unlisted(c);
-                if (wasActive) c->OnDisable();
-            }
-            if (c->awoken_) c->OnDestroy();
-            c->MarkDead();
+    DestroySubtree(root, root->ActiveInHierarchy());
+}
+
+// Whether an object was active is judged from before its parent counted as
+// destroyed, so children get their OnDisable too.
+void World::DestroySubtree(GameObject* go, bool wasActive) {
+    go->destroyed_ = true;
+    const size_t base = PushComponents(go), end = scratchComponents_.size();
+    for (size_t i = base; i < end; ++i) {
+        Component* c = scratchComponents_[i];
+        if (c->destroyed_) continue;
+        c->destroyed_ = true;
+        StopRoutinesOf(c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            Unlisted(c);
+            if (wasActive) c->OnDisable();
         }
-        auto children = go->children_;
-        for (auto* ch : children) destroy(ch, wasActive && ch->activeSelf_);
-        go->MarkDead();
-    };
-    destroy(root, root->ActiveInHierarchy());
+        if (c->awoken_) c->OnDestroy();
+        c->MarkDead();
+    }
+    scratchComponents_.resize(base);
+    const size_t first = PushChildren(go), last = scratchObjects_.size();
+    for (size_t i = first; i < last; ++i)
+        DestroySubtree(scratchObjects_[i], wasActive && scratchObjects_[i]->activeSelf_);
+    scratchObjects_.resize(first);
+    go->MarkDead();
 }
 
 void World::Destroy(Component* c) {

@@ -142,6 +142,9 @@ private:
     void ActivateTree(GameObject* go);
     void DeactivateTree(GameObject* go);
     void DestroyTree(GameObject* go);
+    void DestroySubtree(GameObject* go, bool wasActive);
+    size_t PushComponents(const GameObject* go); // returns where its entries begin
+    size_t PushChildren(const GameObject* go);
     void RunStarts();
     template <class F> static void ForEachLive(const std::vector<Component*>& list, F&& f);
     void ResumeRoutines();
@@ -167,6 +170,8 @@ private:
     // Destroyed since the last CollectDestroyed: components whose object lives on,
     // and whether any object or component at all.
     std::vector<Component*> destroyedAlone_;
+    std::vector<Component*> scratchComponents_; // stacks of the tree walks
+    std::vector<GameObject*> scratchObjects_;
     bool destroyedAny_ = false;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<Component*> pendingWake_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/InsertionSort.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -46,8 +47,8 @@ void UISystem::Build() {
     for (auto* l : _layouts)
         if (l->IsActiveAndEnabled()) l->Apply();
     _nodes.clear();
-    std::stable_sort(_canvases.begin(), _canvases.end(),
-                     [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
+    StableInsertionSort(_canvases.begin(), _canvases.end(),
+                        [](auto* a, auto* b) { return a->sortingOrder < b->sortingOrder; });
     Rect screen{{0, 0}, Input::ScreenSize()};
     for (auto* c : _canvases) {
         if (!c->gameObject().ActiveInHierarchy()) continue;
@@ -151,10 +152,10 @@ void UISystem::AfterUpdate() {
     RoutePointer();
     float dt = _world.unscaledDeltaTime();
     // Copies: a press may open or close screens, which registers or drops components.
-    auto views = _scrollViews;
-    for (auto* sv : views) sv->Step(dt);
-    auto selectables = _selectables;
-    for (auto* s : selectables) s->Animate(dt);
+    _stepViews.assign(_scrollViews.begin(), _scrollViews.end());
+    for (auto* sv : _stepViews) sv->Step(dt);
+    _stepSelectables.assign(_selectables.begin(), _selectables.end());
+    for (auto* s : _stepSelectables) s->Animate(dt);
     Build(); // layout groups settle before the frame's late updates
 }
 

@@ -98,6 +98,9 @@ private:
     std::vector<UICanvas*> _canvases;
     std::vector<UISelectable*> _selectables;
     std::vector<UIScrollView*> _scrollViews;
+    // AfterUpdate's copies (a press may add or drop components), kept between frames.
+    std::vector<UIScrollView*> _stepViews;
+    std::vector<UISelectable*> _stepSelectables;
     std::vector<UILayoutGroup*> _layouts;
     std::vector<UIText*> _texts;
     std::vector<Node> _nodes;

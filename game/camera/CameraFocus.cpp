@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/InsertionSort.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
@@ -109,15 +110,9 @@ bool CameraFocus::ListsStale(const Game::GameLevel* level) const {
 // order by distance gives.
 void CameraFocus::SortByDistance(std::vector<SortedBlock>& keys, Vec2 ball) {
     for (SortedBlock& k : keys) k.distance = Vec2::Distance(k.block->gameObject().Position(), ball);
-    auto before = [](const SortedBlock& a, const SortedBlock& b) {
+    StableInsertionSort(keys.begin(), keys.end(), [](const SortedBlock& a, const SortedBlock& b) {
         return a.distance < b.distance || (a.distance == b.distance && a.levelIndex < b.levelIndex);
-    };
-    for (size_t i = 1; i < keys.size(); ++i) {
-        SortedBlock k = keys[i];
-        size_t j = i;
-        for (; j > 0 && before(k, keys[j - 1]); --j) keys[j] = keys[j - 1];
-        keys[j] = k;
-    }
+    });
 }
 
 // Handles are only rewritten where the order changed: each copy touches a shared count.
