@@ -27,7 +27,7 @@
 #include <memory>
 #include <new>
 
-#include "bench/BenchLevels.h"
+#include "tests/support/GeneratedLevels.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -144,8 +144,8 @@ void PlayFrames(World& world, int frames, long long& frameNo) {
     }
 }
 
-void RunFrames(benchmark::State& state, const BenchLevels::LevelSpec& spec) {
-    BenchLevels::Game game;
+void RunFrames(benchmark::State& state, const LevelFixtures::LevelSpec& spec) {
+    LevelFixtures::Game game;
     if (!game.Start(spec)) {
         state.SkipWithError("the level did not start");
         return;
@@ -188,13 +188,13 @@ void RunFrames(benchmark::State& state, const BenchLevels::LevelSpec& spec) {
     total.blocks = fig.blocks;
 }
 
-void BM_LevelFrame(benchmark::State& state) { RunFrames(state, BenchLevels::Spec(static_cast<int>(state.range(0)))); }
+void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Spec(static_cast<int>(state.range(0)))); }
 // 0 is the largest shipped level; other arguments are generated levels of that many blocks.
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {
-    BenchLevels::Game game;
-    auto spec = BenchLevels::Spec(static_cast<int>(state.range(0)));
+    LevelFixtures::Game game;
+    auto spec = LevelFixtures::Spec(static_cast<int>(state.range(0)));
     if (!game.Start(spec)) {
         state.SkipWithError("the level did not start");
         return;

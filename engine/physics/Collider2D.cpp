@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -227,10 +228,20 @@ void PolygonCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) cons
         }
 }
 
+// Path by path, without gathering the points: this runs every frame.
 Rect PolygonCollider2D::LocalBounds(const Affine2& toWorld) const {
-    std::vector<Vec2> all;
-    for (auto& path : paths_) all.insert(all.end(), path.begin(), path.end());
-    return BoundsOf(all, Offset(), toWorld);
+    std::optional<Rect> r;
+    for (auto& path : paths_) {
+        if (path.empty()) continue;
+        Rect p = BoundsOf(path, Offset(), toWorld);
+        if (r) {
+            r->Encapsulate(p.min);
+            r->Encapsulate(p.max);
+        } else {
+            r = p;
+        }
+    }
+    return r ? *r : BoundsOf({}, Offset(), toWorld);
 }
 
 // ---------------------------------------------------------------- edge

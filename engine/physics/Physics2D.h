@@ -39,6 +39,12 @@ struct Physics2D {
         System().OverlapCircleAll(center, radius, layerMask, out);
         return out;
     }
+    // The same into a list the caller keeps (cleared first): no allocation per
+    // call once it has grown. Returns how many were found.
+    static int OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out) {
+        out.clear();
+        return System().OverlapCircleAll(center, radius, layerMask, out);
+    }
     static Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = Layers::kDefaultRaycastLayers) {
         return System().OverlapPoint(point, layerMask);
     }

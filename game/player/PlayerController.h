@@ -188,6 +188,7 @@ private:
     Engine::Handle<BlockController> _parentBC;
     Engine::Handle<Wall> _lastWallTouched;
     std::vector<Engine::Handle<Engine::Collider2D>> _ignoredColliders;
+    std::vector<Engine::Collider2D*> _nearScratch; // kept between steps: no allocation per step
     Engine::Handle<GameLevel> _gameLevelRef;
     float _lastJumpFrame = 0;
     TutorialEffect _tutorialEffect = TutorialEffect::None;

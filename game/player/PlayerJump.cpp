@@ -157,7 +157,8 @@ void PlayerController::CheckIgnoredColliders() {
     if (_ignoredColliders.empty()) return;
     CircleCollider2D* mine = _collider.Get();
     float r = (mine ? mine->Radius() : kRadius) + 0.2f;
-    std::vector<Collider2D*> near = Physics2D::OverlapCircleAll(gameObject().Position(), r, Layers::kAllLayers);
+    std::vector<Collider2D*>& near = _nearScratch;
+    Physics2D::OverlapCircleAll(gameObject().Position(), r, Layers::kAllLayers, near);
     for (size_t i = _ignoredColliders.size(); i-- > 0;) {
         Collider2D* c = _ignoredColliders[i].Get();
         if (c && std::find(near.begin(), near.end(), c) != near.end()) continue;

@@ -1,5 +1,5 @@
 #pragma once
-// The game set up headless for benchmarks, and the levels they play: the
+// The game set up headless for benchmarks and tests, and levels to play: the
 // largest shipped level, or a generated level of N box blocks in a grid.
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@
 #include "game/level/LevelData.h"
 #include "game/progress/PlayerData.h"
 
-namespace Lumora::BenchLevels {
+namespace Lumora::LevelFixtures {
 
 struct LevelSpec {
     std::string name;
@@ -104,4 +104,4 @@ struct Game {
     }
 };
 
-} // namespace Lumora::BenchLevels
+} // namespace Lumora::LevelFixtures
