@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
         cfg.height = height;
     }
     if (!dataDir.empty()) Files::SetDataDir(dataDir);
+    // A write cut short by a crash or a kill leaves its temporary file behind.
+    Files::RemoveLeftoverTemporaries();
     if (debug) BuildInfo::DebugOverride() = 1;
     bool levelRun = level > 0 || !levelFile.empty();
     if (quiet || levelRun) Log::SetStderrLevel(LogLevel::Error);

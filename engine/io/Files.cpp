@@ -4,6 +4,7 @@
 #include "engine/core/ReadFile.h"
 #include "engine/platform/Browser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +67,7 @@ bool Files::WriteFileAtomic(const fs::path& path, std::string_view text) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     fs::path tmp = path;
-    tmp += ".tmp";
+    tmp += kTemporarySuffix;
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Log::Error("Could not write " + path.string());
@@ -124,6 +125,33 @@ bool Files::Remove(std::string_view name) {
 bool Files::Copy(std::string_view from, std::string_view to) {
     auto text = ReadAllText(from);
     return text && WriteAllText(to, *text);
+}
+
+std::optional<std::uintmax_t> Files::Size(std::string_view name) {
+    auto p = Resolve(name);
+    std::error_code ec;
+    if (!p) return std::nullopt;
+    auto size = fs::file_size(*p, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
+std::vector<std::string> Files::RemoveLeftoverTemporaries() {
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(DataDir(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= kTemporarySuffix.size() || !name.ends_with(kTemporarySuffix)) continue;
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc)) continue;
+        std::error_code rmEc;
+        if (fs::remove(it->path(), rmEc)) {
+            Log::Info("Removed " + name + ", left by an interrupted write");
+            removed.push_back(name);
+        }
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
 }
 
 std::optional<std::string> Files::SetAside(std::string_view name) {

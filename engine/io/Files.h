@@ -2,10 +2,12 @@
 // Persistent files in the app's data folder. Every write is atomic: the text goes
 // to a temporary file that is flushed to disk and then renamed over the target, so
 // a crash or power loss leaves either the old file or the new one, never a torn one.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Lumora::Engine {
 
@@ -28,6 +30,14 @@ public:
     // Moves a bad file out of the way as "<name>.bad-<stamp>" (never overwriting an
     // earlier one) and returns the new name, or nullopt when there was nothing to move.
     static std::optional<std::string> SetAside(std::string_view name);
+
+    // Size in bytes of a file in the data folder; nullopt when there is none.
+    static std::optional<std::uintmax_t> Size(std::string_view name);
+    // Removes the temporary files that writes interrupted by a crash or a kill
+    // left in the data folder ("<name>.tmp"; the target itself is whole, the old
+    // or the new). Called once at start-up; returns the names removed.
+    static std::vector<std::string> RemoveLeftoverTemporaries();
+    static constexpr std::string_view kTemporarySuffix = ".tmp";
 
     // Atomic write to any path (used by the functions above and by tools).
     static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);

@@ -27,6 +27,14 @@ constexpr std::pair<PlayerDataIntValues, std::string_view> kKeyNames[] = {
 
 // Clamp as the level setters need it; an empty catalogue still gives index 0.
 int ClampLevel(int idx, int count) { return std::clamp(idx, 0, std::max(count - 1, 0)); }
+int ClampCharges(long long n) { return static_cast<int>(std::clamp<long long>(n, 0, PlayerData::kMaxCharges)); }
+
+// Holds `v` to lo..hi; counts a change.
+void Hold(int& v, int lo, int hi, int& changed) {
+    int held = std::clamp(v, lo, hi);
+    changed += held != v;
+    v = held;
+}
 } // namespace
 
 std::string_view PlayerDataIntValuesName(PlayerDataIntValues key) {
@@ -44,6 +52,11 @@ std::optional<PlayerDataIntValues> PlayerDataIntValuesFromName(std::string_view 
 int PlayerData::LevelCount() { return levelCountSource ? levelCountSource() : 0; }
 
 // ---- levels ----
+
+int PlayerData::selectedLevelIdx() { return ClampLevel(GetValue(Key::SelectedLevelIdx, 0), LevelCount()); }
+int PlayerData::unlockedLevelIdx() {
+    return ClampLevel(GetValue(Key::UnlockedLevelIdx, selectedLevelIdx()), LevelCount());
+}
 
 void PlayerData::selectedLevelIdx(int idx) {
     int v = ClampLevel(idx, LevelCount());
@@ -106,6 +119,29 @@ void PlayerData::SetCompletionPercentage(int completionPercentage, int level) {
     auto [it, inserted] = completionPercentages.try_emplace(level, completionPercentage);
     if (!inserted && completionPercentage > it->second) it->second = completionPercentage;
     QueueSaveData();
+}
+
+int PlayerData::ClampStoredValues() {
+    int changed = 0;
+    for (auto& [key, v] : values) {
+        switch (key) {
+        case Key::SelectedLevelIdx:
+        case Key::UnlockedLevelIdx: Hold(v, 0, kMaxScore, changed); break; // the catalogue bound comes on reading
+        case Key::Ingame_Points:
+        case Key::Ingame_JumpCount: Hold(v, 0, kMaxScore, changed); break;
+        default: break; // switches: anything but 1 reads as off
+        }
+    }
+    for (auto& [level, h] : levelHighscores) {
+        Hold(h.score, 0, kMaxScore, changed);
+        Hold(h.stars, 0, 3, changed);
+    }
+    for (auto& [level, share] : completionPercentages) Hold(share, 0, 100, changed);
+    for (auto& [b, e] : boosterScores) {
+        Hold(e.mandatoryCharges, 0, kMaxCharges, changed);
+        Hold(e.regularCharges, 0, kMaxCharges, changed);
+    }
+    return changed;
 }
 
 int PlayerData::TotalStarsAllLevels() const {
@@ -174,19 +210,20 @@ void PlayerData::SetBoosterPurchase(BoosterType b, bool val) {
     SaveBoosters();
 }
 void PlayerData::AddMandatoryBoosterCharges(BoosterType b, int val) {
-    boosterScores[b].mandatoryCharges += val;
+    auto& e = boosterScores[b];
+    e.mandatoryCharges = ClampCharges(static_cast<long long>(e.mandatoryCharges) + val);
     SaveBoosters();
 }
 void PlayerData::AddRegularBoosterCharges(BoosterType b, int val) {
     auto it = boosterScores.find(b);
     if (it == boosterScores.end()) return;
-    it->second.regularCharges += val;
+    it->second.regularCharges = ClampCharges(static_cast<long long>(it->second.regularCharges) + val);
     SaveBoosters();
 }
 void PlayerData::SetBoosterCharges(BoosterType b, int val) {
     auto it = boosterScores.find(b);
     if (it == boosterScores.end()) return;
-    it->second.regularCharges = val;
+    it->second.regularCharges = ClampCharges(val);
     SaveBoosters();
 }
 
@@ -291,13 +328,15 @@ void ReadValue(const Json& j, PlayerData& v) {
     ReadDictionary(j, "completionPercentages", v.completionPercentages, IntKey);
     ReadDictionary(j, "boosterScores", v.boosterScores, BoosterTypeFromName);
     JsonFields::ReadMembers(j, v);
+    if (int n = v.ClampStoredValues())
+        Engine::Log::Warning("Player data: " + std::to_string(n) + " stored values were out of range and are held to it");
 }
 
 OJson ToJson(const PlayerData& v) {
     auto dict = [](const auto& map, auto keyName, auto value) {
         if (map.empty()) return OJson(nullptr);
         OJson o = OJson::object();
-        for (auto& [k, x] : map) o[std::string(keyName(k))] = value(x);
+        for (auto& [k, x] : map) JsonFields::AppendNewMember(o, std::string(keyName(k)), value(x));
         return o;
     };
     auto asInt = [](int x) { return OJson(x); };

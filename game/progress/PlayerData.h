@@ -33,6 +33,11 @@ public:
     bool saveQueued = false;                              // not stored
     static inline std::string filePath = "userData.dat"; // in the data folder
     ValueChangedEvent OnValueChanged;                     // not stored
+    // Saving started failing: raised once, and again only after a save has
+    // worked in between (FileManager::LastProblem says where). The interface
+    // tells the player; the record stays queued and every later save point
+    // tries again.
+    static inline ValueChangedEvent OnSaveFailed;
 
     virtual ~PlayerDataBase() = default;
 
@@ -43,8 +48,14 @@ public:
     }
     virtual U GetDefault() { return U(); }
 
-    // False when the write failed; the file then still holds the last save.
-    bool SaveData() { return FileManager::SaveFile(filePath, static_cast<const U&>(*this), true); }
+    // False when the write failed; the file then still holds the last save, and
+    // the record is queued for the next save point.
+    bool SaveData() {
+        if (FileManager::SaveFile(filePath, static_cast<const U&>(*this), true)) return true;
+        saveQueued = true;
+        if (FileManager::TakeNewProblem()) OnSaveFailed.Invoke();
+        return false;
+    }
     void QueueSaveData() { saveQueued = true; }
     // Writes a queued change. The queue mark stays up when the write fails, so
     // the next check tries again.
@@ -127,10 +138,11 @@ public:
     bool showControlsTutorial() { return GetValue(Key::ShowControlsTutorial, 1) == 1; }
     void showControlsTutorial(bool on) { SetValue(Key::ShowControlsTutorial, on ? 1 : 0); }
 
-    int selectedLevelIdx() { return GetValue(Key::SelectedLevelIdx, 0); }
+    // Read back clamped into the catalogue too: a stored index comes from a file.
+    int selectedLevelIdx();
     // Clamped into the catalogue; raises unlockedLevelIdx to it when needed.
     void selectedLevelIdx(int idx);
-    int unlockedLevelIdx() { return GetValue(Key::UnlockedLevelIdx, selectedLevelIdx()); }
+    int unlockedLevelIdx();
     // Stored (clamped) only when the catalogue holds more than one level.
     void unlockedLevelIdx(int idx);
 
@@ -166,6 +178,13 @@ public:
     // supplies levelCountSource when it is linked in.
     static int LevelCount();
     static inline std::function<int()> levelCountSource;
+
+    // Bounds of the stored counts. A file may hold anything; values are held to
+    // these when read, so that sums and the "+ 1" of level numbers cannot overflow.
+    static constexpr int kMaxCharges = 1'000'000;
+    static constexpr int kMaxScore = 1'000'000'000;
+    // Holds every stored count to its range; returns how many were changed.
+    int ClampStoredValues();
 
 private:
     const BoosterInfo* FindBooster(BoosterType b) const;

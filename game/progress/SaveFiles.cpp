@@ -48,7 +48,38 @@ bool FileManager::SaveFile(std::string_view path, std::string_view text, bool en
     return Write(path, std::string(text), encrypt, [](const std::string&) { return std::string(); });
 }
 
+bool FileManager::TakeNewProblem() {
+    if (_problem.file.empty() || _problemTold) return false;
+    _problemTold = true;
+    return true;
+}
+
+bool FileManager::Failed(std::string_view path) {
+    _problem = {std::string(path), Files::DataDir().string()};
+    return false;
+}
+
+bool FileManager::KeepBadBackup(std::string_view path, bool decrypt, const Check& check) {
+    std::string backup = BackupName(path);
+    if (!Files::Exists(backup)) return true;
+    std::string decoded, why;
+    auto o = ReadDecoded(backup, decrypt, decoded, why);
+    if (o == Outcome::Good) {
+        why = check(decoded);
+        if (!why.empty()) why = "Could not load " + backup + ": " + why;
+    }
+    if (why.empty()) return true;
+    Log::Error(why);
+    return KeepAside(backup);
+}
+
 bool FileManager::Write(std::string_view path, const std::string& text, bool encrypt, const Check& check) {
+    std::string content = encrypt ? EncryptString(text) : text;
+    if (content.size() > kMaxFileBytes) {
+        Log::Error("Not saving " + std::string(path) + ": " + std::to_string(content.size()) +
+                   " bytes, more than a save file may hold");
+        return Failed(path);
+    }
     if (Files::Exists(path)) {
         std::string decoded, why;
         auto o = ReadDecoded(path, encrypt, decoded, why);
@@ -59,26 +90,37 @@ bool FileManager::Write(std::string_view path, const std::string& text, bool enc
         if (why.empty()) {
             // Keep the last good file; if even that write fails, do not go on to
             // replace the only good copy.
+            if (!KeepBadBackup(path, encrypt, check)) return Failed(path);
             auto old = Files::ReadAllText(path);
-            if (!old || !Files::WriteAllText(BackupName(path), *old)) return false;
+            if (!old || !Files::WriteAllText(BackupName(path), *old)) return Failed(path);
         } else {
             // Never replace a bad file before it is kept.
             Log::Error(why);
             if (!KeepAside(path)) {
                 Log::Error("Not saving " + std::string(path) + ": its unreadable content could not be kept");
-                return false;
+                return Failed(path);
             }
         }
+    } else if (!KeepAside(path)) { // something that is no file (a folder) in the way
+        return Failed(path);
     }
-    return Files::WriteAllText(path, encrypt ? EncryptString(text) : text);
+    if (!Files::WriteAllText(path, content)) return Failed(path);
+    _problem = {};
+    _problemTold = false;
+    return true;
 }
 
 FileManager::Outcome FileManager::ReadDecoded(std::string_view path, bool decrypt, std::string& decoded,
                                               std::string& why) {
     if (!Files::Exists(path)) return Outcome::Missing;
-    auto raw = Files::ReadAllText(path);
+    auto size = Files::Size(path);
+    auto raw = size && *size <= kMaxFileBytes ? Files::ReadAllText(path) : std::nullopt;
+    if (raw && raw->size() > kMaxFileBytes) raw.reset(); // grew since
     if (!raw) {
-        why = "Could not read " + std::string(path);
+        why = size && *size > kMaxFileBytes
+                  ? "Could not load " + std::string(path) + ": " + std::to_string(*size) +
+                        " bytes, more than a save file may hold"
+                  : "Could not read " + std::string(path);
         return Outcome::Bad;
     }
     if (!decrypt) {

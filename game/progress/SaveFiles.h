@@ -9,9 +9,15 @@
 //   it still reads as a valid record;
 // - a file that does not decode or does not hold a valid record is logged, moved
 //   aside as "<name>.bad-<stamp>" (never overwritten), and the load falls back to
-//   the backup, else reports nothing so the caller starts from defaults.
+//   the backup, else reports nothing so the caller starts from defaults; so is a
+//   bad backup before a save replaces it, and a file over kMaxFileBytes (no
+//   save of this game grows that large; reading one would stall the start);
+// - a write that fails leaves the last good file and is remembered as the
+//   current problem (LastProblem) until a write succeeds again.
+// Loading and saving are linear in the size of the file.
 // Names are relative to the data folder (Engine::Files).
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +53,21 @@ public:
 
     static std::string BackupName(std::string_view path) { return std::string(path) + ".bak"; }
 
+    static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+    // The file whose last write failed, with the folder it should be in; empty
+    // once a write has worked again.
+    struct Problem {
+        std::string file;
+        std::string folder;
+    };
+    static const Problem& LastProblem() { return _problem; }
+    // True once for each run of failures: the first caller to ask after a
+    // failure gets it, then false until a write has worked in between.
+    static bool TakeNewProblem();
+    // Clears the problem without a write (tests, a new data folder).
+    static void ForgetProblem() { _problem = {}, _problemTold = false; }
+
 private:
     // Why a stored text is no valid record; empty when it is one.
     using Check = std::function<std::string(const std::string& decodedText)>;
@@ -61,6 +82,12 @@ private:
     static std::string CheckRecord(const std::string& decoded, T* out);
     template <class T>
     static Outcome LoadOne(std::string_view path, bool decrypt, T& out);
+    // Sets a bad backup aside before a save replaces it.
+    static bool KeepBadBackup(std::string_view path, bool decrypt, const Check& check);
+    static bool Failed(std::string_view path);
+
+    static inline Problem _problem;
+    static inline bool _problemTold = false;
 };
 
 // The game data file: an empty record, written beside the player data.

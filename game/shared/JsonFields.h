@@ -235,6 +235,14 @@ inline OJson ToJson(Engine::Color c) {
     return OJson{{"r", FloatValue(c.r)}, {"g", FloatValue(c.g)}, {"b", FloatValue(c.b)}, {"a", FloatValue(c.a)}};
 }
 
+// Adds a member the object does not hold yet (keys of a map are unique) at the
+// end, in O(1): ordered_json's operator[] and emplace search the members first,
+// which makes writing a large dictionary quadratic.
+inline void AppendNewMember(OJson& object, std::string key, OJson value) {
+    using Members = OJson::object_t::Container;
+    static_cast<Members&>(object.get_ref<OJson::object_t&>()).emplace_back(std::move(key), std::move(value));
+}
+
 template <class T>
 OJson ToJsonList(const std::vector<T>& items) {
     OJson arr = OJson::array();

@@ -37,6 +37,7 @@ inline void ResetSingletons() {
     Data::GameDataBase::Reset();
     Data::GameLevelAssets::LevelsFolder = Data::GameLevelAssets::LevelsFolderDefault;
     Data::GameData::saveQueued = false;
+    Data::FileManager::ForgetProblem();
 }
 
 class DataTest : public ::testing::Test {
