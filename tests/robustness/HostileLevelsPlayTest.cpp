@@ -4,50 +4,14 @@
 // the physics engine.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
+#include "PlaySupport.h"
 #include "RobustnessSupport.h"
-#include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/flow/Boot.h"
-#include "game/flow/LevelRun.h"
-#include "support/TempGameData.h"
 
 namespace Lumora::RobustnessTests {
 namespace {
 
 using namespace Lumora::Engine;
-
-struct Outcome {
-    LevelRunResult result;
-    double wallSeconds = 0;
-};
-
-Outcome Play(const std::string& level, double seconds) {
-    Testing::TempGameData data("hostile");
-    AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 108;
-    cfg.height = 192;
-    cfg.seconds = seconds;
-    cfg.frames = static_cast<long long>((seconds + 1) * 60);
-    App app(cfg);
-    std::string error;
-    EXPECT_TRUE(app.Init(error)) << error;
-    RegisterGame();
-    AttachToApp(app);
-    app.world().LoadSceneNow(kGameScene);
-    std::string err;
-    auto taps = TapScript::Parse("0 R\n40 L\n80 R\n", err);
-    LevelRun run(0, level, "hostile", *taps);
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(run.Start(app, error)) << error;
-    app.Run();
-    Outcome o;
-    o.result = run.Result();
-    o.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return o;
-}
 
 TEST(HostileLevels, TheLargestAcceptedLevelsPlayWithinSeconds) {
     struct Case {
@@ -65,7 +29,7 @@ TEST(HostileLevels, TheLargestAcceptedLevelsPlayWithinSeconds) {
         SCOPED_TRACE(c.what);
         std::string why;
         ASSERT_TRUE(LevelRun::Validate(c.text, "hostile", why)) << why;
-        Outcome o = Play(c.text, 2);
+        Outcome o = Play(c.text, "0 R\n40 L\n80 R\n", 2);
         EXPECT_EQ(o.result.blocks, c.blocks);
         EXPECT_LT(o.wallSeconds, 60.0) << "generous for sanitizer builds; a release build takes well under one";
     }
@@ -75,7 +39,7 @@ TEST(HostileLevels, ACatalogueLevelWithHostileValuesIsSkippedWithItsMessage) {
     LogCapture log;
     Outcome o = Play(R"({"player":{"x":0,"y":4},"blockData":[{"boxSize":{"x":4,"y":1}}],
                          "wallData":[{"size":{"x":1e30,"y":1}}]})",
-                     0.5);
+                     "0 R\n", 0.5);
     EXPECT_EQ(o.result.blocks, 0) << "nothing of the level was built";
     bool told = false;
     for (const auto& l : log.Lines())

@@ -1,0 +1,61 @@
+#pragma once
+// Plays one level text through the whole game, headless, as `lumora
+// --level-file` does, in a fresh data folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/app/App.h"
+#include "game/flow/Boot.h"
+#include "game/flow/LevelRun.h"
+#include "support/TempGameData.h"
+
+namespace Lumora::RobustnessTests {
+
+struct Outcome {
+    LevelRunResult result;
+    double wallSeconds = 0;
+};
+
+inline Outcome Play(const std::string& level, const std::string& taps, double seconds) {
+    Testing::TempGameData data("hostile");
+    Engine::AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 108;
+    cfg.height = 192;
+    cfg.seconds = seconds;
+    cfg.frames = static_cast<long long>((seconds + 1) * 60);
+    Engine::App app(cfg);
+    std::string error;
+    EXPECT_TRUE(app.Init(error)) << error;
+    RegisterGame();
+    AttachToApp(app);
+    app.world().LoadSceneNow(kGameScene);
+    std::string err;
+    auto script = TapScript::Parse(taps, err);
+    EXPECT_TRUE(script) << err;
+    LevelRun run(0, level, "hostile", script.value_or(TapScript{}));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(run.Start(app, error)) << error;
+    app.Run();
+    Outcome o;
+    o.result = run.Result();
+    o.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return o;
+}
+
+// Sanitizer builds run several times slower: long runs shrink there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A count from the environment (for long runs), else `fallback`.
+inline int RunsFromEnv(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+} // namespace Lumora::RobustnessTests
