@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Lumora::Engine {
@@ -29,13 +30,18 @@ struct Seg {
     float p0, p1, t0, t1;
 };
 
-constexpr int kMaxTiles = 4096;
+// Tiles drawn for one sprite, counted over its area: a wall a million tiles
+// long and wide would otherwise ask for gigabytes of quads. Past the cap the
+// last tile of each row and column stretches over the rest.
+constexpr int kMaxTiles = 4096;      // along one axis
+constexpr int kMaxAreaTiles = 16384; // columns times rows
 
 // Segments for one axis into `out` (cleared first; its storage is reused, so a
 // renderer resized every frame, like a background fitted to a zooming camera,
 // does not allocate). length: drawn length; full: sprite length (world);
 // b0, b1: borders at the low and high end (world).
-void Axis(std::vector<Seg>& out, SpriteDrawMode mode, float length, float full, float b0, float b1) {
+void Axis(std::vector<Seg>& out, SpriteDrawMode mode, float length, float full, float b0, float b1,
+          int maxTiles = kMaxTiles) {
     out.clear();
     if (full <= 0) return;
     float f0 = b0 / full, f1 = b1 / full;
@@ -62,7 +68,7 @@ void Axis(std::vector<Seg>& out, SpriteDrawMode mode, float length, float full, 
             } else {
                 float p = mid0;
                 int n = 0;
-                while (p < mid1 - 1e-5f && n < kMaxTiles) {
+                while (p < mid1 - 1e-5f && n < maxTiles) {
                     float e = std::min(p + tile, mid1);
                     out.push_back({p, e, tf0, tf0 + (tf1 - tf0) * ((e - p) / tile)});
                     p = e;
@@ -105,7 +111,8 @@ void SpriteRenderer::Rebuild() {
     // Main thread only, like all drawing: the scratch lists are shared.
     static std::vector<Seg> xs, ys;
     Axis(xs, drawMode, drawn.x, full.x, sp.border.left / ppu, sp.border.right / ppu);
-    Axis(ys, drawMode, drawn.y, full.y, sp.border.bottom / ppu, sp.border.top / ppu);
+    Axis(ys, drawMode, drawn.y, full.y, sp.border.bottom / ppu, sp.border.top / ppu,
+         std::max(1, kMaxAreaTiles / std::max<int>(1, static_cast<int>(xs.size()))));
     Vec2 origin{-sp.pivot.x * drawn.x, -sp.pivot.y * drawn.y};
     float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
     float uL = sp.rect.min.x / tw, uR = sp.rect.max.x / tw;

@@ -59,6 +59,20 @@ TEST_F(SpriteRenderTest, TiledSpriteRepeatsAtItsOwnSizeAndCutsTheLastTile) {
     EXPECT_EQ(sr.QuadCount(), 1u);
 }
 
+TEST_F(SpriteRenderTest, TilesAreCappedByAreaNotOnlyPerAxis) {
+    // A wall a million units each way once asked for 4096 x 4096 quads (gigabytes).
+    auto& go = world.CreateObject("wall");
+    auto& sr = go.AddComponent<SpriteRenderer>(Sprite::Create(RedGreen(), 8));
+    sr.drawMode = SpriteDrawMode::Tiled;
+    for (Vec2 size : {Vec2{1e6f, 1e6f}, Vec2{1e6f, 2}, Vec2{2, 1e6f}}) {
+        sr.size = size;
+        EXPECT_LE(sr.QuadCount(), 16384u + 2 * 4096u) << size.x << " x " << size.y;
+        EXPECT_GE(sr.QuadCount(), 4096u) << "a long strip still shows its tiles";
+    }
+    sr.size = {4, 0.5f};
+    EXPECT_EQ(sr.QuadCount(), 4u) << "small walls are unchanged";
+}
+
 TEST_F(SpriteRenderTest, SlicedSpriteKeepsItsBordersWhenStretched) {
     // 8 x 8 pixels: a 2-pixel red frame around green, 8 pixels per unit.
     auto tex = Texture::Generate(8, 8, [](float u, float v) {
