@@ -23,7 +23,7 @@ UIText* TextDataDisplayerBase<T>::textComponent() {
     if (!_textComponent) {
         auto* t = GetComponent<UIText>();
         if (!t) {
-            t = &gameObject().AddComponent<UIText>();
+            t = &this->gameObject().template AddComponent<UIText>();
             t->font = "Fonts/QGSans";
             t->fontSize = 40;
             t->align = TextAlign::Center;
