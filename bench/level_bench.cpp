@@ -144,9 +144,9 @@ void PlayFrames(World& world, int frames, long long& frameNo) {
     }
 }
 
-void RunFrames(benchmark::State& state, const LevelFixtures::LevelSpec& spec) {
+void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     LevelFixtures::Game game;
-    if (!game.Start(spec)) {
+    if (!game.Start(plan)) {
         state.SkipWithError("the level did not start");
         return;
     }
@@ -179,8 +179,8 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelSpec& spec) {
     state.counters["ratio"] = fig.bareUs > 0 ? fig.engineUs / fig.bareUs : 0;
     state.counters["us_per_block"] = fig.blocks > 0 ? fig.engineUs / n / fig.blocks : 0;
     state.counters["allocs_per_frame"] = static_cast<double>(fig.allocations) / n;
-    state.SetLabel(spec.name);
-    FrameFigures& total = g_frames[spec.name];
+    state.SetLabel(plan.name);
+    FrameFigures& total = g_frames[plan.name];
     total.engineUs += fig.engineUs;
     total.bareUs += fig.bareUs;
     total.allocations += fig.allocations;
@@ -188,14 +188,14 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelSpec& spec) {
     total.blocks = fig.blocks;
 }
 
-void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Spec(static_cast<int>(state.range(0)))); }
+void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Plan(static_cast<int>(state.range(0)))); }
 // 0 is the largest shipped level; other arguments are generated levels of that many blocks.
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {
     LevelFixtures::Game game;
-    auto spec = LevelFixtures::Spec(static_cast<int>(state.range(0)));
-    if (!game.Start(spec)) {
+    auto plan = LevelFixtures::Plan(static_cast<int>(state.range(0)));
+    if (!game.Start(plan)) {
         state.SkipWithError("the level did not start");
         return;
     }
@@ -205,7 +205,7 @@ void BM_LevelLoad(benchmark::State& state) {
         game.world->CollectDestroyed();
         state.ResumeTiming();
     }
-    state.SetLabel(spec.name + ", warm");
+    state.SetLabel(plan.name + ", warm");
 }
 BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(3200)->Unit(benchmark::kMillisecond);
 

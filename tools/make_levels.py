@@ -87,7 +87,7 @@ def level(teaches, blocks, start=(0, 3), walls=(), stars=(), zones=()):
             "zones": list(zones)}
 
 
-def mirrored(spec):
+def mirrored(plan):
     """The same level the other way round: x flipped, motions and turns too."""
     def flip(item):
         item = json.loads(json.dumps(item))
@@ -112,11 +112,11 @@ def mirrored(spec):
             if item[b] is None:
                 del item[b]
         return item
-    out = dict(spec)
-    out["blocks"] = [flip(b) for b in spec["blocks"]]
-    out["walls"] = [flip(w) for w in spec["walls"]]
-    out["stars"] = [(-x, y) for x, y in spec["stars"]]
-    out["start"] = (-spec["start"][0], spec["start"][1])
+    out = dict(plan)
+    out["blocks"] = [flip(b) for b in plan["blocks"]]
+    out["walls"] = [flip(w) for w in plan["walls"]]
+    out["stars"] = [(-x, y) for x, y in plan["stars"]]
+    out["start"] = (-plan["start"][0], plan["start"][1])
     return out
 
 
@@ -253,35 +253,35 @@ LEVELS = [
 ]
 
 
-def record(index, spec, old):
+def record(index, plan, old):
     blocks = []
-    for i, b in enumerate(spec["blocks"]):
+    for i, b in enumerate(plan["blocks"]):
         b = dict(b)
         b.setdefault("colorIdx", (index + i) % COLOURS)
         blocks.append(b)
     return {
         "uid": f"lm-{index:03d}",
         "version": 1,
-        "player": v(*spec["start"]),
+        "player": v(*plan["start"]),
         "jumps1Star": old.get("jumps1Star", 5),
         "jumps2Star": old.get("jumps2Star", 3),
         "blockData": blocks,
-        "wallData": spec["walls"],
-        "starData": [v(x, y) for x, y in spec["stars"]],
-        "noReviveZonesData": spec["zones"],
+        "wallData": plan["walls"],
+        "starData": [v(x, y) for x, y in plan["stars"]],
+        "noReviveZonesData": plan["zones"],
     }
 
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    for n, spec in enumerate(LEVELS, FIRST):
+    for n, plan in enumerate(LEVELS, FIRST):
         path = os.path.join(root, "resources", "GameLevels", f"Level {n}.json")
         old = {}
         if os.path.exists(path):
             with open(path) as f:
                 old = json.load(f)
         with open(path, "w") as f:
-            json.dump(record(n, spec, old), f, indent=2)
+            json.dump(record(n, plan, old), f, indent=2)
             f.write("\n")
     print(f"wrote Level {FIRST} to Level {FIRST + len(LEVELS) - 1}", file=sys.stderr)
     return 0

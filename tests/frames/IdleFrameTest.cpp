@@ -48,7 +48,7 @@ class IdleFrameTest : public ::testing::TestWithParam<int> {};
 TEST_P(IdleFrameTest, ARestingLevelFrameAllocatesNothing) {
     Testing::TempGameData data("idle");
     LevelFixtures::Game game;
-    ASSERT_TRUE(game.Start(LevelFixtures::Spec(GetParam())));
+    ASSERT_TRUE(game.Start(LevelFixtures::Plan(GetParam())));
     // One tap starts the level; the ball lands and comes to rest.
     Input::BeginFrame();
     Input::InjectTap({Input::ScreenSize().x * 0.75f, Input::ScreenSize().y * 0.5f});

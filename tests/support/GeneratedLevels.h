@@ -23,7 +23,7 @@
 
 namespace Lumora::LevelFixtures {
 
-struct LevelSpec {
+struct LevelPlan {
     std::string name;
     std::string text;
 };
@@ -47,8 +47,8 @@ inline std::string GeneratedLevelText(int blocks) {
 }
 
 // The shipped level with the most blocks.
-inline LevelSpec LargestShippedLevel() {
-    LevelSpec best;
+inline LevelPlan LargestShippedLevel() {
+    LevelPlan best;
     size_t most = 0;
     for (auto& t : Engine::Resources::LoadAllTexts("GameLevels")) {
         auto j = nlohmann::json::parse(t.text, nullptr, false);
@@ -62,7 +62,7 @@ inline LevelSpec LargestShippedLevel() {
 }
 
 // 0: the largest shipped level; otherwise a generated level of that many blocks.
-inline LevelSpec Spec(int blocks) {
+inline LevelPlan Plan(int blocks) {
     if (blocks <= 0) return LargestShippedLevel();
     return {std::to_string(blocks) + " blocks", GeneratedLevelText(blocks)};
 }
@@ -81,13 +81,13 @@ struct Game {
     }
 
     // Makes the level the catalogue's only one and starts it.
-    bool Start(const LevelSpec& spec) {
+    bool Start(const LevelPlan& plan) {
         auto* assets = Data::GameLevelAssets::Instance();
-        if (!assets || spec.text.empty()) return false;
+        if (!assets || plan.text.empty()) return false;
         auto res = std::make_shared<Engine::TextResource>();
-        res->name = spec.name;
-        res->path = "GameLevels/" + spec.name;
-        res->text = spec.text;
+        res->name = plan.name;
+        res->path = "GameLevels/" + plan.name;
+        res->text = plan.text;
         assets->allLevels = {res};
         Data::GameDataBase::PlayerData().RefreshUnlockedLevel();
         Restart();
