@@ -17,22 +17,22 @@
 
 namespace Lumora::Engine {
 
-App::App(AppConfig config) : config_(std::move(config)), world_(std::make_unique<World>()) {}
+App::App(AppConfig config) : _config(std::move(config)), _world(std::make_unique<World>()) {}
 
 App::~App() {
-    world_.reset();
+    _world.reset();
     Input::CloseControllers();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool App::Init(std::string& error) {
-    if (config_.headless) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) {
+    if (_config.headless) {
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, _config.width, _config.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+        if (!_renderer) {
             error = std::string("Could not make the offscreen surface: ") + SDL_GetError();
             return false;
         }
@@ -51,118 +51,118 @@ bool App::Init(std::string& error) {
             error = noDisplay;
             return false;
         }
-        sdlVideo_ = true;
-        if (const char* drv = SDL_GetCurrentVideoDriver(); !config_.allowVirtualVideo && drv &&
+        _sdlVideo = true;
+        if (const char* drv = SDL_GetCurrentVideoDriver(); !_config.allowVirtualVideo && drv &&
                                                            (std::string(drv) == "dummy" || std::string(drv) == "offscreen")) {
             error = noDisplay;
             return false;
         }
         WindowGeometry place;
-        place.width = config_.width;
-        place.height = config_.height;
-        if (config_.rememberWindow) place = WindowPlacement::Stored(config_.width, config_.height);
+        place.width = _config.width;
+        place.height = _config.height;
+        if (_config.rememberWindow) place = WindowPlacement::Stored(_config.width, _config.height);
         int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.x;
         int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.y;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(config_.title.c_str(), x, y, place.width, place.height, flags);
-        if (!window_) {
+        _window = SDL_CreateWindow(_config.title.c_str(), x, y, place.width, place.height, flags);
+        if (!_window) {
             error = std::string("Could not open a window (") + SDL_GetError() +
                     "); run with --headless for a run without a window (see --help).";
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!_renderer) {
             error = std::string("Could not make a renderer: ") + SDL_GetError();
             return false;
         }
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     UpdatePixelSize();
     return true;
 }
 
 void App::UpdatePixelSize() {
-    SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_);
-    Input::SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
+    SDL_GetRendererOutputSize(_renderer, &_pixelW, &_pixelH);
+    Input::SetScreenSize({static_cast<float>(_pixelW), static_cast<float>(_pixelH)});
 }
 
 void App::SetIcon(SDL_Surface* icon) {
-    if (window_ && icon) SDL_SetWindowIcon(window_, icon);
+    if (_window && icon) SDL_SetWindowIcon(_window, icon);
 }
 
-bool App::IsFullscreen() const { return WindowPlacement::IsFullscreen(window_); }
+bool App::IsFullscreen() const { return WindowPlacement::IsFullscreen(_window); }
 
 bool App::ToggleFullscreen() {
-    bool full = WindowPlacement::ToggleFullscreen(window_);
+    bool full = WindowPlacement::ToggleFullscreen(_window);
     UpdatePixelSize();
     return full;
 }
 
 void App::SetBackground(bool minimised, bool focused) {
     bool was = InBackground();
-    minimised_ = minimised;
-    focused_ = focused;
+    _minimised = minimised;
+    _focused = focused;
     bool now = InBackground();
     if (was == now) return;
     // The music and every sound hold where they are, as on a phone.
     AudioSystem::Get().SetSuspended(now);
     if (now) {
-        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        if (_config.rememberWindow) WindowPlacement::Remember(_window);
         Prefs::Save();
     } else {
-        lastCounter_ = SDL_GetPerformanceCounter(); // the time away is no frame time
+        _lastCounter = SDL_GetPerformanceCounter(); // the time away is no frame time
     }
 }
 
 void App::SetMinimised(bool minimised) {
-    if (minimised != minimised_) world_->SendApplicationPause(minimised);
-    SetBackground(minimised, focused_);
+    if (minimised != _minimised) _world->SendApplicationPause(minimised);
+    SetBackground(minimised, _focused);
 }
 
 void App::HandleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        world_->SendApplicationFocus(false);
-        SetBackground(minimised_, false);
+        _world->SendApplicationFocus(false);
+        SetBackground(_minimised, false);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        world_->SendApplicationFocus(true);
-        SetBackground(minimised_, true);
+        _world->SendApplicationFocus(true);
+        SetBackground(_minimised, true);
         break;
     case SDL_WINDOWEVENT_MINIMIZED: SetMinimised(true); break;
     case SDL_WINDOWEVENT_RESTORED:
         SetMinimised(false);
-        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        if (_config.rememberWindow) WindowPlacement::Remember(_window);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        if (_config.rememberWindow) WindowPlacement::Remember(_window);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdatePixelSize();
-        if (config_.rememberWindow) WindowPlacement::Remember(window_);
+        if (_config.rememberWindow) WindowPlacement::Remember(_window);
         break;
     default: break;
     }
 }
 
 void App::PumpEvents() {
-    if (!sdlVideo_) return;
+    if (!_sdlVideo) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // Window points to renderer pixels (HiDPI); read per event, a resize may come first.
         int winW = 1, winH = 1;
-        SDL_GetWindowSize(window_, &winW, &winH);
-        float sx = winW > 0 ? static_cast<float>(pixelW_) / winW : 1.f;
-        float sy = winH > 0 ? static_cast<float>(pixelH_) / winH : 1.f;
+        SDL_GetWindowSize(_window, &winW, &winH);
+        float sx = winW > 0 ? static_cast<float>(_pixelW) / winW : 1.f;
+        float sy = winH > 0 ? static_cast<float>(_pixelH) / winH : 1.f;
         if (WindowPlacement::IsFullscreenKey(e)) {
             ToggleFullscreen(); // the key is the shell's, not the game's
             continue;
         }
         switch (e.type) {
         case SDL_QUIT:
-            quitting_ = true;
+            _quitting = true;
             break;
         case SDL_WINDOWEVENT: HandleWindowEvent(e); break;
         case SDL_APP_WILLENTERBACKGROUND: SetMinimised(true); break;
@@ -184,15 +184,15 @@ void App::PumpEvents() {
 }
 
 void App::RenderFrame() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (draw_) draw_(renderer_, pixelW_, pixelH_);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    if (_draw) _draw(_renderer, _pixelW, _pixelH);
 }
 
 bool App::SaveScreenshot(const std::string& path) {
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, _pixelW, _pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
               IMG_SavePNG(shot, path.c_str()) == 0;
     SDL_FreeSurface(shot);
     if (!ok) Log::Error("Could not save screenshot " + path + ": " + SDL_GetError());
@@ -200,13 +200,13 @@ bool App::SaveScreenshot(const std::string& path) {
 }
 
 bool App::Step() {
-    if (finished_) return false;
+    if (_finished) return false;
     const double fixedFrame = 1.0 / 60.0;
-    if (lastCounter_ == 0) lastCounter_ = SDL_GetPerformanceCounter();
+    if (_lastCounter == 0) _lastCounter = SDL_GetPerformanceCounter();
     Input::BeginFrame();
     PumpEvents();
-    if (quitting_) return false;
-    if (InBackground() && !config_.headless) {
+    if (_quitting) return false;
+    if (InBackground() && !_config.headless) {
         // Nap between looks at the queue (a plain sleep: waiting on the queue
         // without taking the event would leave SDL's poll marker ahead of it);
         // keep the last picture up for expose events.
@@ -214,44 +214,44 @@ bool App::Step() {
         SDL_Delay(50); // a browser stops calling a hidden page's frames by itself
 #endif
         RenderFrame();
-        SDL_RenderPresent(renderer_);
+        SDL_RenderPresent(_renderer);
         return true;
     }
-    long long frame = world_->frameCount() + 1;
-    if (beforeTick_) beforeTick_(frame);
+    long long frame = _world->frameCount() + 1;
+    if (_beforeTick) _beforeTick(frame);
     double dt = fixedFrame;
-    if (!config_.headless) {
+    if (!_config.headless) {
         Uint64 now = SDL_GetPerformanceCounter();
-        dt = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
-        lastCounter_ = now;
+        dt = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+        _lastCounter = now;
     }
-    world_->Tick(dt);
-    bool lastFrame = world_->QuitRequested() ||
-                     (config_.frames >= 0 && world_->frameCount() >= config_.frames) ||
-                     (config_.seconds >= 0 && world_->time() + 1e-9 >= config_.seconds) ||
-                     (shouldStop_ && shouldStop_());
-    bool wantShot = !config_.screenshotPath.empty() && !shotTaken_ &&
-                    (config_.screenshotFrame == world_->frameCount() || (config_.screenshotFrame < 0 && lastFrame));
-    if (!config_.headless || wantShot) RenderFrame();
+    _world->Tick(dt);
+    bool lastFrame = _world->QuitRequested() ||
+                     (_config.frames >= 0 && _world->frameCount() >= _config.frames) ||
+                     (_config.seconds >= 0 && _world->time() + 1e-9 >= _config.seconds) ||
+                     (_shouldStop && _shouldStop());
+    bool wantShot = !_config.screenshotPath.empty() && !_shotTaken &&
+                    (_config.screenshotFrame == _world->frameCount() || (_config.screenshotFrame < 0 && lastFrame));
+    if (!_config.headless || wantShot) RenderFrame();
     if (wantShot) {
-        shotTaken_ = true;
-        if (!SaveScreenshot(config_.screenshotPath)) exitCode_ = 1;
+        _shotTaken = true;
+        if (!SaveScreenshot(_config.screenshotPath)) _exitCode = 1;
     }
-    if (!config_.headless) SDL_RenderPresent(renderer_);
+    if (!_config.headless) SDL_RenderPresent(_renderer);
     return !lastFrame;
 }
 
 int App::Finish() {
-    finished_ = true;
-    if (!config_.screenshotPath.empty() && !shotTaken_) {
+    _finished = true;
+    if (!_config.screenshotPath.empty() && !_shotTaken) {
         RenderFrame();
-        if (!SaveScreenshot(config_.screenshotPath)) exitCode_ = 1;
+        if (!SaveScreenshot(_config.screenshotPath)) _exitCode = 1;
     }
     // Closing the window quits without pause or focus loss first.
-    world_->SendApplicationQuit();
-    if (config_.rememberWindow && window_) WindowPlacement::Remember(window_);
+    _world->SendApplicationQuit();
+    if (_config.rememberWindow && _window) WindowPlacement::Remember(_window);
     Prefs::Save();
-    return exitCode_;
+    return _exitCode;
 }
 
 int App::Run() {
@@ -262,14 +262,14 @@ int App::Run() {
 
 #ifdef __EMSCRIPTEN__
 void App::RunInBrowser(std::function<void(int exitCode)> finished) {
-    browserFinished_ = std::move(finished);
+    _browserFinished = std::move(finished);
     emscripten_set_main_loop_arg(
         [](void* self) {
             auto* app = static_cast<App*>(self);
             if (app->Step()) return;
             emscripten_cancel_main_loop();
             int code = app->Finish();
-            if (app->browserFinished_) app->browserFinished_(code);
+            if (app->_browserFinished) app->_browserFinished(code);
             Browser::ReportExit(code);
         },
         this, 0, 0);

@@ -55,18 +55,18 @@ public:
     void RunInBrowser(std::function<void(int exitCode)> finished);
 #endif
 
-    World& world() { return *world_; }
-    SDL_Renderer* Renderer() const { return renderer_; }
-    int PixelWidth() const { return pixelW_; }
-    int PixelHeight() const { return pixelH_; }
-    const AppConfig& Config() const { return config_; }
+    World& world() { return *_world; }
+    SDL_Renderer* Renderer() const { return _renderer; }
+    int PixelWidth() const { return _pixelW; }
+    int PixelHeight() const { return _pixelH; }
+    const AppConfig& Config() const { return _config; }
 
     // Called once per frame before the world ticks (headless input scripts).
-    void SetBeforeTick(std::function<void(long long frame)> f) { beforeTick_ = std::move(f); }
+    void SetBeforeTick(std::function<void(long long frame)> f) { _beforeTick = std::move(f); }
     // Draws the frame; the renderer is cleared before and presented after.
-    void SetDraw(std::function<void(SDL_Renderer*, int w, int h)> f) { draw_ = std::move(f); }
+    void SetDraw(std::function<void(SDL_Renderer*, int w, int h)> f) { _draw = std::move(f); }
     // Asked after every frame whether the run is over (a level result, say).
-    void SetShouldStop(std::function<bool()> f) { shouldStop_ = std::move(f); }
+    void SetShouldStop(std::function<bool()> f) { _shouldStop = std::move(f); }
 
     bool SaveScreenshot(const std::string& path);
     void RenderFrame();
@@ -77,11 +77,11 @@ public:
 
     // The window icon; SDL copies the pixels, the caller keeps the surface.
     void SetIcon(SDL_Surface* icon);
-    SDL_Window* Window() const { return window_; }
+    SDL_Window* Window() const { return _window; }
     bool ToggleFullscreen();
     bool IsFullscreen() const;
     // Minimised or unfocused with pauseInBackground: frames are held.
-    bool InBackground() const { return minimised_ || (config_.pauseInBackground && !focused_); }
+    bool InBackground() const { return _minimised || (_config.pauseInBackground && !_focused); }
 
 private:
     // After the last frame: the last screenshot, quit, preferences; the exit code.
@@ -93,22 +93,22 @@ private:
     // Minimised (or a phone app sent to the background): OnApplicationPause once per change.
     void SetMinimised(bool minimised);
 
-    AppConfig config_;
-    std::unique_ptr<World> world_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
-    int pixelW_ = 0, pixelH_ = 0;
-    bool sdlVideo_ = false;
-    bool quitting_ = false;
-    bool minimised_ = false, focused_ = true;
-    bool shotTaken_ = false, finished_ = false;
-    int exitCode_ = 0;
-    unsigned long long lastCounter_ = 0;
-    std::function<void(int)> browserFinished_;
-    std::function<void(long long)> beforeTick_;
-    std::function<void(SDL_Renderer*, int, int)> draw_;
-    std::function<bool()> shouldStop_;
+    AppConfig _config;
+    std::unique_ptr<World> _world;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;
+    int _pixelW = 0, _pixelH = 0;
+    bool _sdlVideo = false;
+    bool _quitting = false;
+    bool _minimised = false, _focused = true;
+    bool _shotTaken = false, _finished = false;
+    int _exitCode = 0;
+    unsigned long long _lastCounter = 0;
+    std::function<void(int)> _browserFinished;
+    std::function<void(long long)> _beforeTick;
+    std::function<void(SDL_Renderer*, int, int)> _draw;
+    std::function<bool()> _shouldStop;
 };
 
 } // namespace Lumora::Engine

@@ -27,22 +27,22 @@ public:
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return _path; }
     // The file name without extension ("Jump").
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return _name; }
     // Seconds of sound at normal speed.
-    double length() const { return length_; }
+    double length() const { return _length; }
     // The device-format samples; null in the silent back end.
-    Mix_Chunk* chunk() const { return chunk_; }
+    Mix_Chunk* chunk() const { return _chunk; }
 
 private:
     friend class AudioSystem;
     AudioClip() = default;
 
-    std::string path_;
-    std::string name_;
-    double length_ = 0;
-    Mix_Chunk* chunk_ = nullptr;
+    std::string _path;
+    std::string _name;
+    double _length = 0;
+    Mix_Chunk* _chunk = nullptr;
 };
 
 } // namespace Lumora::Engine

@@ -19,16 +19,16 @@ int ToMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f
 double AudioSource::Now() const { return AudioSystem::Get().Now(gameObject().world()); }
 
 AudioSource::State AudioSource::CurrentState() const {
-    if (state_ == State::Stopped) return State::Stopped;
+    if (_state == State::Stopped) return State::Stopped;
     auto& sys = AudioSystem::Get();
-    if (generation_ != sys.Generation()) return State::Stopped; // the back end was reopened
-    if (channel_ >= 0) {
+    if (_generation != sys.Generation()) return State::Stopped; // the back end was reopened
+    if (_channel >= 0) {
         // The mixer knows when a one-shot ended; paused channels count as playing.
-        if (!sys.OwnsChannel(channel_, InstanceId()) || !Mix_Playing(channel_)) return State::Stopped;
-        return state_;
+        if (!sys.OwnsChannel(_channel, InstanceId()) || !Mix_Playing(_channel)) return State::Stopped;
+        return _state;
     }
-    if (state_ == State::Playing && !loop_ && Now() - origin_ >= Length()) return State::Stopped;
-    return state_;
+    if (_state == State::Playing && !_loop && Now() - _origin >= Length()) return State::Stopped;
+    return _state;
 }
 
 bool AudioSource::IsPlaying() const { return CurrentState() == State::Playing; }
@@ -36,37 +36,37 @@ bool AudioSource::IsPaused() const { return CurrentState() == State::Paused; }
 
 double AudioSource::time() const {
     State st = CurrentState();
-    if (st == State::Stopped) return startOffset_;
+    if (st == State::Stopped) return _startOffset;
     double length = Length();
     if (length <= 0) return 0;
-    double raw = (st == State::Paused ? pausedAt_ : Now()) - origin_;
+    double raw = (st == State::Paused ? _pausedAt : Now()) - _origin;
     if (raw < 0) raw = 0;
-    return loop_ ? std::fmod(raw, length) : std::min(raw, length);
+    return _loop ? std::fmod(raw, length) : std::min(raw, length);
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
-    if (clip == clip_) return;
+    if (clip == _clip) return;
     Stop();
-    clip_ = std::move(clip);
+    _clip = std::move(clip);
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = std::clamp(volume, 0.f, 1.f);
-    if (channel_ >= 0 && AudioSystem::Get().OwnsChannel(channel_, InstanceId()))
-        Mix_Volume(channel_, ToMixVolume(volume_));
+    _volume = std::clamp(volume, 0.f, 1.f);
+    if (_channel >= 0 && AudioSystem::Get().OwnsChannel(_channel, InstanceId()))
+        Mix_Volume(_channel, ToMixVolume(_volume));
 }
 
 void AudioSource::SetLoop(bool loop) {
-    if (loop == loop_) return;
+    if (loop == _loop) return;
     State st = CurrentState();
     double at = time();
-    loop_ = loop;
+    _loop = loop;
     // A channel's loop count is fixed when it starts: carry on from here under the new setting.
     if (st == State::Playing) {
         HaltOutput();
         StartAt(at);
     } else if (st == State::Paused) {
-        restartOnResume_ = true;
+        _restartOnResume = true;
     }
 }
 
@@ -75,31 +75,31 @@ void AudioSource::Play() {
         Log::Warning("Can not play a disabled audio source: " + gameObject().name);
         return;
     }
-    if (!clip_) {
+    if (!_clip) {
         Log::Warning("Audio source " + gameObject().name + " has no clip to play");
         return;
     }
     HaltOutput();
-    double offset = startOffset_;
-    startOffset_ = 0;
-    restartOnResume_ = false;
+    double offset = _startOffset;
+    _startOffset = 0;
+    _restartOnResume = false;
     StartAt(offset);
 }
 
 bool AudioSource::StartAt(double offset) {
     auto& sys = AudioSystem::Get();
     AudioBackend backend = sys.Backend();
-    generation_ = sys.Generation();
-    state_ = State::Stopped;
+    _generation = sys.Generation();
+    _state = State::Stopped;
     double length = Length();
     offset = std::max(0.0, offset);
-    if (loop_ && length > 0) offset = std::fmod(offset, length);
-    if (!clip_ || offset >= length) return false;
+    if (_loop && length > 0) offset = std::fmod(offset, length);
+    if (!_clip || offset >= length) return false;
 
     if (backend == AudioBackend::Device) {
-        Mix_Chunk* chunk = clip_->chunk();
+        Mix_Chunk* chunk = _clip->chunk();
         if (!chunk) {
-            Log::Error("Audio clip " + clip_->path() + " has no samples for this device");
+            Log::Error("Audio clip " + _clip->path() + " has no samples for this device");
             return false;
         }
         Mix_Chunk* toPlay = chunk;
@@ -108,72 +108,72 @@ bool AudioSource::StartAt(double offset) {
         size_t first = std::min(frames, static_cast<size_t>(offset * sys.DeviceFrequency()));
         size_t skip = first * static_cast<size_t>(bpf);
         if (skip > 0 && skip < chunk->alen) {
-            if (loop_) {
-                partBuffer_.resize(chunk->alen);
-                std::memcpy(partBuffer_.data(), chunk->abuf + skip, chunk->alen - skip);
-                std::memcpy(partBuffer_.data() + (chunk->alen - skip), chunk->abuf, skip);
-                partChunk_ = Mix_QuickLoad_RAW(partBuffer_.data(), chunk->alen);
+            if (_loop) {
+                _partBuffer.resize(chunk->alen);
+                std::memcpy(_partBuffer.data(), chunk->abuf + skip, chunk->alen - skip);
+                std::memcpy(_partBuffer.data() + (chunk->alen - skip), chunk->abuf, skip);
+                _partChunk = Mix_QuickLoad_RAW(_partBuffer.data(), chunk->alen);
             } else {
-                partChunk_ = Mix_QuickLoad_RAW(chunk->abuf + skip, static_cast<Uint32>(chunk->alen - skip));
+                _partChunk = Mix_QuickLoad_RAW(chunk->abuf + skip, static_cast<Uint32>(chunk->alen - skip));
             }
-            if (partChunk_) toPlay = partChunk_;
+            if (_partChunk) toPlay = _partChunk;
         }
         int ch = sys.AcquireChannel(InstanceId());
         if (ch < 0) {
             HaltOutput();
             return false;
         }
-        Mix_Volume(ch, ToMixVolume(volume_));
-        if (Mix_PlayChannel(ch, toPlay, loop_ ? -1 : 0) < 0) {
-            Log::Error("Could not play " + clip_->path() + ": " + Mix_GetError());
-            channel_ = ch;
+        Mix_Volume(ch, ToMixVolume(_volume));
+        if (Mix_PlayChannel(ch, toPlay, _loop ? -1 : 0) < 0) {
+            Log::Error("Could not play " + _clip->path() + ": " + Mix_GetError());
+            _channel = ch;
             HaltOutput();
             return false;
         }
-        channel_ = ch;
+        _channel = ch;
     }
-    origin_ = Now() - offset;
-    state_ = State::Playing;
+    _origin = Now() - offset;
+    _state = State::Playing;
     return true;
 }
 
 void AudioSource::HaltOutput() {
-    if (channel_ >= 0) AudioSystem::Get().ReleaseChannel(channel_, InstanceId());
-    channel_ = -1;
-    if (partChunk_) {
-        Mix_FreeChunk(partChunk_); // does not free the samples: they are the clip's or partBuffer_
-        partChunk_ = nullptr;
+    if (_channel >= 0) AudioSystem::Get().ReleaseChannel(_channel, InstanceId());
+    _channel = -1;
+    if (_partChunk) {
+        Mix_FreeChunk(_partChunk); // does not free the samples: they are the clip's or _partBuffer
+        _partChunk = nullptr;
     }
-    partBuffer_.clear();
-    partBuffer_.shrink_to_fit();
+    _partBuffer.clear();
+    _partBuffer.shrink_to_fit();
 }
 
 void AudioSource::Pause() {
     if (CurrentState() != State::Playing) return;
-    pausedAt_ = Now();
-    state_ = State::Paused;
-    if (channel_ >= 0) Mix_Pause(channel_);
+    _pausedAt = Now();
+    _state = State::Paused;
+    if (_channel >= 0) Mix_Pause(_channel);
 }
 
 void AudioSource::UnPause() {
     if (CurrentState() != State::Paused) return;
-    if (restartOnResume_) {
-        restartOnResume_ = false;
+    if (_restartOnResume) {
+        _restartOnResume = false;
         double at = time();
         HaltOutput();
         StartAt(at);
         return;
     }
-    origin_ += Now() - pausedAt_;
-    state_ = State::Playing;
-    if (channel_ >= 0) Mix_Resume(channel_);
+    _origin += Now() - _pausedAt;
+    _state = State::Playing;
+    if (_channel >= 0) Mix_Resume(_channel);
 }
 
 void AudioSource::Stop() {
     HaltOutput();
-    state_ = State::Stopped;
-    startOffset_ = 0;
-    restartOnResume_ = false;
+    _state = State::Stopped;
+    _startOffset = 0;
+    _restartOnResume = false;
 }
 
 void AudioSource::SetTime(double seconds) {
@@ -181,23 +181,23 @@ void AudioSource::SetTime(double seconds) {
     double length = Length();
     switch (CurrentState()) {
     case State::Stopped:
-        state_ = State::Stopped;
-        startOffset_ = length > 0 ? std::min(seconds, length) : 0;
+        _state = State::Stopped;
+        _startOffset = length > 0 ? std::min(seconds, length) : 0;
         break;
     case State::Playing:
         HaltOutput();
         StartAt(seconds);
         break;
     case State::Paused:
-        if (loop_ && length > 0) seconds = std::fmod(seconds, length);
-        origin_ = pausedAt_ - std::min(seconds, length);
-        restartOnResume_ = true;
+        if (_loop && length > 0) seconds = std::fmod(seconds, length);
+        _origin = _pausedAt - std::min(seconds, length);
+        _restartOnResume = true;
         break;
     }
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip_) Play();
+    if (playOnAwake && _clip) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -207,7 +207,7 @@ void AudioSource::OnDestroy() { Stop(); }
 AudioSource::~AudioSource() {
     // OnDestroy has normally stopped everything; this covers a source freed
     // without its callbacks.
-    if (channel_ >= 0 || partChunk_) HaltOutput();
+    if (_channel >= 0 || _partChunk) HaltOutput();
 }
 
 } // namespace Lumora::Engine

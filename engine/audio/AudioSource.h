@@ -26,13 +26,13 @@ public:
     // Play whenever the source becomes active and enabled.
     bool playOnAwake = false;
 
-    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+    const std::shared_ptr<AudioClip>& clip() const { return _clip; }
     // A different clip stops what is playing.
     void SetClip(std::shared_ptr<AudioClip> clip);
-    float volume() const { return volume_; }
+    float volume() const { return _volume; }
     // 0..1; applies at once to a sound that is playing.
     void SetVolume(float volume);
-    bool loop() const { return loop_; }
+    bool loop() const { return _loop; }
     void SetLoop(bool loop);
 
     // Starts the clip from the beginning (or from a time set while stopped),
@@ -62,26 +62,26 @@ private:
 
     State CurrentState() const;
     double Now() const;
-    double Length() const { return clip_ ? clip_->length() : 0; }
+    double Length() const { return _clip ? _clip->length() : 0; }
     // Starts output at `offset` seconds into the clip; false when nothing plays.
     bool StartAt(double offset);
     void HaltOutput();
 
-    std::shared_ptr<AudioClip> clip_;
-    float volume_ = 1;
-    bool loop_ = false;
+    std::shared_ptr<AudioClip> _clip;
+    float _volume = 1;
+    bool _loop = false;
 
-    State state_ = State::Stopped;
-    double origin_ = 0;      // clock time at which position 0 was (or would have been) heard
-    double pausedAt_ = 0;
-    double startOffset_ = 0; // where the next Play starts
-    bool restartOnResume_ = false; // time or loop changed while paused
-    uint64_t generation_ = 0;
-    int channel_ = -1;
+    State _state = State::Stopped;
+    double _origin = 0;      // clock time at which position 0 was (or would have been) heard
+    double _pausedAt = 0;
+    double _startOffset = 0; // where the next Play starts
+    bool _restartOnResume = false; // time or loop changed while paused
+    uint64_t _generation = 0;
+    int _channel = -1;
     // A start mid-clip plays this: a view into the clip's samples for a
     // one-shot, or a rotated copy for a loop so the loop still wraps at the end.
-    Mix_Chunk* partChunk_ = nullptr;
-    std::vector<uint8_t> partBuffer_;
+    Mix_Chunk* _partChunk = nullptr;
+    std::vector<uint8_t> _partBuffer;
 };
 
 } // namespace Lumora::Engine

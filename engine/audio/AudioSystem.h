@@ -60,19 +60,19 @@ public:
 
     // Master volume 0..1 over every source; mute silences without losing it.
     void SetMasterVolume(float volume);
-    float MasterVolume() const { return masterVolume_; }
+    float MasterVolume() const { return _masterVolume; }
     void SetMuted(bool muted);
-    bool Muted() const { return muted_; }
+    bool Muted() const { return _muted; }
 
     // Holds the whole output (the app in the background) without touching any
     // source's own pause, and stops the device clock meanwhile, so positions
     // carry on from where they were. Nothing to do in the silent back end,
     // whose clock is the world's.
     void SetSuspended(bool suspended);
-    bool Suspended() const { return suspended_; }
+    bool Suspended() const { return _suspended; }
 
     // Mixing channels allocated on the device (0 in the silent back end).
-    int ChannelCount() const { return static_cast<int>(owners_.size()); }
+    int ChannelCount() const { return static_cast<int>(_owners.size()); }
 
     // The clip cache (AudioClip::Load goes through here).
     std::shared_ptr<AudioClip> LoadClip(std::string_view path);
@@ -87,7 +87,7 @@ public:
     double Now(const World& world) const;
     // Bumped whenever the back end opens or closes; a source that started under
     // another generation has lost its channel and counts as stopped.
-    uint64_t Generation() const { return generation_; }
+    uint64_t Generation() const { return _generation; }
 
     ~AudioSystem();
 
@@ -103,24 +103,24 @@ private:
     bool OwnsChannel(int channel, uint64_t owner) const;
     // Halts the channel if `owner` still holds it.
     void ReleaseChannel(int channel, uint64_t owner);
-    int BytesPerFrame() const { return bytesPerFrame_; }
-    int DeviceFrequency() const { return deviceFrequency_; }
+    int BytesPerFrame() const { return _bytesPerFrame; }
+    int DeviceFrequency() const { return _deviceFrequency; }
 
-    AudioConfig config_;
-    AudioBackend backend_ = AudioBackend::NotOpen;
-    uint64_t generation_ = 1;
-    bool sdlAudioInit_ = false;
-    int deviceFrequency_ = 0;
-    int bytesPerFrame_ = 0;
-    std::vector<uint64_t> owners_; // per channel: the source that last started it
-    float masterVolume_ = 1;
-    bool muted_ = false;
-    std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
-    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
-    bool suspended_ = false;
-    std::chrono::steady_clock::time_point suspendedAt_{};
-    std::chrono::steady_clock::duration suspendedFor_{}; // total time held, off the clock
-    std::vector<int> heldChannels_;                      // paused by SetSuspended
+    AudioConfig _config;
+    AudioBackend _backend = AudioBackend::NotOpen;
+    uint64_t _generation = 1;
+    bool _sdlAudioInit = false;
+    int _deviceFrequency = 0;
+    int _bytesPerFrame = 0;
+    std::vector<uint64_t> _owners; // per channel: the source that last started it
+    float _masterVolume = 1;
+    bool _muted = false;
+    std::unordered_map<std::string, std::shared_ptr<AudioClip>> _clips;
+    std::chrono::steady_clock::time_point _epoch = std::chrono::steady_clock::now();
+    bool _suspended = false;
+    std::chrono::steady_clock::time_point _suspendedAt{};
+    std::chrono::steady_clock::duration _suspendedFor{}; // total time held, off the clock
+    std::vector<int> _heldChannels;                      // paused by SetSuspended
 };
 
 } // namespace Lumora::Engine

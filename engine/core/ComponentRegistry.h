@@ -42,44 +42,44 @@ struct ComponentRegistry {
 template <class T>
 class ComponentList {
 public:
-    explicit ComponentList(ComponentRegistry& r) : r_(&r), end_(r.entries.size()) {
-        r_->SortIfNeeded();
-        ++r_->iterating;
+    explicit ComponentList(ComponentRegistry& r) : _r(&r), _end(r.entries.size()) {
+        _r->SortIfNeeded();
+        ++_r->iterating;
     }
-    ~ComponentList() { --r_->iterating; }
+    ~ComponentList() { --_r->iterating; }
     ComponentList(const ComponentList&) = delete;
     ComponentList& operator=(const ComponentList&) = delete;
 
     class Iterator {
     public:
-        Iterator(const ComponentRegistry* r, size_t i, size_t end) : r_(r), i_(i), end_(end) { Skip(); }
-        T* operator*() const { return static_cast<T*>(r_->entries[i_]); }
+        Iterator(const ComponentRegistry* r, size_t i, size_t end) : _r(r), _i(i), _end(end) { Skip(); }
+        T* operator*() const { return static_cast<T*>(_r->entries[_i]); }
         Iterator& operator++() {
-            ++i_;
+            ++_i;
             Skip();
             return *this;
         }
-        bool operator!=(const Iterator& o) const { return i_ != o.i_; }
+        bool operator!=(const Iterator& o) const { return _i != o._i; }
 
     private:
         void Skip() {
-            while (i_ < end_ && !r_->entries[i_]->IsEnabledInScene()) ++i_;
+            while (_i < _end && !_r->entries[_i]->IsEnabledInScene()) ++_i;
         }
-        const ComponentRegistry* r_;
-        size_t i_, end_;
+        const ComponentRegistry* _r;
+        size_t _i, _end;
     };
-    Iterator begin() const { return Iterator(r_, 0, end_); }
-    Iterator end() const { return Iterator(r_, end_, end_); }
+    Iterator begin() const { return Iterator(_r, 0, _end); }
+    Iterator end() const { return Iterator(_r, _end, _end); }
     // The first enabled one, or nullptr.
     T* First() const {
         for (T* t : *this) return t;
         return nullptr;
     }
-    ComponentRegistry& Registry() const { return *r_; }
+    ComponentRegistry& Registry() const { return *_r; }
 
 private:
-    ComponentRegistry* r_;
-    size_t end_;
+    ComponentRegistry* _r;
+    size_t _end;
 };
 
 } // namespace Lumora::Engine

@@ -28,16 +28,16 @@ class Component : public Object {
 public:
     ~Component() override;
 
-    GameObject& gameObject() const { return *gameObject_; }
+    GameObject& gameObject() const { return *_gameObject; }
     // Transform calls live on GameObject; this reads like the usual idiom.
-    GameObject& transform() const { return *gameObject_; }
+    GameObject& transform() const { return *_gameObject; }
 
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     // OnEnable has run and OnDisable has not: IsActiveAndEnabled for a woken
     // component, without walking up the hierarchy.
-    bool IsEnabledInScene() const { return enabledCalled_ && !destroyed_; }
+    bool IsEnabledInScene() const { return _enabledCalled && !_destroyed; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -74,16 +74,16 @@ private:
     friend class GameObject;
     friend class World;
     friend struct ComponentRegistry;
-    GameObject* gameObject_ = nullptr;
-    uint64_t order_ = 0;     // creation order within the world
-    uint32_t typeSlot_ = 0;  // TypeSlot of the concrete type
-    uint8_t phases_ = 0;     // the per-frame callbacks the type overrides (World::Phase)
-    bool listed_ = false;    // in the per-type lists of its types
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledCalled_ = false; // OnEnable ran and OnDisable has not yet
-    bool destroyed_ = false;
+    GameObject* _gameObject = nullptr;
+    uint64_t _order = 0;     // creation order within the world
+    uint32_t _typeSlot = 0;  // TypeSlot of the concrete type
+    uint8_t _phases = 0;     // the per-frame callbacks the type overrides (World::Phase)
+    bool _listed = false;    // in the per-type lists of its types
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _enabledCalled = false; // OnEnable ran and OnDisable has not yet
+    bool _destroyed = false;
 };
 
 class GameObject final : public Object {
@@ -94,19 +94,19 @@ public:
     std::string tag;
     int layer = 0;
 
-    World& world() const { return *world_; }
+    World& world() const { return *_world; }
 
     // Activity.
-    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);
 
     // Hierarchy. SetParent keeps the world pose unless worldPositionStays is false.
-    GameObject* Parent() const { return parent_; }
+    GameObject* Parent() const { return _parent; }
     void SetParent(GameObject* parent, bool worldPositionStays = true);
-    const std::vector<GameObject*>& Children() const { return children_; }
-    size_t ChildCount() const { return children_.size(); }
-    GameObject* Child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<GameObject*>& Children() const { return _children; }
+    size_t ChildCount() const { return _children.size(); }
+    GameObject* Child(size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -119,12 +119,12 @@ public:
     bool IsChildOf(const GameObject* ancestor) const;
 
     // Local transform.
-    Vec2 LocalPosition() const { return localPos_; }
-    float LocalZ() const { return localZ_; }
-    float LocalRotation() const { return localRot_; }
-    Vec2 LocalScale() const { return localScale_; }
+    Vec2 LocalPosition() const { return _localPos; }
+    float LocalZ() const { return _localZ; }
+    float LocalRotation() const { return _localRot; }
+    Vec2 LocalScale() const { return _localScale; }
     void SetLocalPosition(Vec2 p);
-    void SetLocalZ(float z) { localZ_ = z; }
+    void SetLocalZ(float z) { _localZ = z; }
     void SetLocalRotation(float degrees);
     void SetLocalRotation(const Quat& q) { SetLocalRotation(q.ZDegrees()); }
     void SetLocalScale(Vec2 s);
@@ -148,7 +148,7 @@ public:
     Vec2 Up() const { return TransformDirection({0, 1}); }
     Vec2 Right() const { return TransformDirection({1, 0}); }
     // Bumped by every change of this object's own local transform.
-    uint64_t TransformVersion() const { return transformVersion_; }
+    uint64_t TransformVersion() const { return _transformVersion; }
 
     // Components.
     template <class T, class... Args>
@@ -158,9 +158,9 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
-    bool DontDestroyOnLoad() const { return persistent_; }
+    bool DontDestroyOnLoad() const { return _persistent; }
 
 private:
     friend class World;
@@ -171,21 +171,21 @@ private:
     void Touch(); // after a change of the local transform or the parent
     void InvalidateWorld();
 
-    World* world_;
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Vec2 localPos_{};
-    float localZ_ = 0;
-    float localRot_ = 0;
-    Vec2 localScale_{1, 1};
-    uint64_t transformVersion_ = 0;
-    mutable Affine2 worldMatrix_{};
-    mutable bool worldValid_ = false;
-    bool activeSelf_ = true;
-    bool persistent_ = false;
-    bool destroyed_ = false;
-    int sceneId_ = 0;
+    World* _world;
+    GameObject* _parent = nullptr;
+    std::vector<GameObject*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Vec2 _localPos{};
+    float _localZ = 0;
+    float _localRot = 0;
+    Vec2 _localScale{1, 1};
+    uint64_t _transformVersion = 0;
+    mutable Affine2 _worldMatrix{};
+    mutable bool _worldValid = false;
+    bool _activeSelf = true;
+    bool _persistent = false;
+    bool _destroyed = false;
+    int _sceneId = 0;
 };
 
 // ---- templates ----
@@ -214,8 +214,8 @@ T& GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (auto& c : components_)
-        if (!c->destroyed_)
+    for (auto& c : _components)
+        if (!c->_destroyed)
             if (auto t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
@@ -223,8 +223,8 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-        if (!c->destroyed_)
+    for (auto& c : _components)
+        if (!c->_destroyed)
             if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
 }
@@ -233,7 +233,7 @@ template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;
     if (auto t = GetComponent<T>()) return t;
-    for (auto* ch : children_)
+    for (auto* ch : _children)
         if (auto t = ch->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
@@ -244,7 +244,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     if (!includeInactive && !ActiveInHierarchy()) return out;
     auto mine = GetComponents<T>();
     out.insert(out.end(), mine.begin(), mine.end());
-    for (auto* ch : children_) {
+    for (auto* ch : _children) {
         auto sub = ch->GetComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());
     }
@@ -253,13 +253,13 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* GameObject::GetComponentInParent() const {
-    for (const GameObject* g = this; g; g = g->parent_)
+    for (const GameObject* g = this; g; g = g->_parent)
         if (auto t = g->GetComponent<T>()) return t;
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return gameObject_->GetComponentInChildren<T>(inc); }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return _gameObject->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
 
 } // namespace Lumora::Engine

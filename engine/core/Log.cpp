@@ -56,19 +56,19 @@ void Log::SetDebugBreakHook(std::function<void()> hook) { State().breakHook = st
 int Log::DebugBreakCount() { return State().breakCount; }
 
 LogCapture::LogCapture() {
-    id_ = Log::AddSink([this](LogLevel l, std::string_view t) { lines_.push_back({l, std::string(t)}); });
+    _id = Log::AddSink([this](LogLevel l, std::string_view t) { _lines.push_back({l, std::string(t)}); });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() { Log::RemoveSink(_id); }
 
 bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
-    for (auto& l : lines_)
+    for (auto& l : _lines)
         if (l.level == level && l.text.find(text) != std::string::npos) return true;
     return false;
 }
 int LogCapture::Count(std::string_view text) const {
     int n = 0;
-    for (auto& l : lines_)
+    for (auto& l : _lines)
         if (l.text.find(text) != std::string::npos) ++n;
     return n;
 }

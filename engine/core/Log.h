@@ -47,15 +47,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LogLine>& Lines() const { return lines_; }
+    const std::vector<LogLine>& Lines() const { return _lines; }
     bool Contains(std::string_view text) const;
     bool Contains(LogLevel level, std::string_view text) const;
     int Count(std::string_view text) const;
-    void Clear() { lines_.clear(); }
+    void Clear() { _lines.clear(); }
 
 private:
-    int id_;
-    std::vector<LogLine> lines_;
+    int _id;
+    std::vector<LogLine> _lines;
 };
 
 } // namespace Lumora::Engine

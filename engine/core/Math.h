@@ -13,7 +13,7 @@ constexpr float kRad2Deg = 180.f / kPi;
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2(float _x, float _y) : x(_x), y(_y) {}
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
@@ -44,8 +44,8 @@ constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
 struct Vec3 {
     float x = 0, y = 0, z = 0;
     constexpr Vec3() = default;
-    constexpr Vec3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
-    constexpr Vec3(Vec2 v, float z_ = 0) : x(v.x), y(v.y), z(z_) {}
+    constexpr Vec3(float _x, float _y, float _z = 0) : x(_x), y(_y), z(_z) {}
+    constexpr Vec3(Vec2 v, float _z = 0) : x(v.x), y(v.y), z(_z) {}
     constexpr Vec2 xy() const { return {x, y}; }
     constexpr bool operator==(const Vec3&) const = default;
 };
@@ -89,7 +89,7 @@ struct Quat {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(float _r, float _g, float _b, float _a = 1) : r(_r), g(_g), b(_b), a(_a) {}
     constexpr bool operator==(const Color&) const = default;
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color WithAlpha(float na) const { return {r, g, b, na}; }

@@ -4,6 +4,6 @@ namespace Lumora::Engine {
 namespace {
 uint64_t g_nextId = 1;
 }
-Object::Object() : token_(std::make_shared<LifeToken>()), id_(g_nextId++) {}
-Object::~Object() { token_->alive = false; }
+Object::Object() : _token(std::make_shared<LifeToken>()), _id(g_nextId++) {}
+Object::~Object() { _token->alive = false; }
 } // namespace Lumora::Engine

@@ -23,16 +23,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    bool IsAlive() const { return token_->alive; }
-    const std::shared_ptr<LifeToken>& Token() const { return token_; }
-    uint64_t InstanceId() const { return id_; }
+    bool IsAlive() const { return _token->alive; }
+    const std::shared_ptr<LifeToken>& Token() const { return _token; }
+    uint64_t InstanceId() const { return _id; }
 
 protected:
-    void MarkDead() { token_->alive = false; }
+    void MarkDead() { _token->alive = false; }
 
 private:
-    std::shared_ptr<LifeToken> token_;
-    uint64_t id_;
+    std::shared_ptr<LifeToken> _token;
+    uint64_t _id;
 };
 
 template <class T>
@@ -40,12 +40,12 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* p) : ptr_(p), token_(p ? p->Token() : nullptr) {}
+    Handle(T* p) : _ptr(p), _token(p ? p->Token() : nullptr) {}
     Handle(T& p) : Handle(&p) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& o) : ptr_(o.Get()), token_(o.Get() ? o.Get()->Token() : nullptr) {}
+    Handle(const Handle<U>& o) : _ptr(o.Get()), _token(o.Get() ? o.Get()->Token() : nullptr) {}
 
-    T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
+    T* Get() const { return _token && _token->alive ? _ptr : nullptr; }
     T* operator->() const {
         T* p = Get();
         assert(p && "dereferencing an absent handle");
@@ -58,13 +58,13 @@ public:
     bool operator==(const Handle<U>& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
     void Reset() {
-        ptr_ = nullptr;
-        token_.reset();
+        _ptr = nullptr;
+        _token.reset();
     }
 
 private:
-    T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> token_;
+    T* _ptr = nullptr;
+    std::shared_ptr<LifeToken> _token;
 };
 
 // Alive check that accepts raw pointers too.

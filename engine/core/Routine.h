@@ -91,23 +91,23 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h) : h_(h) {}
-    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    explicit Routine(Handle h) : _h(h) {}
+    Routine(Routine&& o) noexcept : _h(std::exchange(o._h, {})) {}
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (h_) h_.destroy();
-            h_ = std::exchange(o.h_, {});
+            if (_h) _h.destroy();
+            _h = std::exchange(o._h, {});
         }
         return *this;
     }
     ~Routine() {
-        if (h_) h_.destroy();
+        if (_h) _h.destroy();
     }
-    Handle Release() { return std::exchange(h_, {}); }
-    bool Valid() const { return static_cast<bool>(h_); }
+    Handle Release() { return std::exchange(_h, {}); }
+    bool Valid() const { return static_cast<bool>(_h); }
 
 private:
-    Handle h_;
+    Handle _h;
 };
 
 // Shared between the scheduler and the handles given out.
@@ -125,16 +125,16 @@ struct RoutineState {
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : _state(std::move(s)) {}
     bool IsRunning() const {
-        auto s = state_.lock();
+        auto s = _state.lock();
         return s && !s->done && !s->stopRequested;
     }
-    explicit operator bool() const { return !state_.expired(); }
-    std::shared_ptr<RoutineState> Lock() const { return state_.lock(); }
+    explicit operator bool() const { return !_state.expired(); }
+    std::shared_ptr<RoutineState> Lock() const { return _state.lock(); }
 
 private:
-    std::weak_ptr<RoutineState> state_;
+    std::weak_ptr<RoutineState> _state;
 };
 
 } // namespace Lumora::Engine

@@ -41,7 +41,7 @@ float Evaluate(Ease e, float t) {
 }
 
 void TweenHandle::Kill(bool complete) {
-    auto s = s_.lock();
+    auto s = _s.lock();
     if (!s || s->killed || s->done) return;
     if (complete) {
         if (s->apply) s->apply(1.f);
@@ -55,7 +55,7 @@ void TweenHandle::Kill(bool complete) {
 Tweens& Tweens::Get() { return World::Current().System<Tweens>(); }
 
 TweenHandle Tweens::Add(std::shared_ptr<TweenState> s) {
-    tweens_.push_back(s);
+    _tweens.push_back(s);
     return TweenHandle(s);
 }
 
@@ -63,8 +63,8 @@ void Tweens::AfterUpdate() {
     World& w = World::Current();
     // Callbacks may add tweens: walk a copy, kept between frames so that it
     // allocates only when it must grow.
-    snapshot_.assign(tweens_.begin(), tweens_.end());
-    for (auto& s : snapshot_) {
+    _snapshot.assign(_tweens.begin(), _tweens.end());
+    for (auto& s : _snapshot) {
         if (s->killed || s->done) continue;
         if (s->target && !s->target->alive) {
             s->killed = true;
@@ -84,8 +84,8 @@ void Tweens::AfterUpdate() {
             if (s->onComplete) s->onComplete();
         }
     }
-    snapshot_.clear();
-    std::erase_if(tweens_, [](auto& s) { return s->killed || s->done; });
+    _snapshot.clear();
+    std::erase_if(_tweens, [](auto& s) { return s->killed || s->done; });
 }
 
 TweenHandle Tweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
@@ -140,19 +140,19 @@ TweenHandle Tweens::Float(float from, float to, float duration, std::function<vo
 
 void Tweens::KillAll(bool complete) {
     auto& self = Get();
-    auto all = self.tweens_;
+    auto all = self._tweens;
     for (auto& s : all) TweenHandle(s).Kill(complete);
-    self.tweens_.clear();
+    self._tweens.clear();
 }
 
 void Tweens::KillTarget(const Object& target) {
-    for (auto& s : Get().tweens_)
+    for (auto& s : Get()._tweens)
         if (s->target == target.Token()) s->killed = true;
 }
 
 size_t Tweens::ActiveCount() {
     size_t n = 0;
-    for (auto& s : Get().tweens_)
+    for (auto& s : Get()._tweens)
         if (!s->killed && !s->done) ++n;
     return n;
 }

@@ -29,23 +29,23 @@ struct TweenState {
 class TweenHandle {
 public:
     TweenHandle() = default;
-    explicit TweenHandle(std::weak_ptr<TweenState> s) : s_(std::move(s)) {}
+    explicit TweenHandle(std::weak_ptr<TweenState> s) : _s(std::move(s)) {}
     bool IsActive() const {
-        auto s = s_.lock();
+        auto s = _s.lock();
         return s && !s->killed && !s->done;
     }
     void Kill(bool complete = false);
     TweenHandle& OnComplete(std::function<void()> f) {
-        if (auto s = s_.lock()) s->onComplete = std::move(f);
+        if (auto s = _s.lock()) s->onComplete = std::move(f);
         return *this;
     }
     TweenHandle& SetDelay(float d) {
-        if (auto s = s_.lock()) s->delay = d;
+        if (auto s = _s.lock()) s->delay = d;
         return *this;
     }
 
 private:
-    std::weak_ptr<TweenState> s_;
+    std::weak_ptr<TweenState> _s;
 };
 
 class Tweens : public WorldSystem {
@@ -71,8 +71,8 @@ public:
 
 private:
     static Tweens& Get();
-    std::vector<std::shared_ptr<TweenState>> tweens_;
-    std::vector<std::shared_ptr<TweenState>> snapshot_; // AfterUpdate's copy
+    std::vector<std::shared_ptr<TweenState>> _tweens;
+    std::vector<std::shared_ptr<TweenState>> _snapshot; // AfterUpdate's copy
 };
 
 } // namespace Lumora::Engine

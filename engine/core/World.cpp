@@ -22,58 +22,58 @@ std::map<std::string, std::function<void()>>& SceneRegistry() {
 Component::~Component() = default;
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled || destroyed_) return;
-    enabled_ = enabled;
-    if (!awoken_ || !gameObject_->ActiveInHierarchy()) return;
-    if (enabled && !enabledCalled_) {
-        enabledCalled_ = true;
-        gameObject_->world().Listed(this);
+    if (_enabled == enabled || _destroyed) return;
+    _enabled = enabled;
+    if (!_awoken || !_gameObject->ActiveInHierarchy()) return;
+    if (enabled && !_enabledCalled) {
+        _enabledCalled = true;
+        _gameObject->world().Listed(this);
         OnEnable();
-    } else if (!enabled && enabledCalled_) {
-        enabledCalled_ = false;
-        gameObject_->world().Unlisted(this);
+    } else if (!enabled && _enabledCalled) {
+        _enabledCalled = false;
+        _gameObject->world().Unlisted(this);
         OnDisable();
     }
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return !destroyed_ && enabled_ && awoken_ && gameObject_->ActiveInHierarchy();
+    return !_destroyed && _enabled && _awoken && _gameObject->ActiveInHierarchy();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (destroyed_ || !gameObject_->ActiveInHierarchy()) {
-        Log::Warning("Routine not started: " + gameObject_->name + " is inactive");
+    if (_destroyed || !_gameObject->ActiveInHierarchy()) {
+        Log::Warning("Routine not started: " + _gameObject->name + " is inactive");
         return {};
     }
-    return gameObject_->world().StartRoutine(std::move(routine), this);
+    return _gameObject->world().StartRoutine(std::move(routine), this);
 }
-void Component::StopRoutine(const RoutineHandle& h) { gameObject_->world().StopRoutine(h); }
-void Component::StopAllRoutines() { gameObject_->world().StopRoutinesOf(this); }
+void Component::StopRoutine(const RoutineHandle& h) { _gameObject->world().StopRoutine(h); }
+void Component::StopAllRoutines() { _gameObject->world().StopRoutinesOf(this); }
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), _world(&world) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->parent_)
-        if (!g->activeSelf_ || g->destroyed_) return false;
+    for (const GameObject* g = this; g; g = g->_parent)
+        if (!g->_activeSelf || g->_destroyed) return false;
     return true;
 }
 
 void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
-    bool parentActive = !parent_ || parent_->ActiveInHierarchy();
-    activeSelf_ = active;
+    if (_activeSelf == active || _destroyed) return;
+    bool parentActive = !_parent || _parent->ActiveInHierarchy();
+    _activeSelf = active;
     if (!parentActive) return;
     if (active)
-        world_->ActivateTree(this);
+        _world->ActivateTree(this);
     else
-        world_->DeactivateTree(this);
+        _world->DeactivateTree(this);
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
-    if (parent == parent_ || parent == this || destroyed_) return;
+    if (parent == _parent || parent == this || _destroyed) return;
     if (parent && parent->IsChildOf(this)) {
         Log::Error("Cannot parent " + name + " under its own descendant " + parent->name);
         return;
@@ -82,46 +82,46 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     Vec2 wp = Position();
     float wr = Rotation();
     Vec2 ws = LossyScale();
-    if (parent_) {
-        auto& sib = parent_->children_;
+    if (_parent) {
+        auto& sib = _parent->_children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
-    parent_ = parent;
-    if (parent_) {
-        parent_->children_.push_back(this);
-        persistent_ = false;
+    _parent = parent;
+    if (_parent) {
+        _parent->_children.push_back(this);
+        _persistent = false;
     }
     if (worldPositionStays) {
-        Affine2 pw = parent_ ? parent_->LocalToWorld() : Affine2{};
+        Affine2 pw = _parent ? _parent->LocalToWorld() : Affine2{};
         RecomputeLocal(pw, wp, wr);
-        Vec2 ps = parent_ ? parent_->LossyScale() : Vec2{1, 1};
-        localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
+        Vec2 ps = _parent ? _parent->LossyScale() : Vec2{1, 1};
+        _localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
     }
     Touch();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) {
         if (nowActive)
-            world_->ActivateTree(this);
+            _world->ActivateTree(this);
         else
-            world_->DeactivateTree(this);
+            _world->DeactivateTree(this);
     }
 }
 
 void GameObject::RecomputeLocal(const Affine2& parentWorld, Vec2 worldPos, float worldRot) {
-    localPos_ = parentWorld.Inverse().Apply(worldPos);
-    float parentRot = parent_ ? parent_->Rotation() : 0.f;
-    localRot_ = worldRot - parentRot;
+    _localPos = parentWorld.Inverse().Apply(worldPos);
+    float parentRot = _parent ? _parent->Rotation() : 0.f;
+    _localRot = worldRot - parentRot;
 }
 
 int GameObject::SiblingIndex() const {
-    if (!parent_) return 0;
-    auto& s = parent_->children_;
+    if (!_parent) return 0;
+    auto& s = _parent->_children;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 void GameObject::SetSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& s = parent_->children_;
+    if (!_parent) return;
+    auto& s = _parent->_children;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
@@ -133,8 +133,8 @@ GameObject* GameObject::Find(std::string_view path) const {
         auto slash = path.find('/');
         auto piece = path.substr(0, slash);
         const GameObject* next = nullptr;
-        for (auto* c : cur->children_)
-            if (!c->destroyed_ && c->name == piece) {
+        for (auto* c : cur->_children)
+            if (!c->_destroyed && c->name == piece) {
                 next = c;
                 break;
             }
@@ -145,8 +145,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 }
 
 GameObject* GameObject::FindDeep(std::string_view n) const {
-    for (auto* c : children_) {
-        if (c->destroyed_) continue;
+    for (auto* c : _children) {
+        if (c->_destroyed) continue;
         if (c->name == n) return c;
         if (auto* d = c->FindDeep(n)) return d;
     }
@@ -155,66 +155,66 @@ GameObject* GameObject::FindDeep(std::string_view n) const {
 
 GameObject* GameObject::Root() {
     GameObject* g = this;
-    while (g->parent_) g = g->parent_;
+    while (g->_parent) g = g->_parent;
     return g;
 }
 
 bool GameObject::IsChildOf(const GameObject* ancestor) const {
-    for (const GameObject* g = this; g; g = g->parent_)
+    for (const GameObject* g = this; g; g = g->_parent)
         if (g == ancestor) return true;
     return false;
 }
 
 void GameObject::SetLocalPosition(Vec2 p) {
-    localPos_ = p;
+    _localPos = p;
     Touch();
 }
 void GameObject::SetLocalRotation(float degrees) {
-    localRot_ = degrees;
+    _localRot = degrees;
     Touch();
 }
 void GameObject::SetLocalScale(Vec2 s) {
-    localScale_ = s;
+    _localScale = s;
     Touch();
 }
 
 void GameObject::Touch() {
-    ++transformVersion_;
+    ++_transformVersion;
     InvalidateWorld();
 }
 
 // A valid matrix implies a valid parent matrix (a child computes its parent's
 // first), so an invalid node has no valid descendants and the walk stops there.
 void GameObject::InvalidateWorld() {
-    if (!worldValid_) return;
-    worldValid_ = false;
-    for (GameObject* c : children_) c->InvalidateWorld();
+    if (!_worldValid) return;
+    _worldValid = false;
+    for (GameObject* c : _children) c->InvalidateWorld();
 }
 
 const Affine2& GameObject::LocalToWorld() const {
-    if (!worldValid_) {
-        Affine2 local = Affine2::TRS(localPos_, localRot_, localScale_);
-        worldMatrix_ = parent_ ? parent_->LocalToWorld() * local : local;
-        worldValid_ = true;
+    if (!_worldValid) {
+        Affine2 local = Affine2::TRS(_localPos, _localRot, _localScale);
+        _worldMatrix = _parent ? _parent->LocalToWorld() * local : local;
+        _worldValid = true;
     }
-    return worldMatrix_;
+    return _worldMatrix;
 }
 
 Vec2 GameObject::Position() const {
-    return parent_ ? parent_->LocalToWorld().Apply(localPos_) : localPos_;
+    return _parent ? _parent->LocalToWorld().Apply(_localPos) : _localPos;
 }
-float GameObject::Z() const { return parent_ ? parent_->Z() + localZ_ : localZ_; }
-float GameObject::Rotation() const { return parent_ ? parent_->Rotation() + localRot_ : localRot_; }
+float GameObject::Z() const { return _parent ? _parent->Z() + _localZ : _localZ; }
+float GameObject::Rotation() const { return _parent ? _parent->Rotation() + _localRot : _localRot; }
 Vec2 GameObject::LossyScale() const {
-    return parent_ ? Vec2::Scale(parent_->LossyScale(), localScale_) : localScale_;
+    return _parent ? Vec2::Scale(_parent->LossyScale(), _localScale) : _localScale;
 }
 
 void GameObject::SetPosition(Vec2 p) {
-    localPos_ = parent_ ? parent_->WorldToLocal().Apply(p) : p;
+    _localPos = _parent ? _parent->WorldToLocal().Apply(p) : p;
     Touch();
 }
 void GameObject::SetRotation(float degrees) {
-    localRot_ = parent_ ? degrees - parent_->Rotation() : degrees;
+    _localRot = _parent ? degrees - _parent->Rotation() : degrees;
     Touch();
 }
 void GameObject::SetPositionAndRotation(Vec2 p, float degrees) {
@@ -224,32 +224,32 @@ void GameObject::SetPositionAndRotation(Vec2 p, float degrees) {
 
 Component& GameObject::Attach(std::unique_ptr<Component> c, uint32_t typeSlot, uint8_t phases) {
     Component* raw = c.get();
-    raw->gameObject_ = this;
-    raw->typeSlot_ = typeSlot;
-    components_.push_back(std::move(c));
-    world_->Register(raw, phases);
+    raw->_gameObject = this;
+    raw->_typeSlot = typeSlot;
+    _components.push_back(std::move(c));
+    _world->Register(raw, phases);
     return *raw;
 }
 
 // ---------------------------------------------------------------- World
 
-World::World(WorldConfig config) : config_(config), fixedDeltaTime_(config.fixedDeltaTime) {
+World::World(WorldConfig config) : _config(config), _fixedDeltaTime(config.fixedDeltaTime) {
     if (g_current) Log::Warning("A second World was made; it replaces the first as current");
     g_current = this;
 }
 
 World::~World() {
-    for (auto& [t, s] : systems_) s->OnSceneUnload();
+    for (auto& [t, s] : _systems) s->OnSceneUnload();
     // Destroy everything with callbacks, then free.
     for (auto* root : RootObjects()) Destroy(root);
     CollectDestroyed();
-    for (auto& r : routines_)
+    for (auto& r : _routines)
         if (r->handle) {
             r->handle.destroy();
             r->handle = {};
         }
-    routines_.clear();
-    systems_.clear();
+    _routines.clear();
+    _systems.clear();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -262,35 +262,35 @@ World* World::CurrentOrNull() { return g_current; }
 GameObject& World::CreateObject(std::string name, GameObject* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject* raw = go.get();
-    raw->sceneId_ = sceneId_;
-    objects_.push_back(std::move(go));
+    raw->_sceneId = _sceneId;
+    _objects.push_back(std::move(go));
     if (parent) {
-        raw->parent_ = parent;
-        parent->children_.push_back(raw);
+        raw->_parent = parent;
+        parent->_children.push_back(raw);
     }
     return *raw;
 }
 
 void World::Register(Component* c, uint8_t phases) {
-    c->order_ = nextOrder_++;
-    c->phases_ = phases;
-    components_.push_back(c);
-    if (phases & detail::kFixedUpdateBit) fixedUpdaters_.push_back(c);
-    if (phases & detail::kUpdateBit) updaters_.push_back(c);
-    if (phases & detail::kLateUpdateBit) lateUpdaters_.push_back(c);
-    if (constructionDepth_ > 0) {
-        pendingWake_.push_back(c);
+    c->_order = _nextOrder++;
+    c->_phases = phases;
+    _components.push_back(c);
+    if (phases & detail::kFixedUpdateBit) _fixedUpdaters.push_back(c);
+    if (phases & detail::kUpdateBit) _updaters.push_back(c);
+    if (phases & detail::kLateUpdateBit) _lateUpdaters.push_back(c);
+    if (_constructionDepth > 0) {
+        _pendingWake.push_back(c);
         return;
     }
     WakeComponent(c);
 }
 
 void World::WakeComponent(Component* c) {
-    if (c->destroyed_ || c->awoken_ || !c->gameObject_->ActiveInHierarchy()) return;
-    c->awoken_ = true;
+    if (c->_destroyed || c->_awoken || !c->_gameObject->ActiveInHierarchy()) return;
+    c->_awoken = true;
     c->Awake();
-    if (!c->destroyed_ && c->enabled_ && c->gameObject_->ActiveInHierarchy() && !c->enabledCalled_) {
-        c->enabledCalled_ = true;
+    if (!c->_destroyed && c->_enabled && c->_gameObject->ActiveInHierarchy() && !c->_enabledCalled) {
+        c->_enabledCalled = true;
         Listed(c);
         c->OnEnable();
     }
@@ -299,18 +299,18 @@ void World::WakeComponent(Component* c) {
 // ---------------------------------------------------------------- per-type lists
 
 void World::Listed(Component* c) {
-    if (!c->started_) {
-        startQueue_.push_back(c);
-        std::push_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
+    if (!c->_started) {
+        _startQueue.push_back(c);
+        std::push_heap(_startQueue.begin(), _startQueue.end(), LaterFirst);
     }
-    if (c->listed_) { // still held from before a disable this frame
-        for (uint32_t r : RegistriesOf(c)) ++registries_[r]->version;
+    if (c->_listed) { // still held from before a disable this frame
+        for (uint32_t r : RegistriesOf(c)) ++_registries[r]->version;
         return;
     }
-    c->listed_ = true;
+    c->_listed = true;
     for (uint32_t r : RegistriesOf(c)) {
-        ComponentRegistry& reg = *registries_[r];
-        if (!reg.entries.empty() && reg.entries.back()->order_ > c->order_) reg.unsorted = true;
+        ComponentRegistry& reg = *_registries[r];
+        if (!reg.entries.empty() && reg.entries.back()->_order > c->_order) reg.unsorted = true;
         reg.entries.push_back(c);
         ++reg.version;
     }
@@ -318,63 +318,63 @@ void World::Listed(Component* c) {
 
 void World::Unlisted(Component* c) {
     for (uint32_t r : RegistriesOf(c)) {
-        ComponentRegistry& reg = *registries_[r];
+        ComponentRegistry& reg = *_registries[r];
         reg.dirty = true;
         ++reg.version;
-        registriesDirty_ = true;
+        _registriesDirty = true;
     }
 }
 
 const std::vector<uint32_t>& World::RegistriesOf(Component* c) {
-    uint32_t t = c->typeSlot_;
-    if (t >= registriesKnown_.size()) {
-        registriesKnown_.resize(t + 1, false);
-        registriesOf_.resize(t + 1);
+    uint32_t t = c->_typeSlot;
+    if (t >= _registriesKnown.size()) {
+        _registriesKnown.resize(t + 1, false);
+        _registriesOf.resize(t + 1);
     }
-    if (!registriesKnown_[t]) {
-        registriesOf_[t].clear();
-        for (uint32_t r = 0; r < registries_.size(); ++r)
-            if (registries_[r] && registries_[r]->matches(c)) registriesOf_[t].push_back(r);
-        registriesKnown_[t] = true;
+    if (!_registriesKnown[t]) {
+        _registriesOf[t].clear();
+        for (uint32_t r = 0; r < _registries.size(); ++r)
+            if (_registries[r] && _registries[r]->matches(c)) _registriesOf[t].push_back(r);
+        _registriesKnown[t] = true;
     }
-    return registriesOf_[t];
+    return _registriesOf[t];
 }
 
 ComponentRegistry& World::RegistryFor(uint32_t slot, bool (*matches)(const Component*)) {
-    if (slot < registries_.size() && registries_[slot]) return *registries_[slot];
-    if (slot >= registries_.size()) registries_.resize(slot + 1);
+    if (slot < _registries.size() && _registries[slot]) return *_registries[slot];
+    if (slot >= _registries.size()) _registries.resize(slot + 1);
     auto reg = std::make_unique<ComponentRegistry>();
     reg->matches = matches;
     // Every listed component of the type joins, disabled ones (left this frame)
     // included, so "listed" keeps meaning "in every list of its types".
-    for (Component* c : components_) {
-        if (!c || c->destroyed_ || !c->listed_ || !matches(c)) continue;
+    for (Component* c : _components) {
+        if (!c || c->_destroyed || !c->_listed || !matches(c)) continue;
         reg->entries.push_back(c);
         if (!c->IsEnabledInScene()) {
             reg->dirty = true;
-            registriesDirty_ = true;
+            _registriesDirty = true;
         }
     }
-    registries_[slot] = std::move(reg);
-    registriesKnown_.assign(registriesKnown_.size(), false);
-    return *registries_[slot];
+    _registries[slot] = std::move(reg);
+    _registriesKnown.assign(_registriesKnown.size(), false);
+    return *_registries[slot];
 }
 
 void ComponentRegistry::SortIfNeeded() {
     if (!unsorted || iterating > 0) return;
-    std::sort(entries.begin(), entries.end(), [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    std::sort(entries.begin(), entries.end(), [](const Component* a, const Component* b) { return a->_order < b->_order; });
     unsorted = false;
 }
 
 void World::CompactRegistries() {
-    if (!registriesDirty_) return;
-    registriesDirty_ = false;
-    for (auto& reg : registries_) {
+    if (!_registriesDirty) return;
+    _registriesDirty = false;
+    for (auto& reg : _registries) {
         if (!reg || !reg->dirty) continue;
         assert(reg->iterating == 0 && "a component list was still being walked at the end of the frame");
         std::erase_if(reg->entries, [](Component* c) {
             if (c->IsEnabledInScene()) return false;
-            c->listed_ = false;
+            c->_listed = false;
             return true;
         });
         reg->dirty = false;
@@ -382,10 +382,10 @@ void World::CompactRegistries() {
 }
 
 void World::EndConstruction() {
-    if (--constructionDepth_ > 0) return;
-    constructionDepth_ = 0;
-    auto pending = std::move(pendingWake_);
-    pendingWake_.clear();
+    if (--_constructionDepth > 0) return;
+    _constructionDepth = 0;
+    auto pending = std::move(_pendingWake);
+    _pendingWake.clear();
     for (auto* c : pending) WakeComponent(c);
 }
 
@@ -393,163 +393,163 @@ void World::EndConstruction() {
 // its components and children first, onto stacks kept between calls (nothing is
 // allocated once they have grown) and read by index, as deeper levels push more.
 size_t World::PushComponents(const GameObject* go) {
-    size_t base = scratchComponents_.size();
-    for (auto& c : go->components_) scratchComponents_.push_back(c.get());
+    size_t base = _scratchComponents.size();
+    for (auto& c : go->_components) _scratchComponents.push_back(c.get());
     return base;
 }
 
 size_t World::PushChildren(const GameObject* go) {
-    size_t base = scratchObjects_.size();
-    scratchObjects_.insert(scratchObjects_.end(), go->children_.begin(), go->children_.end());
+    size_t base = _scratchObjects.size();
+    _scratchObjects.insert(_scratchObjects.end(), go->_children.begin(), go->_children.end());
     return base;
 }
 
 void World::ActivateTree(GameObject* go) {
-    if (!go->activeSelf_ || go->destroyed_) return;
-    const size_t base = PushComponents(go), end = scratchComponents_.size();
+    if (!go->_activeSelf || go->_destroyed) return;
+    const size_t base = PushComponents(go), end = _scratchComponents.size();
     for (size_t i = base; i < end; ++i) {
-        Component* c = scratchComponents_[i];
-        if (c->destroyed_ || !go->ActiveInHierarchy()) continue;
-        if (!c->awoken_) {
-            if (constructionDepth_ == 0) WakeComponent(c);
-        } else if (c->enabled_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
+        Component* c = _scratchComponents[i];
+        if (c->_destroyed || !go->ActiveInHierarchy()) continue;
+        if (!c->_awoken) {
+            if (_constructionDepth == 0) WakeComponent(c);
+        } else if (c->_enabled && !c->_enabledCalled) {
+            c->_enabledCalled = true;
             Listed(c);
             c->OnEnable();
         }
     }
-    scratchComponents_.resize(base);
-    const size_t first = PushChildren(go), last = scratchObjects_.size();
-    for (size_t i = first; i < last; ++i) ActivateTree(scratchObjects_[i]);
-    scratchObjects_.resize(first);
+    _scratchComponents.resize(base);
+    const size_t first = PushChildren(go), last = _scratchObjects.size();
+    for (size_t i = first; i < last; ++i) ActivateTree(_scratchObjects[i]);
+    _scratchObjects.resize(first);
 }
 
 void World::DeactivateTree(GameObject* go) {
-    const size_t base = PushComponents(go), end = scratchComponents_.size();
+    const size_t base = PushComponents(go), end = _scratchComponents.size();
     for (size_t i = base; i < end; ++i) {
-        Component* c = scratchComponents_[i];
-        if (c->destroyed_) continue;
+        Component* c = _scratchComponents[i];
+        if (c->_destroyed) continue;
         StopRoutinesOf(c);
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
+        if (c->_enabledCalled) {
+            c->_enabledCalled = false;
             Unlisted(c);
             c->OnDisable();
         }
     }
-    scratchComponents_.resize(base);
-    const size_t first = PushChildren(go), last = scratchObjects_.size();
+    _scratchComponents.resize(base);
+    const size_t first = PushChildren(go), last = _scratchObjects.size();
     for (size_t i = first; i < last; ++i)
-        if (scratchObjects_[i]->activeSelf_) DeactivateTree(scratchObjects_[i]);
-    scratchObjects_.resize(first);
+        if (_scratchObjects[i]->_activeSelf) DeactivateTree(_scratchObjects[i]);
+    _scratchObjects.resize(first);
 }
 
 void World::Destroy(GameObject* go) {
-    if (!go || go->destroyed_) return;
-    if (go->parent_) {
-        auto& sib = go->parent_->children_;
+    if (!go || go->_destroyed) return;
+    if (go->_parent) {
+        auto& sib = go->_parent->_children;
         sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
-        go->parent_ = nullptr;
+        go->_parent = nullptr;
         go->InvalidateWorld();
     }
     DestroyTree(go);
 }
 
 void World::DestroyTree(GameObject* root) {
-    destroyedAny_ = true;
+    _destroyedAny = true;
     DestroySubtree(root, root->ActiveInHierarchy());
 }
 
 // Whether an object was active is judged from before its parent counted as
 // destroyed, so children get their OnDisable too.
 void World::DestroySubtree(GameObject* go, bool wasActive) {
-    go->destroyed_ = true;
-    const size_t base = PushComponents(go), end = scratchComponents_.size();
+    go->_destroyed = true;
+    const size_t base = PushComponents(go), end = _scratchComponents.size();
     for (size_t i = base; i < end; ++i) {
-        Component* c = scratchComponents_[i];
-        if (c->destroyed_) continue;
-        c->destroyed_ = true;
+        Component* c = _scratchComponents[i];
+        if (c->_destroyed) continue;
+        c->_destroyed = true;
         StopRoutinesOf(c);
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
+        if (c->_enabledCalled) {
+            c->_enabledCalled = false;
             Unlisted(c);
             if (wasActive) c->OnDisable();
         }
-        if (c->awoken_) c->OnDestroy();
+        if (c->_awoken) c->OnDestroy();
         c->MarkDead();
     }
-    scratchComponents_.resize(base);
-    const size_t first = PushChildren(go), last = scratchObjects_.size();
+    _scratchComponents.resize(base);
+    const size_t first = PushChildren(go), last = _scratchObjects.size();
     for (size_t i = first; i < last; ++i)
-        DestroySubtree(scratchObjects_[i], wasActive && scratchObjects_[i]->activeSelf_);
-    scratchObjects_.resize(first);
+        DestroySubtree(_scratchObjects[i], wasActive && _scratchObjects[i]->_activeSelf);
+    _scratchObjects.resize(first);
     go->MarkDead();
 }
 
 void World::Destroy(Component* c) {
-    if (!c || c->destroyed_) return;
-    c->destroyed_ = true;
-    destroyedAny_ = true;
-    destroyedAlone_.push_back(c);
+    if (!c || c->_destroyed) return;
+    c->_destroyed = true;
+    _destroyedAny = true;
+    _destroyedAlone.push_back(c);
     StopRoutinesOf(c);
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
+    if (c->_enabledCalled) {
+        c->_enabledCalled = false;
         Unlisted(c);
         c->OnDisable();
     }
-    if (c->awoken_) c->OnDestroy();
+    if (c->_awoken) c->OnDestroy();
     c->MarkDead();
 }
 
 void World::CollectDestroyed() {
     // Lists first: they may hold what is about to be freed.
     CompactRegistries();
-    if (!destroyedAny_) return;
-    destroyedAny_ = false;
-    auto gone = [](Component* c) { return !c || c->destroyed_; };
-    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(*list, gone);
-    std::erase_if(startQueue_, gone);
-    std::make_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
+    if (!_destroyedAny) return;
+    _destroyedAny = false;
+    auto gone = [](Component* c) { return !c || c->_destroyed; };
+    for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters}) std::erase_if(*list, gone);
+    std::erase_if(_startQueue, gone);
+    std::make_heap(_startQueue.begin(), _startQueue.end(), LaterFirst);
     // Components destroyed on their own (object still alive).
-    for (Component* c : destroyedAlone_) {
-        GameObject* go = c->gameObject_;
-        if (go->destroyed_) continue; // freed with its object below
-        auto& cs = go->components_;
+    for (Component* c : _destroyedAlone) {
+        GameObject* go = c->_gameObject;
+        if (go->_destroyed) continue; // freed with its object below
+        auto& cs = go->_components;
         auto it = std::find_if(cs.begin(), cs.end(), [c](auto& p) { return p.get() == c; });
         if (it == cs.end()) continue;
-        graveyard_.push_back(std::move(*it));
+        _graveyard.push_back(std::move(*it));
         cs.erase(it);
     }
-    destroyedAlone_.clear();
-    for (auto& go : objects_)
-        if (go->destroyed_) {
-            for (auto& c : go->components_) graveyard_.push_back(std::move(c));
-            go->components_.clear();
-            graveyard_.push_back(std::move(go));
+    _destroyedAlone.clear();
+    for (auto& go : _objects)
+        if (go->_destroyed) {
+            for (auto& c : go->_components) _graveyard.push_back(std::move(c));
+            go->_components.clear();
+            _graveyard.push_back(std::move(go));
         }
-    std::erase_if(objects_, [](auto& p) { return !p; });
-    std::erase_if(components_, [](Component* c) { return !c || c->destroyed_; });
-    std::erase_if(pendingWake_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(_objects, [](auto& p) { return !p; });
+    std::erase_if(_components, [](Component* c) { return !c || c->_destroyed; });
+    std::erase_if(_pendingWake, [](Component* c) { return c->_destroyed; });
     // Free children before parents is not needed: nothing dereferences here.
-    graveyard_.clear();
+    _graveyard.clear();
 }
 
 GameObject* World::FindObject(std::string_view name) const {
-    for (auto& go : objects_)
-        if (!go->destroyed_ && go->name == name && go->ActiveInHierarchy()) return go.get();
+    for (auto& go : _objects)
+        if (!go->_destroyed && go->name == name && go->ActiveInHierarchy()) return go.get();
     return nullptr;
 }
 
 size_t World::ObjectCount() const {
     size_t n = 0;
-    for (auto& go : objects_)
-        if (!go->destroyed_) ++n;
+    for (auto& go : _objects)
+        if (!go->_destroyed) ++n;
     return n;
 }
 
 std::vector<GameObject*> World::RootObjects() const {
     std::vector<GameObject*> out;
-    for (auto& go : objects_)
-        if (!go->destroyed_ && !go->parent_) out.push_back(go.get());
+    for (auto& go : _objects)
+        if (!go->_destroyed && !go->_parent) out.push_back(go.get());
     return out;
 }
 
@@ -558,91 +558,91 @@ void World::ForEachLive(const std::vector<Component*>& list, F&& f) {
     size_t n = list.size(); // later additions wait for the next phase
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->destroyed_ || !c->started_ || !c->enabledCalled_) continue;
+        if (c->_destroyed || !c->_started || !c->_enabledCalled) continue;
         f(c);
     }
 }
 
-bool World::LaterFirst(const Component* a, const Component* b) { return a->order_ > b->order_; }
+bool World::LaterFirst(const Component* a, const Component* b) { return a->_order > b->_order; }
 
 // Passes in creation order, as a walk over every component would make them: a
 // pass starts what waits from the creation-order position it has reached on,
 // among the components that existed when it began; the rest waits for the next.
 void World::RunStarts() {
-    while (!startQueue_.empty()) {
-        const uint64_t limit = nextOrder_;
+    while (!_startQueue.empty()) {
+        const uint64_t limit = _nextOrder;
         uint64_t reached = 0;
-        startDeferred_.clear();
-        while (!startQueue_.empty()) {
-            std::pop_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
-            Component* c = startQueue_.back();
-            startQueue_.pop_back();
-            if (c->destroyed_ || c->started_ || !c->IsActiveAndEnabled()) continue;
-            if (c->order_ >= limit || c->order_ < reached) {
-                startDeferred_.push_back(c);
+        _startDeferred.clear();
+        while (!_startQueue.empty()) {
+            std::pop_heap(_startQueue.begin(), _startQueue.end(), LaterFirst);
+            Component* c = _startQueue.back();
+            _startQueue.pop_back();
+            if (c->_destroyed || c->_started || !c->IsActiveAndEnabled()) continue;
+            if (c->_order >= limit || c->_order < reached) {
+                _startDeferred.push_back(c);
                 continue;
             }
-            reached = c->order_;
-            c->started_ = true;
+            reached = c->_order;
+            c->_started = true;
             c->Start();
         }
-        if (startDeferred_.empty()) break;
-        startQueue_.swap(startDeferred_);
-        std::make_heap(startQueue_.begin(), startQueue_.end(), LaterFirst);
+        if (_startDeferred.empty()) break;
+        _startQueue.swap(_startDeferred);
+        std::make_heap(_startQueue.begin(), _startQueue.end(), LaterFirst);
     }
 }
 
 const std::vector<WorldSystem*>& World::SortedSystems() {
-    if (sortedFor_ != systems_.size()) {
-        sortedSystems_.clear();
-        for (auto& [t, s] : systems_) sortedSystems_.push_back(s.get());
-        std::stable_sort(sortedSystems_.begin(), sortedSystems_.end(),
+    if (_sortedFor != _systems.size()) {
+        _sortedSystems.clear();
+        for (auto& [t, s] : _systems) _sortedSystems.push_back(s.get());
+        std::stable_sort(_sortedSystems.begin(), _sortedSystems.end(),
                          [](auto* a, auto* b) { return a->Order() < b->Order(); });
-        sortedFor_ = systems_.size();
+        _sortedFor = _systems.size();
     }
-    return sortedSystems_;
+    return _sortedSystems;
 }
 
 void World::Tick(double realDt) {
     g_current = this;
     if (realDt < 0) realDt = 0;
-    if (realDt > config_.maximumDeltaTime) realDt = config_.maximumDeltaTime;
-    ++frameCount_;
-    unscaledDeltaTime_ = static_cast<float>(realDt);
-    deltaTime_ = static_cast<float>(realDt * timeScale_);
-    unscaledTime_ += realDt;
-    scaledTime_ += realDt * timeScale_;
+    if (realDt > _config.maximumDeltaTime) realDt = _config.maximumDeltaTime;
+    ++_frameCount;
+    _unscaledDeltaTime = static_cast<float>(realDt);
+    _deltaTime = static_cast<float>(realDt * _timeScale);
+    _unscaledTime += realDt;
+    _scaledTime += realDt * _timeScale;
 
     RunStarts();
 
-    if (timeScale_ > 0) {
-        fixedAccumulator_ += realDt * timeScale_;
+    if (_timeScale > 0) {
+        _fixedAccumulator += realDt * _timeScale;
         int steps = 0;
         // The small slack keeps 1/60 s frames at exactly one step despite rounding.
-        while (fixedAccumulator_ + 1e-7 >= fixedDeltaTime_ && steps < config_.maxFixedStepsPerFrame) {
-            fixedAccumulator_ -= fixedDeltaTime_;
+        while (_fixedAccumulator + 1e-7 >= _fixedDeltaTime && steps < _config.maxFixedStepsPerFrame) {
+            _fixedAccumulator -= _fixedDeltaTime;
             ++steps;
-            inFixedStep_ = true;
-            ForEachLive(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
-            for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->FixedStep(fixedDeltaTime_);
-            inFixedStep_ = false;
+            _inFixedStep = true;
+            ForEachLive(_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
+            for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->FixedStep(_fixedDeltaTime);
+            _inFixedStep = false;
             RunStarts();
         }
-        if (steps == config_.maxFixedStepsPerFrame) fixedAccumulator_ = std::fmod(fixedAccumulator_, fixedDeltaTime_);
-        if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+        if (steps == _config.maxFixedStepsPerFrame) _fixedAccumulator = std::fmod(_fixedAccumulator, _fixedDeltaTime);
+        if (_fixedAccumulator < 0) _fixedAccumulator = 0;
     }
 
     RunStarts();
-    ForEachLive(updaters_, [](Component* c) { c->Update(); });
+    ForEachLive(_updaters, [](Component* c) { c->Update(); });
     ResumeRoutines();
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->AfterUpdate();
     RunStarts();
-    ForEachLive(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
+    ForEachLive(_lateUpdaters, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->LateStep();
 
-    if (!pendingScene_.empty()) {
-        std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
+    if (!_pendingScene.empty()) {
+        std::string name = std::move(_pendingScene);
+        _pendingScene.clear();
         LoadSceneNow(name);
     }
     CollectDestroyed();
@@ -715,7 +715,7 @@ std::shared_ptr<RoutineState> World::StartState(Routine routine, Component* owne
         s->ownerToken = owner->Token();
     }
     h.promise().state = s.get();
-    routines_.push_back(s);
+    _routines.push_back(s);
     Resume(s);
     return s;
 }
@@ -750,18 +750,18 @@ void World::StopRoutine(const RoutineHandle& h) {
 }
 
 void World::StopRoutinesOf(Component* owner) {
-    for (auto& s : routines_)
+    for (auto& s : _routines)
         if (s->owner == owner && !s->done) StopRoutine(RoutineHandle(s));
 }
 
 bool World::WaitOver(const RoutineState& s) const {
     const auto& w = s.handle.promise().wait;
-    if (w.frame >= frameCount_) return false; // never in the frame the wait began
+    if (w.frame >= _frameCount) return false; // never in the frame the wait began
     switch (w.kind) {
     case RoutineWait::Kind::None:
     case RoutineWait::Kind::Frame: return true;
-    case RoutineWait::Kind::Scaled: return scaledTime_ + 1e-9 >= w.target;
-    case RoutineWait::Kind::Realtime: return unscaledTime_ + 1e-9 >= w.target;
+    case RoutineWait::Kind::Scaled: return _scaledTime + 1e-9 >= w.target;
+    case RoutineWait::Kind::Realtime: return _unscaledTime + 1e-9 >= w.target;
     case RoutineWait::Kind::Until: return w.condition && w.condition();
     case RoutineWait::Kind::Child: return !w.child || w.child->done;
     }
@@ -769,7 +769,7 @@ bool World::WaitOver(const RoutineState& s) const {
 }
 
 void World::ResumeRoutines() {
-    auto snapshot = routines_;
+    auto snapshot = _routines;
     for (auto& s : snapshot) {
         if (s->done || !s->handle) continue;
         if (s->hasOwner && !s->ownerToken->alive) {
@@ -778,7 +778,7 @@ void World::ResumeRoutines() {
         }
         if (WaitOver(*s)) Resume(s);
     }
-    std::erase_if(routines_, [](auto& s) { return s->done; });
+    std::erase_if(_routines, [](auto& s) { return s->done; });
 }
 
 // ---------------------------------------------------------------- scenes and app events
@@ -793,7 +793,7 @@ void World::LoadScene(const std::string& name) {
         Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
-    pendingScene_ = name;
+    _pendingScene = name;
 }
 
 void World::LoadSceneNow(const std::string& name) {
@@ -804,18 +804,18 @@ void World::LoadSceneNow(const std::string& name) {
     }
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->OnSceneUnload();
     for (auto* root : RootObjects())
-        if (!root->persistent_) Destroy(root);
+        if (!root->_persistent) Destroy(root);
     CollectDestroyed();
-    ++sceneId_;
-    activeScene_ = name;
-    levelLoadTime_ = scaledTime_;
+    ++_sceneId;
+    _activeScene = name;
+    _levelLoadTime = _scaledTime;
     it->second();
 }
 
 void World::MarkDontDestroyOnLoad(GameObject& go) {
     GameObject* root = go.Root();
     if (root != &go) Log::Warning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
-    root->persistent_ = true;
+    root->_persistent = true;
 }
 
 namespace {
@@ -828,13 +828,13 @@ void Broadcast(std::vector<Component*>& comps, F&& f) {
 } // namespace
 
 void World::SendApplicationPause(bool paused) {
-    Broadcast(components_, [&](Component* c) { c->OnApplicationPause(paused); });
+    Broadcast(_components, [&](Component* c) { c->OnApplicationPause(paused); });
 }
 void World::SendApplicationFocus(bool focused) {
-    Broadcast(components_, [&](Component* c) { c->OnApplicationFocus(focused); });
+    Broadcast(_components, [&](Component* c) { c->OnApplicationFocus(focused); });
 }
 void World::SendApplicationQuit() {
-    Broadcast(components_, [&](Component* c) { c->OnApplicationQuit(); });
+    Broadcast(_components, [&](Component* c) { c->OnApplicationQuit(); });
 }
 
 } // namespace Lumora::Engine

@@ -80,25 +80,25 @@ public:
 
     // While a construction scope is open, Awake/OnEnable of new components wait
     // until it closes, so a template can set fields before its components wake.
-    void BeginConstruction() { ++constructionDepth_; }
+    void BeginConstruction() { ++_constructionDepth; }
     void EndConstruction();
 
     // Frame.
     void Tick(double realDeltaSeconds);
 
     // Time.
-    float deltaTime() const { return inFixedStep_ ? fixedDeltaTime_ * (timeScale_ > 0 ? 1.f : 0.f) : deltaTime_; }
-    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    float fixedDeltaTime() const { return fixedDeltaTime_; }
-    void SetFixedDeltaTime(float dt) { fixedDeltaTime_ = dt; }
-    float timeScale() const { return timeScale_; }
-    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-    double time() const { return scaledTime_; }
-    double unscaledTime() const { return unscaledTime_; }
-    double timeSinceLevelLoad() const { return scaledTime_ - levelLoadTime_; }
-    double realtimeSinceStartup() const { return unscaledTime_; }
-    long long frameCount() const { return frameCount_; }
-    bool InFixedStep() const { return inFixedStep_; }
+    float deltaTime() const { return _inFixedStep ? _fixedDeltaTime * (_timeScale > 0 ? 1.f : 0.f) : _deltaTime; }
+    float unscaledDeltaTime() const { return _unscaledDeltaTime; }
+    float fixedDeltaTime() const { return _fixedDeltaTime; }
+    void SetFixedDeltaTime(float dt) { _fixedDeltaTime = dt; }
+    float timeScale() const { return _timeScale; }
+    void SetTimeScale(float s) { _timeScale = s < 0 ? 0 : s; }
+    double time() const { return _scaledTime; }
+    double unscaledTime() const { return _unscaledTime; }
+    double timeSinceLevelLoad() const { return _scaledTime - _levelLoadTime; }
+    double realtimeSinceStartup() const { return _unscaledTime; }
+    long long frameCount() const { return _frameCount; }
+    bool InFixedStep() const { return _inFixedStep; }
     int targetFrameRate = 60;
 
     // Routines.
@@ -115,15 +115,15 @@ public:
     static bool HasScene(const std::string& name);
     void LoadScene(const std::string& name);
     void LoadSceneNow(const std::string& name);
-    const std::string& ActiveSceneName() const { return activeScene_; }
+    const std::string& ActiveSceneName() const { return _activeScene; }
     void MarkDontDestroyOnLoad(GameObject& go);
 
     // App events (mapped from window events by the app shell).
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
-    void RequestQuit() { quitRequested_ = true; }
-    bool QuitRequested() const { return quitRequested_; }
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
 
 private:
     friend class GameObject;
@@ -153,44 +153,44 @@ private:
     std::shared_ptr<RoutineState> StartState(Routine routine, Component* owner);
     const std::vector<WorldSystem*>& SortedSystems();
 
-    WorldConfig config_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_; // creation order; null once destroyed
+    WorldConfig _config;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components; // creation order; null once destroyed
     // The components whose types override each per-frame callback, in creation order.
-    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters;
     // Components waiting for Start: a min-heap on creation order.
-    std::vector<Component*> startQueue_, startDeferred_;
+    std::vector<Component*> _startQueue, _startDeferred;
     // Per-type lists of enabled components, indexed by TypeSlot of the listed
     // type, and the lists each concrete type belongs to (by its TypeSlot).
-    std::vector<std::unique_ptr<ComponentRegistry>> registries_;
-    std::vector<std::vector<uint32_t>> registriesOf_;
-    std::vector<bool> registriesKnown_;
-    bool registriesDirty_ = false;
-    uint64_t nextOrder_ = 0;
+    std::vector<std::unique_ptr<ComponentRegistry>> _registries;
+    std::vector<std::vector<uint32_t>> _registriesOf;
+    std::vector<bool> _registriesKnown;
+    bool _registriesDirty = false;
+    uint64_t _nextOrder = 0;
     // Destroyed since the last CollectDestroyed: components whose object lives on,
     // and whether any object or component at all.
-    std::vector<Component*> destroyedAlone_;
-    std::vector<Component*> scratchComponents_; // stacks of the tree walks
-    std::vector<GameObject*> scratchObjects_;
-    bool destroyedAny_ = false;
-    std::vector<std::unique_ptr<Object>> graveyard_;
-    std::vector<Component*> pendingWake_;
-    std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<std::pair<uint32_t, std::unique_ptr<WorldSystem>>> systems_; // by TypeSlot
-    std::vector<WorldSystem*> sortedSystems_; // rebuilt when a system is added
-    size_t sortedFor_ = 0;
-    int constructionDepth_ = 0;
+    std::vector<Component*> _destroyedAlone;
+    std::vector<Component*> _scratchComponents; // stacks of the tree walks
+    std::vector<GameObject*> _scratchObjects;
+    bool _destroyedAny = false;
+    std::vector<std::unique_ptr<Object>> _graveyard;
+    std::vector<Component*> _pendingWake;
+    std::vector<std::shared_ptr<RoutineState>> _routines;
+    std::vector<std::pair<uint32_t, std::unique_ptr<WorldSystem>>> _systems; // by TypeSlot
+    std::vector<WorldSystem*> _sortedSystems; // rebuilt when a system is added
+    size_t _sortedFor = 0;
+    int _constructionDepth = 0;
 
-    float fixedDeltaTime_;
-    float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
-    double scaledTime_ = 0, unscaledTime_ = 0, levelLoadTime_ = 0, fixedAccumulator_ = 0;
-    long long frameCount_ = 0;
-    bool inFixedStep_ = false;
-    bool quitRequested_ = false;
+    float _fixedDeltaTime;
+    float _deltaTime = 0, _unscaledDeltaTime = 0, _timeScale = 1;
+    double _scaledTime = 0, _unscaledTime = 0, _levelLoadTime = 0, _fixedAccumulator = 0;
+    long long _frameCount = 0;
+    bool _inFixedStep = false;
+    bool _quitRequested = false;
 
-    std::string activeScene_;
-    std::string pendingScene_;
-    int sceneId_ = 1;
+    std::string _activeScene;
+    std::string _pendingScene;
+    int _sceneId = 1;
 };
 
 // Static reads of the current world's clocks.
@@ -216,8 +216,8 @@ inline void Destroy(Component* c) { if (c) World::Current().Destroy(c); }
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-        if (!c || c->destroyed_) continue;
+    for (Component* c : _components) {
+        if (!c || c->_destroyed) continue;
         if (!includeInactive && !c->gameObject().ActiveInHierarchy()) continue;
         if (auto t = dynamic_cast<T*>(c)) out.push_back(t);
     }
@@ -226,8 +226,8 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
-        if (!c || c->destroyed_) continue;
+    for (Component* c : _components) {
+        if (!c || c->_destroyed) continue;
         if (!includeInactive && !c->gameObject().ActiveInHierarchy()) continue;
         if (auto t = dynamic_cast<T*>(c)) return t;
     }
@@ -247,14 +247,14 @@ T& World::System() {
     if (auto* s = FindSystem<T>()) return *s;
     auto sys = std::make_unique<T>(*this);
     T* raw = sys.get();
-    systems_.emplace_back(TypeSlot<T>(), std::move(sys));
+    _systems.emplace_back(TypeSlot<T>(), std::move(sys));
     return *raw;
 }
 
 template <class T>
 T* World::FindSystem() const {
     const uint32_t slot = TypeSlot<T>();
-    for (auto& [t, s] : systems_)
+    for (auto& [t, s] : _systems)
         if (t == slot) return static_cast<T*>(s.get());
     return nullptr;
 }

@@ -36,42 +36,42 @@ Rect BoundsOf(std::span<const Vec2> local, Vec2 offset, const Affine2& toWorld) 
 // ---------------------------------------------------------------- Collider2D
 
 Collider2D::~Collider2D() {
-    if (phys_ && index_ >= 0) phys_->RemoveCollider(*this);
+    if (_phys && _index >= 0) _phys->RemoveCollider(*this);
 }
 
 void Collider2D::OnEnable() {
-    phys_ = &gameObject().world().System<PhysicsWorld>();
-    phys_->AddCollider(*this);
+    _phys = &gameObject().world().System<PhysicsWorld>();
+    _phys->AddCollider(*this);
 }
 
 void Collider2D::OnDisable() {
-    if (phys_) phys_->RemoveCollider(*this);
+    if (_phys) _phys->RemoveCollider(*this);
 }
 
 void Collider2D::OnDestroy() {
-    if (ignoreCount_ == 0) return;
-    if (PhysicsWorld* w = phys_ ? phys_ : gameObject().world().FindSystem<PhysicsWorld>()) w->ForgetCollider(*this);
+    if (_ignoreCount == 0) return;
+    if (PhysicsWorld* w = _phys ? _phys : gameObject().world().FindSystem<PhysicsWorld>()) w->ForgetCollider(*this);
 }
 
 void Collider2D::SetTrigger(bool trigger) {
-    if (trigger == trigger_) return;
-    trigger_ = trigger;
+    if (trigger == _trigger) return;
+    _trigger = trigger;
     // A pair changes kind: the old contact ends, the new one begins at the next step.
-    if (phys_ && index_ >= 0 && !pending_ && !fixtures_.empty()) {
-        phys_->DestroyFixtures(*this, false);
-        phys_->BuildFixtures(*this);
+    if (_phys && _index >= 0 && !_pending && !_fixtures.empty()) {
+        _phys->DestroyFixtures(*this, false);
+        _phys->BuildFixtures(*this);
     }
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
-    if (offset == offset_) return;
-    offset_ = offset;
+    if (offset == _offset) return;
+    _offset = offset;
     ShapeChanged();
 }
 
 void Collider2D::SetMaterial(const PhysicsMaterial2D& material) {
-    material_ = material;
-    for (b2Fixture* f : fixtures_) {
+    _material = material;
+    for (b2Fixture* f : _fixtures) {
         f->SetFriction(std::max(0.f, material.friction));
         f->SetRestitution(std::max(0.f, material.bounciness));
         for (b2ContactEdge* ce = f->GetBody()->GetContactList(); ce; ce = ce->next)
@@ -83,33 +83,33 @@ void Collider2D::SetMaterial(const PhysicsMaterial2D& material) {
 }
 
 void Collider2D::ShapeChanged() {
-    warnedEmpty_ = false;
-    if (phys_ && index_ >= 0 && !pending_) phys_->Rebuild(*this);
+    _warnedEmpty = false;
+    if (_phys && _index >= 0 && !_pending) _phys->Rebuild(*this);
 }
 
 Rect Collider2D::Bounds() const { return LocalBounds(gameObject().LocalToWorld()); }
 
 bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
-    if (!phys_ || index_ < 0) return false;
-    phys_->SyncTransforms();
-    if (fixtures_.empty() || !fixtures_[0]->GetBody()->IsEnabled()) return false;
-    for (b2Fixture* f : fixtures_)
+    if (!_phys || _index < 0) return false;
+    _phys->SyncTransforms();
+    if (_fixtures.empty() || !_fixtures[0]->GetBody()->IsEnabled()) return false;
+    for (b2Fixture* f : _fixtures)
         if (f->TestPoint(B(worldPoint))) return true;
     return false;
 }
 
-bool Collider2D::IsTouching(const Collider2D& other) const { return phys_ && phys_->IsTouching(*this, other); }
+bool Collider2D::IsTouching(const Collider2D& other) const { return _phys && _phys->IsTouching(*this, other); }
 
 // ---------------------------------------------------------------- box
 
 void BoxCollider2D::SetSize(Vec2 size) {
-    if (size == size_) return;
-    size_ = size;
+    if (size == _size) return;
+    _size = size;
     ShapeChanged();
 }
 
 void BoxCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
-    Vec2 h{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f};
+    Vec2 h{std::fabs(_size.x) * 0.5f, std::fabs(_size.y) * 0.5f};
     Vec2 o = Offset();
     Vec2 pts[4] = {toBody.Apply(o + Vec2{-h.x, -h.y}), toBody.Apply(o + Vec2{h.x, -h.y}),
                    toBody.Apply(o + Vec2{h.x, h.y}), toBody.Apply(o + Vec2{-h.x, h.y})};
@@ -117,7 +117,7 @@ void BoxCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
 }
 
 Rect BoxCollider2D::LocalBounds(const Affine2& toWorld) const {
-    Vec2 h{std::fabs(size_.x) * 0.5f, std::fabs(size_.y) * 0.5f};
+    Vec2 h{std::fabs(_size.x) * 0.5f, std::fabs(_size.y) * 0.5f};
     Vec2 corners[4] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
     return BoundsOf(corners, Offset(), toWorld);
 }
@@ -125,19 +125,19 @@ Rect BoxCollider2D::LocalBounds(const Affine2& toWorld) const {
 // ---------------------------------------------------------------- circle
 
 void CircleCollider2D::SetRadius(float radius) {
-    if (radius == radius_) return;
-    radius_ = radius;
+    if (radius == _radius) return;
+    _radius = radius;
     ShapeChanged();
 }
 
 void CircleCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
     Vec2 s = AxisScale(toBody);
-    sink.Circle(toBody.Apply(Offset()), std::fabs(radius_) * std::max(s.x, s.y));
+    sink.Circle(toBody.Apply(Offset()), std::fabs(_radius) * std::max(s.x, s.y));
 }
 
 Rect CircleCollider2D::LocalBounds(const Affine2& toWorld) const {
     Vec2 s = AxisScale(toWorld);
-    float r = std::fabs(radius_) * std::max(s.x, s.y);
+    float r = std::fabs(_radius) * std::max(s.x, s.y);
     Vec2 c = toWorld.Apply(Offset());
     return {c - Vec2{r, r}, c + Vec2{r, r}};
 }
@@ -145,8 +145,8 @@ Rect CircleCollider2D::LocalBounds(const Affine2& toWorld) const {
 // ---------------------------------------------------------------- polygon
 
 PolygonCollider2D::PolygonCollider2D() {
-    paths_.push_back({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}});
-    pieces_.resize(1);
+    _paths.push_back({{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}});
+    _pieces.resize(1);
     Decompose(0, false);
 }
 
@@ -155,14 +155,14 @@ void PolygonCollider2D::SetPathCount(int count) {
         Log::Error("PolygonCollider2D on " + gameObject().name + ": a path count cannot be negative");
         return;
     }
-    paths_.resize(static_cast<size_t>(count));
-    pieces_.resize(static_cast<size_t>(count));
+    _paths.resize(static_cast<size_t>(count));
+    _pieces.resize(static_cast<size_t>(count));
     ShapeChanged();
 }
 
 const std::vector<Vec2>& PolygonCollider2D::GetPath(int index) const {
     static const std::vector<Vec2> none;
-    return index >= 0 && index < PathCount() ? paths_[static_cast<size_t>(index)] : none;
+    return index >= 0 && index < PathCount() ? _paths[static_cast<size_t>(index)] : none;
 }
 
 void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
@@ -171,28 +171,28 @@ void PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
         return;
     }
     if (index >= PathCount()) {
-        paths_.resize(static_cast<size_t>(index) + 1);
-        pieces_.resize(static_cast<size_t>(index) + 1);
+        _paths.resize(static_cast<size_t>(index) + 1);
+        _pieces.resize(static_cast<size_t>(index) + 1);
     }
-    paths_[static_cast<size_t>(index)] = std::move(points);
+    _paths[static_cast<size_t>(index)] = std::move(points);
     Decompose(index, true);
     ShapeChanged();
 }
 
 void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
-    paths_.resize(1);
-    pieces_.resize(1);
+    _paths.resize(1);
+    _pieces.resize(1);
     SetPath(0, std::move(points));
 }
 
 std::vector<std::vector<Vec2>> PolygonCollider2D::Pieces() const {
     std::vector<std::vector<Vec2>> all;
-    for (auto& path : pieces_) all.insert(all.end(), path.begin(), path.end());
+    for (auto& path : _pieces) all.insert(all.end(), path.begin(), path.end());
     return all;
 }
 
 void PolygonCollider2D::Decompose(int index, bool report) {
-    auto& path = paths_[static_cast<size_t>(index)];
+    auto& path = _paths[static_cast<size_t>(index)];
     // Refused before decomposing: the cut grows steeply with the corner count,
     // and a corner past the world's extent has no sane piece to go into.
     const char* refused = path.size() > kMaxPathPoints ? "has more corners than a path may have"
@@ -204,7 +204,7 @@ void PolygonCollider2D::Decompose(int index, bool report) {
             Log::Error("PolygonCollider2D on " + gameObject().name + ": shape refused, path " + std::to_string(index) +
                        " " + refused + " (" + std::to_string(path.size()) + " corners, at most " +
                        std::to_string(kMaxPathPoints) + ")");
-        pieces_[static_cast<size_t>(index)].clear();
+        _pieces[static_cast<size_t>(index)].clear();
         return;
     }
     auto result = ConvexDecomposition::Decompose(path, b2_maxPolygonVertices);
@@ -214,13 +214,13 @@ void PolygonCollider2D::Decompose(int index, bool report) {
     if (report && result.status == ConvexDecomposition::Status::NotSimple)
         Log::Warning("PolygonCollider2D on " + gameObject().name + ": path " + std::to_string(index) +
                      " crosses itself; its shape is approximate");
-    pieces_[static_cast<size_t>(index)] = std::move(result.pieces);
+    _pieces[static_cast<size_t>(index)] = std::move(result.pieces);
 }
 
 void PolygonCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
     Vec2 o = Offset();
     Vec2 pts[b2_maxPolygonVertices];
-    for (auto& path : pieces_)
+    for (auto& path : _pieces)
         for (auto& piece : path) {
             size_t n = std::min(piece.size(), static_cast<size_t>(b2_maxPolygonVertices));
             for (size_t i = 0; i < n; ++i) pts[i] = toBody.Apply(piece[i] + o);
@@ -231,7 +231,7 @@ void PolygonCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) cons
 // Path by path, without gathering the points: this runs every frame.
 Rect PolygonCollider2D::LocalBounds(const Affine2& toWorld) const {
     std::optional<Rect> r;
-    for (auto& path : paths_) {
+    for (auto& path : _paths) {
         if (path.empty()) continue;
         Rect p = BoundsOf(path, Offset(), toWorld);
         if (r) {
@@ -246,7 +246,7 @@ Rect PolygonCollider2D::LocalBounds(const Affine2& toWorld) const {
 
 // ---------------------------------------------------------------- edge
 
-EdgeCollider2D::EdgeCollider2D() : points_{{-0.5f, 0.f}, {0.5f, 0.f}} {}
+EdgeCollider2D::EdgeCollider2D() : _points{{-0.5f, 0.f}, {0.5f, 0.f}} {}
 
 void EdgeCollider2D::SetPoints(std::vector<Vec2> points) {
     int distinct = 0;
@@ -254,19 +254,19 @@ void EdgeCollider2D::SetPoints(std::vector<Vec2> points) {
         if (i == 0 || (points[i] - points[0]).Length() >= ConvexDecomposition::kWeldDistance) ++distinct;
     if (distinct < 2)
         Log::Error("EdgeCollider2D on " + gameObject().name + " needs at least 2 distinct points; it has no shape");
-    points_ = std::move(points);
+    _points = std::move(points);
     ShapeChanged();
 }
 
 void EdgeCollider2D::BuildShapes(ShapeSink& sink, const Affine2& toBody) const {
     Vec2 o = Offset();
-    for (size_t i = 0; i + 1 < points_.size(); ++i) {
-        Vec2 a = points_[i] + o, b = points_[i + 1] + o;
+    for (size_t i = 0; i + 1 < _points.size(); ++i) {
+        Vec2 a = _points[i] + o, b = _points[i + 1] + o;
         if ((b - a).Length() < ConvexDecomposition::kWeldDistance) continue;
         sink.Edge(toBody.Apply(a), toBody.Apply(b));
     }
 }
 
-Rect EdgeCollider2D::LocalBounds(const Affine2& toWorld) const { return BoundsOf(points_, Offset(), toWorld); }
+Rect EdgeCollider2D::LocalBounds(const Affine2& toWorld) const { return BoundsOf(_points, Offset(), toWorld); }
 
 } // namespace Lumora::Engine

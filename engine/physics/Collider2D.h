@@ -37,11 +37,11 @@ public:
     ~Collider2D() override;
 
     // A trigger reports overlaps (OnTrigger*) and never pushes.
-    bool IsTrigger() const { return trigger_; }
+    bool IsTrigger() const { return _trigger; }
     void SetTrigger(bool trigger);
-    Vec2 Offset() const { return offset_; }
+    Vec2 Offset() const { return _offset; }
     void SetOffset(Vec2 offset);
-    const PhysicsMaterial2D& Material() const { return material_; }
+    const PhysicsMaterial2D& Material() const { return _material; }
     void SetMaterial(const PhysicsMaterial2D& material);
     // A PointEffector2D on this object acts on bodies overlapping this collider.
     bool usedByEffector = false;
@@ -53,10 +53,10 @@ public:
     // body is out of the simulation.
     bool OverlapPoint(Vec2 worldPoint) const;
     // The body this collider is a shape of; none for a static collider.
-    Rigidbody2D* AttachedRigidbody() const { return attached_; }
+    Rigidbody2D* AttachedRigidbody() const { return _attached; }
     bool IsTouching(const Collider2D& other) const;
     // Physics shapes currently built (0 while off, or for an empty shape).
-    int ShapeCount() const { return static_cast<int>(fixtures_.size()); }
+    int ShapeCount() const { return static_cast<int>(_fixtures.size()); }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -77,31 +77,31 @@ private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
 
-    bool trigger_ = false;
-    Vec2 offset_{};
-    PhysicsMaterial2D material_{};
+    bool _trigger = false;
+    Vec2 _offset{};
+    PhysicsMaterial2D _material{};
 
-    PhysicsWorld* phys_ = nullptr;
-    Rigidbody2D* attached_ = nullptr;
-    b2Body* ownBody_ = nullptr; // the static body of a collider without a Rigidbody2D
-    std::vector<b2Fixture*> fixtures_;
-    PointEffector2D* effector_ = nullptr;
-    int index_ = -1;
-    bool pending_ = false;     // waits to be (re)attached at the next sync
-    bool kinDirty_ = false;    // listed for the kinematic contact pass
-    bool warnedEmpty_ = false; // the empty-shape warning was given for this geometry
-    bool warnedLayer_ = false;
-    int layer_ = 0;            // effective layer of the shapes
-    int rawLayer_ = 0;         // GameObject::layer when last looked at
-    int ignoreCount_ = 0;      // pairs in the ignore list that name this collider
-    uint64_t poseStamp_ = 0, treeStamp_ = 0;
-    Vec2 scale_{1, 1};
-    Vec2 centerInBody_{};      // offset point in the body frame (effector source)
+    PhysicsWorld* _phys = nullptr;
+    Rigidbody2D* _attached = nullptr;
+    b2Body* _ownBody = nullptr; // the static body of a collider without a Rigidbody2D
+    std::vector<b2Fixture*> _fixtures;
+    PointEffector2D* _effector = nullptr;
+    int _index = -1;
+    bool _pending = false;     // waits to be (re)attached at the next sync
+    bool _kinDirty = false;    // listed for the kinematic contact pass
+    bool _warnedEmpty = false; // the empty-shape warning was given for this geometry
+    bool _warnedLayer = false;
+    int _layer = 0;            // effective layer of the shapes
+    int _rawLayer = 0;         // GameObject::layer when last looked at
+    int _ignoreCount = 0;      // pairs in the ignore list that name this collider
+    uint64_t _poseStamp = 0, _treeStamp = 0;
+    Vec2 _scale{1, 1};
+    Vec2 _centerInBody{};      // offset point in the body frame (effector source)
 };
 
 class BoxCollider2D final : public Collider2D {
 public:
-    Vec2 Size() const { return size_; }
+    Vec2 Size() const { return _size; }
     void SetSize(Vec2 size);
 
 protected:
@@ -110,12 +110,12 @@ protected:
     const char* KindName() const override { return "BoxCollider2D"; }
 
 private:
-    Vec2 size_{1, 1};
+    Vec2 _size{1, 1};
 };
 
 class CircleCollider2D final : public Collider2D {
 public:
-    float Radius() const { return radius_; }
+    float Radius() const { return _radius; }
     void SetRadius(float radius);
 
 protected:
@@ -124,7 +124,7 @@ protected:
     const char* KindName() const override { return "CircleCollider2D"; }
 
 private:
-    float radius_ = 0.5f;
+    float _radius = 0.5f;
 };
 
 // One or more outline paths, each a simple polygon (concave allowed, either
@@ -138,7 +138,7 @@ public:
 
     PolygonCollider2D();
 
-    int PathCount() const { return static_cast<int>(paths_.size()); }
+    int PathCount() const { return static_cast<int>(_paths.size()); }
     void SetPathCount(int count);
     const std::vector<Vec2>& GetPath(int index) const;
     void SetPath(int index, std::vector<Vec2> points);
@@ -156,15 +156,15 @@ protected:
 private:
     void Decompose(int index, bool report);
 
-    std::vector<std::vector<Vec2>> paths_;
-    std::vector<std::vector<std::vector<Vec2>>> pieces_; // per path
+    std::vector<std::vector<Vec2>> _paths;
+    std::vector<std::vector<std::vector<Vec2>>> _pieces; // per path
 };
 
 // An open line of segments, solid from both sides.
 class EdgeCollider2D final : public Collider2D {
 public:
     EdgeCollider2D();
-    const std::vector<Vec2>& Points() const { return points_; }
+    const std::vector<Vec2>& Points() const { return _points; }
     void SetPoints(std::vector<Vec2> points);
 
 protected:
@@ -173,7 +173,7 @@ protected:
     const char* KindName() const override { return "EdgeCollider2D"; }
 
 private:
-    std::vector<Vec2> points_;
+    std::vector<Vec2> _points;
 };
 
 } // namespace Lumora::Engine

@@ -158,7 +158,7 @@ struct PhysicsWorld::Sink final : ShapeSink {
     // Points past the world's extent, or a shape so small against its distance
     // from the body's origin that its inertia vanishes in float arithmetic.
     bool Refuse(Vec2 centre, float extent, const char* why) {
-        bool massive = !col.trigger_ && body->GetType() == b2_dynamicBody;
+        bool massive = !col._trigger && body->GetType() == b2_dynamicBody;
         if (InWorld(centre) && std::isfinite(extent) && extent <= kMaxWorldExtent &&
             (!massive || extent >= kMinShapeToOffset * centre.Length()))
             return false;
@@ -173,13 +173,13 @@ struct PhysicsWorld::Sink final : ShapeSink {
         // (ApplyMass does, once, for the whole body); only solid shapes shape
         // its inertia and centre, a trigger is an area, not matter.
         def.density = 0.f;
-        def.friction = std::max(0.f, col.material_.friction);
-        def.restitution = std::max(0.f, col.material_.bounciness);
-        def.isSensor = col.trigger_;
+        def.friction = std::max(0.f, col._material.friction);
+        def.restitution = std::max(0.f, col._material.bounciness);
+        def.isSensor = col._trigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&col);
         b2Fixture* f = body->CreateFixture(&def);
-        f->SetDensity(col.trigger_ ? 0.f : 1.f);
-        col.fixtures_.push_back(f);
+        f->SetDensity(col._trigger ? 0.f : 1.f);
+        col._fixtures.push_back(f);
     }
 
     void Polygon(std::span<const Vec2> pts) override {
@@ -251,52 +251,52 @@ PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D&
 
 // ---------------------------------------------------------------- life
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-    listener_ = std::make_unique<Listener>(*this);
-    filter_ = std::make_unique<Filter>(*this);
-    b2_ = NewBox2D(b2Vec2(0.f, -9.81f));
-    for (auto& m : layerMasks_) m = Layers::kAllLayers;
-    pairs_.reserve(128);
-    events_.reserve(64);
-    kinPairs_.reserve(64);
-    receivers_.reserve(32);
+PhysicsWorld::PhysicsWorld(World& world) : _world(world) {
+    _listener = std::make_unique<Listener>(*this);
+    _filter = std::make_unique<Filter>(*this);
+    _b2 = NewBox2D(b2Vec2(0.f, -9.81f));
+    for (auto& m : _layerMasks) m = Layers::kAllLayers;
+    _pairs.reserve(128);
+    _events.reserve(64);
+    _kinPairs.reserve(64);
+    _receivers.reserve(32);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Normally every component has left by now (the World destroys its objects
     // before its systems); cut what is left so nothing reaches a dead world.
-    for (auto* rb : bodies_) {
-        rb->body_ = nullptr;
-        rb->phys_ = nullptr;
-        rb->index_ = -1;
-        rb->colliders_.clear();
+    for (auto* rb : _bodies) {
+        rb->_body = nullptr;
+        rb->_phys = nullptr;
+        rb->_index = -1;
+        rb->_colliders.clear();
     }
-    for (auto* c : colliders_) {
-        c->fixtures_.clear();
-        c->ownBody_ = nullptr;
-        c->attached_ = nullptr;
-        c->phys_ = nullptr;
-        c->index_ = -1;
-        c->pending_ = false;
+    for (auto* c : _colliders) {
+        c->_fixtures.clear();
+        c->_ownBody = nullptr;
+        c->_attached = nullptr;
+        c->_phys = nullptr;
+        c->_index = -1;
+        c->_pending = false;
     }
-    for (auto* e : effectors_) e->phys_ = nullptr;
-    b2_->SetContactListener(nullptr);
-    b2_->SetContactFilter(nullptr);
+    for (auto* e : _effectors) e->_phys = nullptr;
+    _b2->SetContactListener(nullptr);
+    _b2->SetContactFilter(nullptr);
 }
 
-Vec2 PhysicsWorld::Gravity() const { return V(b2_->GetGravity()); }
+Vec2 PhysicsWorld::Gravity() const { return V(_b2->GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 g) {
-    b2_->SetGravity(B(g));
-    for (auto* rb : bodies_)
-        if (rb->body_ && rb->body_->GetType() == b2_dynamicBody) rb->body_->SetAwake(true);
+    _b2->SetGravity(B(g));
+    for (auto* rb : _bodies)
+        if (rb->_body && rb->_body->GetType() == b2_dynamicBody) rb->_body->SetAwake(true);
 }
 
 // ---------------------------------------------------------------- registration
 
 std::unique_ptr<b2World> PhysicsWorld::NewBox2D(const b2Vec2& gravity) {
     auto w = std::make_unique<b2World>(gravity);
-    w->SetContactListener(listener_.get());
-    w->SetContactFilter(filter_.get());
+    w->SetContactListener(_listener.get());
+    w->SetContactFilter(_filter.get());
     return w;
 }
 
@@ -304,17 +304,17 @@ void PhysicsWorld::FreshWhenEmpty() {
     // Box2D's order of bodies, proxies and contacts depends on what was created
     // and destroyed before; a world that has emptied (a level torn down) starts
     // over, so the next level plays the same as in a fresh run.
-    if (!bodies_.empty() || !colliders_.empty() || b2_->GetBodyCount() != 0) return;
-    b2_ = NewBox2D(b2_->GetGravity());
+    if (!_bodies.empty() || !_colliders.empty() || _b2->GetBodyCount() != 0) return;
+    _b2 = NewBox2D(_b2->GetGravity());
 }
 
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
-    if (rb.body_) return;
+    if (rb._body) return;
     FreshWhenEmpty();
     const GameObject& go = rb.gameObject();
     Vec2 p = go.Position();
     float a = go.Rotation() * kDeg2Rad;
-    if (!InWorld(p) || !InWorld(a) || !InWorld(rb.desc_.velocity) || !InWorld(rb.desc_.angularVelocity)) {
+    if (!InWorld(p) || !InWorld(a) || !InWorld(rb._desc.velocity) || !InWorld(rb._desc.angularVelocity)) {
         if (!rb._warnedRefused)
             Log::Error("Rigidbody2D on " + go.name + " refused: its position, rotation or velocity is not finite or "
                        "lies beyond the world's extent");
@@ -322,133 +322,133 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
         return;
     }
     b2BodyDef def;
-    def.type = ToB2(rb.desc_.type);
+    def.type = ToB2(rb._desc.type);
     def.position = B(p);
     def.angle = a;
-    def.linearVelocity = B(rb.desc_.velocity);
-    def.angularVelocity = rb.desc_.angularVelocity;
-    def.linearDamping = rb.desc_.linearDrag;
-    def.angularDamping = rb.desc_.angularDrag;
-    def.gravityScale = rb.desc_.gravityScale;
-    def.fixedRotation = rb.desc_.freezeRotation;
-    def.enabled = rb.desc_.simulated;
+    def.linearVelocity = B(rb._desc.velocity);
+    def.angularVelocity = rb._desc.angularVelocity;
+    def.linearDamping = rb._desc.linearDrag;
+    def.angularDamping = rb._desc.angularDrag;
+    def.gravityScale = rb._desc.gravityScale;
+    def.fixedRotation = rb._desc.freezeRotation;
+    def.enabled = rb._desc.simulated;
     def.userData.pointer = TagBody(&rb);
-    rb.body_ = b2_->CreateBody(&def);
-    rb.index_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(&rb);
-    rb.poseStamp_ = Walk(&go, nullptr).pose;
-    rb.scale_ = go.LossyScale();
-    rb.prevPos_ = rb.currPos_ = p;
-    rb.prevAngle_ = rb.currAngle_ = a;
-    rb.moved_ = false;
-    rb.kinDirty_ = true;
-    rb.extraLinearDrag_ = rb.extraAngularDrag_ = 0;
+    rb._body = _b2->CreateBody(&def);
+    rb._index = static_cast<int>(_bodies.size());
+    _bodies.push_back(&rb);
+    rb._poseStamp = Walk(&go, nullptr).pose;
+    rb._scale = go.LossyScale();
+    rb._prevPos = rb._currPos = p;
+    rb._prevAngle = rb._currAngle = a;
+    rb._moved = false;
+    rb._kinDirty = true;
+    rb._extraLinearDrag = rb._extraAngularDrag = 0;
     rb.ApplyMass();
     // Colliders below now belong to this body (those on objects with a nearer
     // body of their own stay where they are when re-attached).
     for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>())
-        if (c->phys_ == this && c->index_ >= 0) MarkPending(*c);
+        if (c->_phys == this && c->_index >= 0) MarkPending(*c);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
-    if (!rb.body_) return;
-    b2Body* body = rb.body_;
-    rb.desc_.velocity = V(body->GetLinearVelocity());
-    rb.desc_.angularVelocity = body->GetAngularVelocity();
+    if (!rb._body) return;
+    b2Body* body = rb._body;
+    rb._desc.velocity = V(body->GetLinearVelocity());
+    rb._desc.angularVelocity = body->GetAngularVelocity();
     std::vector<Collider2D*> cols;
-    cols.swap(rb.colliders_);
+    cols.swap(rb._colliders);
     for (Collider2D* c : cols) {
         bool again = c->IsAlive() && c->IsActiveAndEnabled();
         DestroyFixtures(*c, again);
-        c->attached_ = nullptr;
+        c->_attached = nullptr;
         if (again) MarkPending(*c);
     }
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
-    b2_->DestroyBody(body);
-    rb.body_ = nullptr;
-    EraseValue(dragged_, &rb);
-    EraseValue(draggedBefore_, &rb);
-    EraseValue(written_, &rb);
-    int i = rb.index_;
-    if (i >= 0 && i < static_cast<int>(bodies_.size()) && bodies_[static_cast<size_t>(i)] == &rb) {
-        bodies_[static_cast<size_t>(i)] = bodies_.back();
-        bodies_[static_cast<size_t>(i)]->index_ = i;
-        bodies_.pop_back();
+    _b2->DestroyBody(body);
+    rb._body = nullptr;
+    EraseValue(_dragged, &rb);
+    EraseValue(_draggedBefore, &rb);
+    EraseValue(_written, &rb);
+    int i = rb._index;
+    if (i >= 0 && i < static_cast<int>(_bodies.size()) && _bodies[static_cast<size_t>(i)] == &rb) {
+        _bodies[static_cast<size_t>(i)] = _bodies.back();
+        _bodies[static_cast<size_t>(i)]->_index = i;
+        _bodies.pop_back();
     }
-    rb.index_ = -1;
+    rb._index = -1;
 }
 
 void PhysicsWorld::AddCollider(Collider2D& c) {
-    if (c.index_ >= 0) return;
+    if (c._index >= 0) return;
     FreshWhenEmpty();
-    c.index_ = static_cast<int>(colliders_.size());
-    colliders_.push_back(&c);
+    c._index = static_cast<int>(_colliders.size());
+    _colliders.push_back(&c);
     MarkPending(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
-    if (c.index_ < 0) return;
-    if (c.pending_) {
-        EraseValue(pending_, &c);
-        c.pending_ = false;
+    if (c._index < 0) return;
+    if (c._pending) {
+        EraseValue(_pending, &c);
+        c._pending = false;
     }
     DestroyFixtures(c, false);
     SettlePairs(c);
-    if (c.attached_) {
-        EraseValue(c.attached_->colliders_, &c);
-        c.attached_ = nullptr;
+    if (c._attached) {
+        EraseValue(c._attached->_colliders, &c);
+        c._attached = nullptr;
     }
-    if (c.ownBody_) {
-        b2_->DestroyBody(c.ownBody_);
-        c.ownBody_ = nullptr;
+    if (c._ownBody) {
+        _b2->DestroyBody(c._ownBody);
+        c._ownBody = nullptr;
     }
-    if (c.kinDirty_) {
-        EraseValue(kinDirtyColliders_, &c);
-        c.kinDirty_ = false;
+    if (c._kinDirty) {
+        EraseValue(_kinDirtyColliders, &c);
+        c._kinDirty = false;
     }
-    c.effector_ = nullptr;
-    int i = c.index_;
-    colliders_[static_cast<size_t>(i)] = colliders_.back();
-    colliders_[static_cast<size_t>(i)]->index_ = i;
-    colliders_.pop_back();
-    c.index_ = -1;
+    c._effector = nullptr;
+    int i = c._index;
+    _colliders[static_cast<size_t>(i)] = _colliders.back();
+    _colliders[static_cast<size_t>(i)]->_index = i;
+    _colliders.pop_back();
+    c._index = -1;
 }
 
 void PhysicsWorld::ForgetCollider(Collider2D& c) {
-    if (c.ignoreCount_ == 0) return;
+    if (c._ignoreCount == 0) return;
     uint64_t id = c.InstanceId();
-    std::erase_if(ignored_, [id](const PairKey& k) { return k.lo == id || k.hi == id; });
-    c.ignoreCount_ = 0;
+    std::erase_if(_ignored, [id](const PairKey& k) { return k.lo == id || k.hi == id; });
+    c._ignoreCount = 0;
 }
 
 void PhysicsWorld::AddEffector(PointEffector2D& e) {
-    if (std::find(effectors_.begin(), effectors_.end(), &e) == effectors_.end()) effectors_.push_back(&e);
+    if (std::find(_effectors.begin(), _effectors.end(), &e) == _effectors.end()) _effectors.push_back(&e);
     for (Collider2D* c : e.gameObject().GetComponents<Collider2D>())
-        if (c->phys_ == this) c->effector_ = &e;
+        if (c->_phys == this) c->_effector = &e;
 }
 
 void PhysicsWorld::RemoveEffector(PointEffector2D& e) {
-    EraseValue(effectors_, &e);
+    EraseValue(_effectors, &e);
     for (auto& comp : e.gameObject().Components())
-        if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->effector_ == &e) c->effector_ = nullptr;
+        if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->_effector == &e) c->_effector = nullptr;
 }
 
 // ---------------------------------------------------------------- shapes
 
 void PhysicsWorld::MarkPending(Collider2D& c) {
-    if (c.pending_) return;
-    c.pending_ = true;
-    pending_.push_back(&c);
+    if (c._pending) return;
+    c._pending = true;
+    _pending.push_back(&c);
 }
 
 void PhysicsWorld::ResolvePending() {
-    while (!pending_.empty()) {
+    while (!_pending.empty()) {
         std::vector<Collider2D*> work;
-        work.swap(pending_);
+        work.swap(_pending);
         for (Collider2D* c : work) {
-            if (!c->pending_) continue;
-            c->pending_ = false;
-            if (c->IsAlive() && c->index_ >= 0 && c->IsActiveAndEnabled()) Attach(*c);
+            if (!c->_pending) continue;
+            c->_pending = false;
+            if (c->IsAlive() && c->_index >= 0 && c->IsActiveAndEnabled()) Attach(*c);
         }
     }
 }
@@ -458,77 +458,77 @@ void PhysicsWorld::Attach(Collider2D& c) {
     Rigidbody2D* rb = nullptr;
     for (const GameObject* g = &go; g && !rb; g = g->Parent())
         for (auto& comp : g->Components())
-            if (auto* r = dynamic_cast<Rigidbody2D*>(comp.get()); r && r->IsAlive() && r->body_) {
+            if (auto* r = dynamic_cast<Rigidbody2D*>(comp.get()); r && r->IsAlive() && r->_body) {
                 rb = r;
                 break;
             }
     DestroyFixtures(c, true);
-    if (c.attached_ != rb) {
-        if (c.attached_) EraseValue(c.attached_->colliders_, &c);
-        c.attached_ = rb;
-        if (rb) rb->colliders_.push_back(&c);
+    if (c._attached != rb) {
+        if (c._attached) EraseValue(c._attached->_colliders, &c);
+        c._attached = rb;
+        if (rb) rb->_colliders.push_back(&c);
     }
     if (rb) {
-        if (c.ownBody_) {
-            b2_->DestroyBody(c.ownBody_);
-            c.ownBody_ = nullptr;
+        if (c._ownBody) {
+            _b2->DestroyBody(c._ownBody);
+            c._ownBody = nullptr;
         }
     } else {
         Vec2 p = go.Position();
         float a = go.Rotation() * kDeg2Rad;
         if (!InWorld(p) || !InWorld(a)) {
-            if (!c.warnedEmpty_)
+            if (!c._warnedEmpty)
                 Log::Error(std::string(c.KindName()) + " on " + go.name +
                            " refused: its position or rotation is not finite or lies beyond the world's extent");
-            c.warnedEmpty_ = true;
-            if (c.ownBody_) {
+            c._warnedEmpty = true;
+            if (c._ownBody) {
                 DestroyFixtures(c, false);
-                b2_->DestroyBody(c.ownBody_);
-                c.ownBody_ = nullptr;
+                _b2->DestroyBody(c._ownBody);
+                c._ownBody = nullptr;
             }
             return;
         }
-        if (!c.ownBody_) {
+        if (!c._ownBody) {
             b2BodyDef def;
             def.type = b2_staticBody;
             def.position = B(p);
             def.angle = a;
             def.userData.pointer = TagStatic(&c);
-            c.ownBody_ = b2_->CreateBody(&def);
+            c._ownBody = _b2->CreateBody(&def);
         } else {
-            c.ownBody_->SetTransform(B(p), a);
+            c._ownBody->SetTransform(B(p), a);
         }
     }
     BuildFixtures(c);
     Stamps s = Walk(&go, rb ? &rb->gameObject() : nullptr);
-    c.poseStamp_ = s.pose;
-    c.treeStamp_ = s.tree;
+    c._poseStamp = s.pose;
+    c._treeStamp = s.tree;
 }
 
 void PhysicsWorld::BuildFixtures(Collider2D& c) {
-    b2Body* body = c.attached_ ? c.attached_->body_ : c.ownBody_;
+    b2Body* body = c._attached ? c._attached->_body : c._ownBody;
     if (!body) return;
     GameObject& go = c.gameObject();
-    const GameObject& bodyGo = c.attached_ ? c.attached_->gameObject() : go;
+    const GameObject& bodyGo = c._attached ? c._attached->gameObject() : go;
     Affine2 toBody = PoseInverse(bodyGo) * go.LocalToWorld();
     UpdateLayer(c);
-    c.centerInBody_ = toBody.Apply(c.offset_);
-    c.scale_ = go.LossyScale();
+    c._centerInBody = toBody.Apply(c._offset);
+    c._scale = go.LossyScale();
     Sink sink(c, body);
     c.BuildShapes(sink, toBody);
-    if (sink.refused && !c.warnedEmpty_) {
+    if (sink.refused && !c._warnedEmpty) {
         Log::Error(std::string(c.KindName()) + " on " + go.name + ": shape refused, " + sink.refused);
-        c.warnedEmpty_ = true;
+        c._warnedEmpty = true;
     }
-    if (sink.requested > 0 && c.fixtures_.empty() && !c.warnedEmpty_) {
+    if (sink.requested > 0 && c._fixtures.empty() && !c._warnedEmpty) {
         Log::Warning(std::string(c.KindName()) + " on " + go.name + " has an empty shape; it collides with nothing");
-        c.warnedEmpty_ = true;
+        c._warnedEmpty = true;
     }
     PointEffector2D* e = go.GetComponent<PointEffector2D>();
-    c.effector_ = e && e->phys_ == this ? e : nullptr;
-    if (c.attached_) {
-        c.attached_->ApplyMass();
-        c.attached_->kinDirty_ = true;
+    c._effector = e && e->_phys == this ? e : nullptr;
+    if (c._attached) {
+        c._attached->ApplyMass();
+        c._attached->_kinDirty = true;
         if (!body->IsAwake() && body->GetType() != b2_staticBody) body->SetAwake(true);
     } else {
         MarkKinDirty(c);
@@ -536,55 +536,55 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c, bool keepPairs) {
-    if (c.fixtures_.empty()) return;
-    bool before = keepPairs_;
-    keepPairs_ = keepPairs;
-    for (b2Fixture* f : c.fixtures_) {
+    if (c._fixtures.empty()) return;
+    bool before = _keepPairs;
+    _keepPairs = keepPairs;
+    for (b2Fixture* f : c._fixtures) {
         ForgetKinematicPairs(f);
         f->GetBody()->DestroyFixture(f);
     }
-    keepPairs_ = before;
-    c.fixtures_.clear();
-    if (c.attached_) {
-        c.attached_->ApplyMass();
-        c.attached_->kinDirty_ = true;
+    _keepPairs = before;
+    c._fixtures.clear();
+    if (c._attached) {
+        c._attached->ApplyMass();
+        c._attached->_kinDirty = true;
     }
 }
 
 void PhysicsWorld::Rebuild(Collider2D& c) {
-    if (c.pending_ || c.index_ < 0) return;
+    if (c._pending || c._index < 0) return;
     DestroyFixtures(c, true);
     BuildFixtures(c);
 }
 
 bool PhysicsWorld::UpdateLayer(Collider2D& c) {
     const GameObject& go = c.gameObject();
-    c.rawLayer_ = go.layer;
+    c._rawLayer = go.layer;
     int layer = go.layer;
     if (layer < 0 || layer >= Layers::kCount) {
-        if (!c.warnedLayer_)
+        if (!c._warnedLayer)
             Log::Error("Physics layer " + std::to_string(layer) + " of " + go.name +
                        " is outside 0..31; it collides as Default");
-        c.warnedLayer_ = true;
+        c._warnedLayer = true;
         layer = Layers::kDefault;
     }
-    bool changed = layer != c.layer_;
-    c.layer_ = layer;
+    bool changed = layer != c._layer;
+    c._layer = layer;
     return changed;
 }
 
 void PhysicsWorld::Refilter(Collider2D& c) {
-    for (b2Fixture* f : c.fixtures_) f->Refilter();
-    if (c.attached_)
-        c.attached_->kinDirty_ = true;
-    else if (c.ownBody_)
+    for (b2Fixture* f : c._fixtures) f->Refilter();
+    if (c._attached)
+        c._attached->_kinDirty = true;
+    else if (c._ownBody)
         MarkKinDirty(c);
 }
 
 void PhysicsWorld::MarkKinDirty(Collider2D& c) {
-    if (c.kinDirty_ || c.index_ < 0) return;
-    c.kinDirty_ = true;
-    kinDirtyColliders_.push_back(&c);
+    if (c._kinDirty || c._index < 0) return;
+    c._kinDirty = true;
+    _kinDirtyColliders.push_back(&c);
 }
 
 namespace {
@@ -603,19 +603,19 @@ void PhysicsWorld::Teleport(Rigidbody2D& rb, uint64_t stamp) {
         if (!rb._warnedRefused)
             Log::Error("Rigidbody2D on " + go.name + ": move refused, the new pose lies beyond the world's extent");
         rb._warnedRefused = true;
-        rb.poseStamp_ = stamp;
+        rb._poseStamp = stamp;
         return;
     }
-    rb.body_->SetTransform(B(p), a);
-    WakeTouching(rb.body_);
-    rb.poseStamp_ = stamp;
-    rb.prevPos_ = rb.currPos_ = p;
-    rb.prevAngle_ = rb.currAngle_ = a;
-    rb.kinDirty_ = true;
+    rb._body->SetTransform(B(p), a);
+    WakeTouching(rb._body);
+    rb._poseStamp = stamp;
+    rb._prevPos = rb._currPos = p;
+    rb._prevAngle = rb._currAngle = a;
+    rb._kinDirty = true;
     Vec2 s = go.LossyScale();
-    if (!(s == rb.scale_)) {
-        rb.scale_ = s;
-        std::vector<Collider2D*> cols = rb.colliders_;
+    if (!(s == rb._scale)) {
+        rb._scale = s;
+        std::vector<Collider2D*> cols = rb._colliders;
         for (Collider2D* c : cols) Rebuild(*c);
     }
 }
@@ -626,39 +626,39 @@ void PhysicsWorld::TeleportOwnBody(Collider2D& c) {
         MarkPending(c); // the re-attach refuses it, with its log line
         return;
     }
-    c.ownBody_->SetTransform(B(go.Position()), go.Rotation() * kDeg2Rad);
-    WakeTouching(c.ownBody_);
+    c._ownBody->SetTransform(B(go.Position()), go.Rotation() * kDeg2Rad);
+    WakeTouching(c._ownBody);
     MarkKinDirty(c);
-    if (!(go.LossyScale() == c.scale_)) Rebuild(c);
+    if (!(go.LossyScale() == c._scale)) Rebuild(c);
 }
 
 void PhysicsWorld::SetBodyType(Rigidbody2D& rb, RigidbodyType2D type) {
-    bool before = keepPairs_;
-    keepPairs_ = true; // the same shapes touch again at the next step
-    for (b2Fixture* f = rb.body_->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
-    rb.body_->SetType(ToB2(type));
-    keepPairs_ = before;
+    bool before = _keepPairs;
+    _keepPairs = true; // the same shapes touch again at the next step
+    for (b2Fixture* f = rb._body->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
+    rb._body->SetType(ToB2(type));
+    _keepPairs = before;
     rb.ApplyMass();
-    rb.kinDirty_ = true;
+    rb._kinDirty = true;
 }
 
 void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool on) {
-    b2Body* b = rb.body_;
+    b2Body* b = rb._body;
     if (on) {
         const GameObject& go = rb.gameObject();
         Vec2 p = go.Position();
         float a = go.Rotation() * kDeg2Rad;
         b->SetTransform(B(p), a);
-        rb.poseStamp_ = Walk(&go, nullptr).pose;
-        rb.prevPos_ = rb.currPos_ = p;
-        rb.prevAngle_ = rb.currAngle_ = a;
+        rb._poseStamp = Walk(&go, nullptr).pose;
+        rb._prevPos = rb._currPos = p;
+        rb._prevAngle = rb._currAngle = a;
         b->SetEnabled(true);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
-        rb.kinDirty_ = true;
+        rb._kinDirty = true;
     } else {
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
         b->SetEnabled(false);
-        rb.movePos_ = rb.moveRot_ = false;
+        rb._movePos = rb._moveRot = false;
     }
 }
 
@@ -666,36 +666,36 @@ void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool on) {
 
 void PhysicsWorld::SyncTransforms() {
     ResolvePending();
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D& c = *colliders_[i];
-        if (c.pending_) continue;
+    for (size_t i = 0; i < _colliders.size(); ++i) {
+        Collider2D& c = *_colliders[i];
+        if (c._pending) continue;
         const GameObject& go = c.gameObject();
-        if (go.layer != c.rawLayer_ && UpdateLayer(c)) Refilter(c);
-        if (c.attached_) {
-            const GameObject* bodyGo = &c.attached_->gameObject();
+        if (go.layer != c._rawLayer && UpdateLayer(c)) Refilter(c);
+        if (c._attached) {
+            const GameObject* bodyGo = &c._attached->gameObject();
             if (&go == bodyGo) continue;
             Stamps s = Walk(&go, bodyGo);
-            if (!s.reached || s.tree != c.treeStamp_) {
+            if (!s.reached || s.tree != c._treeStamp) {
                 MarkPending(c);
-            } else if (s.pose != c.poseStamp_) {
-                c.poseStamp_ = s.pose;
+            } else if (s.pose != c._poseStamp) {
+                c._poseStamp = s.pose;
                 Rebuild(c);
             }
-        } else if (c.ownBody_) {
+        } else if (c._ownBody) {
             Stamps s = Walk(&go, nullptr);
-            if (s.tree != c.treeStamp_) {
+            if (s.tree != c._treeStamp) {
                 MarkPending(c);
-            } else if (s.pose != c.poseStamp_) {
-                c.poseStamp_ = s.pose;
+            } else if (s.pose != c._poseStamp) {
+                c._poseStamp = s.pose;
                 TeleportOwnBody(c);
             }
         }
     }
     ResolvePending();
-    for (Rigidbody2D* rb : bodies_) {
-        if (!rb->desc_.simulated) continue;
+    for (Rigidbody2D* rb : _bodies) {
+        if (!rb->_desc.simulated) continue;
         uint64_t s = Walk(&rb->gameObject(), nullptr).pose;
-        if (s != rb->poseStamp_) Teleport(*rb, s);
+        if (s != rb->_poseStamp) Teleport(*rb, s);
     }
 }
 
@@ -703,61 +703,61 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0)) return;
-    ++step_;
+    ++_step;
     SyncTransforms();
 
-    for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body_;
-        if (!rb->desc_.simulated) {
-            rb->movePos_ = rb->moveRot_ = false;
-            rb->moved_ = false;
+    for (Rigidbody2D* rb : _bodies) {
+        b2Body* b = rb->_body;
+        if (!rb->_desc.simulated) {
+            rb->_movePos = rb->_moveRot = false;
+            rb->_moved = false;
             continue;
         }
-        rb->prevPos_ = V(b->GetPosition());
-        rb->prevAngle_ = b->GetAngle();
-        if (rb->movePos_) {
-            rb->movePos_ = false;
-            rb->savedVel_ = V(b->GetLinearVelocity());
-            rb->restoreVel_ = true;
-            b->SetLinearVelocity(B((rb->moveTarget_ - rb->prevPos_) / dt));
+        rb->_prevPos = V(b->GetPosition());
+        rb->_prevAngle = b->GetAngle();
+        if (rb->_movePos) {
+            rb->_movePos = false;
+            rb->_savedVel = V(b->GetLinearVelocity());
+            rb->_restoreVel = true;
+            b->SetLinearVelocity(B((rb->_moveTarget - rb->_prevPos) / dt));
             b->SetAwake(true);
         }
-        if (rb->moveRot_) {
-            rb->moveRot_ = false;
-            rb->savedAngVel_ = b->GetAngularVelocity();
-            rb->restoreAngVel_ = true;
-            b->SetAngularVelocity((rb->moveAngle_ - rb->prevAngle_) / dt);
+        if (rb->_moveRot) {
+            rb->_moveRot = false;
+            rb->_savedAngVel = b->GetAngularVelocity();
+            rb->_restoreAngVel = true;
+            b->SetAngularVelocity((rb->_moveAngle - rb->_prevAngle) / dt);
             b->SetAwake(true);
         }
     }
 
     ApplyEffectors();
-    b2_->Step(dt, kVelocityIterations, kPositionIterations);
+    _b2->Step(dt, kVelocityIterations, kPositionIterations);
 
-    written_.clear();
-    for (Rigidbody2D* rb : bodies_) {
-        if (!rb->desc_.simulated) continue;
-        b2Body* b = rb->body_;
-        if (rb->restoreVel_) {
-            rb->restoreVel_ = false;
-            b->SetLinearVelocity(B(rb->savedVel_));
+    _written.clear();
+    for (Rigidbody2D* rb : _bodies) {
+        if (!rb->_desc.simulated) continue;
+        b2Body* b = rb->_body;
+        if (rb->_restoreVel) {
+            rb->_restoreVel = false;
+            b->SetLinearVelocity(B(rb->_savedVel));
         }
-        if (rb->restoreAngVel_) {
-            rb->restoreAngVel_ = false;
-            b->SetAngularVelocity(rb->savedAngVel_);
+        if (rb->_restoreAngVel) {
+            rb->_restoreAngVel = false;
+            b->SetAngularVelocity(rb->_savedAngVel);
         }
         Vec2 p = V(b->GetPosition());
         float a = b->GetAngle();
-        rb->currPos_ = p;
-        rb->currAngle_ = a;
-        rb->moved_ = !(p == rb->prevPos_) || a != rb->prevAngle_;
-        if (rb->moved_) {
+        rb->_currPos = p;
+        rb->_currAngle = a;
+        rb->_moved = !(p == rb->_prevPos) || a != rb->_prevAngle;
+        if (rb->_moved) {
             rb->gameObject().SetPositionAndRotation(p, a * kRad2Deg);
-            written_.push_back(rb);
+            _written.push_back(rb);
         }
     }
     // After every write: a parent written back changes its children's stamps.
-    for (Rigidbody2D* rb : written_) rb->poseStamp_ = Walk(&rb->gameObject(), nullptr).pose;
+    for (Rigidbody2D* rb : _written) rb->_poseStamp = Walk(&rb->gameObject(), nullptr).pose;
 
     DetectKinematicContacts();
     ResolveLingering();
@@ -767,52 +767,52 @@ void PhysicsWorld::FixedStep(float dt) {
 // ---------------------------------------------------------------- force fields
 
 void PhysicsWorld::ApplyEffectors() {
-    if (effectors_.empty() && draggedBefore_.empty()) return;
-    pushed_.clear();
-    dragged_.clear();
-    if (!effectors_.empty())
-        for (size_t i = 0; i < pairs_.size(); ++i) {
-            PairRec& r = pairs_[i];
+    if (_effectors.empty() && _draggedBefore.empty()) return;
+    _pushed.clear();
+    _dragged.clear();
+    if (!_effectors.empty())
+        for (size_t i = 0; i < _pairs.size(); ++i) {
+            PairRec& r = _pairs[i];
             if (!r.trigger || r.count <= 0) continue;
             Collider2D* a = r.a.Get();
             Collider2D* b = r.b.Get();
             if (!a || !b) continue;
-            if (a->effector_) ApplyEffector(*a, *b);
-            if (b->effector_) ApplyEffector(*b, *a);
+            if (a->_effector) ApplyEffector(*a, *b);
+            if (b->_effector) ApplyEffector(*b, *a);
         }
-    for (Rigidbody2D* rb : dragged_) rb->ApplyDamping();
-    for (Rigidbody2D* rb : draggedBefore_)
-        if (rb->dragStep_ != step_) {
-            rb->extraLinearDrag_ = rb->extraAngularDrag_ = 0;
+    for (Rigidbody2D* rb : _dragged) rb->ApplyDamping();
+    for (Rigidbody2D* rb : _draggedBefore)
+        if (rb->_dragStep != _step) {
+            rb->_extraLinearDrag = rb->_extraAngularDrag = 0;
             rb->ApplyDamping();
         }
-    std::swap(dragged_, draggedBefore_);
+    std::swap(_dragged, _draggedBefore);
 }
 
 void PhysicsWorld::ApplyEffector(Collider2D& field, Collider2D& target) {
     if (!field.usedByEffector) return;
-    PointEffector2D* e = field.effector_;
-    Rigidbody2D* rb = target.attached_;
-    if (!e || !rb || !rb->body_ || rb == field.attached_) return;
-    if (rb->desc_.type != RigidbodyType2D::Dynamic || !rb->desc_.simulated) return;
-    if (e->useColliderMask && !(e->colliderMask & (1u << target.layer_))) return;
-    for (auto& [pe, pb] : pushed_)
+    PointEffector2D* e = field._effector;
+    Rigidbody2D* rb = target._attached;
+    if (!e || !rb || !rb->_body || rb == field._attached) return;
+    if (rb->_desc.type != RigidbodyType2D::Dynamic || !rb->_desc.simulated) return;
+    if (e->useColliderMask && !(e->colliderMask & (1u << target._layer))) return;
+    for (auto& [pe, pb] : _pushed)
         if (pe == e && pb == rb) return;
-    pushed_.emplace_back(e, rb);
-    b2Body* fieldBody = field.attached_ ? field.attached_->body_ : field.ownBody_;
+    _pushed.emplace_back(e, rb);
+    b2Body* fieldBody = field._attached ? field._attached->_body : field._ownBody;
     if (!fieldBody) return;
-    b2Vec2 source = b2Mul(fieldBody->GetTransform(), B(field.centerInBody_));
-    b2Vec2 d = rb->body_->GetWorldCenter() - source;
+    b2Vec2 source = b2Mul(fieldBody->GetTransform(), B(field._centerInBody));
+    b2Vec2 d = rb->_body->GetWorldCenter() - source;
     float dist = d.Length();
     float force = e->ForceAt(dist);
-    if (dist > 1e-6f && force != 0.f) rb->body_->ApplyForceToCenter((force / dist) * d, true);
-    if (rb->dragStep_ != step_) {
-        rb->dragStep_ = step_;
-        rb->extraLinearDrag_ = rb->extraAngularDrag_ = 0;
-        dragged_.push_back(rb);
+    if (dist > 1e-6f && force != 0.f) rb->_body->ApplyForceToCenter((force / dist) * d, true);
+    if (rb->_dragStep != _step) {
+        rb->_dragStep = _step;
+        rb->_extraLinearDrag = rb->_extraAngularDrag = 0;
+        _dragged.push_back(rb);
     }
-    rb->extraLinearDrag_ += std::max(0.f, e->drag);
-    rb->extraAngularDrag_ += std::max(0.f, e->angularDrag);
+    rb->_extraLinearDrag += std::max(0.f, e->drag);
+    rb->_extraAngularDrag += std::max(0.f, e->angularDrag);
 }
 
 // ---------------------------------------------------------------- contact bookkeeping
@@ -821,8 +821,8 @@ template <class MakeData>
 void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeData&& make) {
     if (!ca || !cb) return;
     PairKey key = KeyOf(*ca, *cb);
-    if (size_t at = FindPair(key); at < pairs_.size()) {
-        PairRec& r = pairs_[at];
+    if (size_t at = FindPair(key); at < _pairs.size()) {
+        PairRec& r = _pairs[at];
         ++r.count;
         r.lingering = false; // the same pair touches again after a rebuild: no new report
         return;
@@ -834,95 +834,95 @@ void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeD
     rec.b = swap ? ca : cb;
     rec.count = 1;
     rec.trigger = trigger;
-    rec.enterStep = step_;
-    pairIndex_.Set(key.lo, key.hi, pairs_.size());
+    rec.enterStep = _step;
+    _pairIndex.Set(key.lo, key.hi, _pairs.size());
     PendingEvent ev{trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, rec.a, rec.b, {}};
-    pairs_.push_back(std::move(rec));
+    _pairs.push_back(std::move(rec));
     make(ev.data);
     if (swap) {
         ev.data.normal = -ev.data.normal;
         ev.data.relVelocity = -ev.data.relVelocity;
     }
-    events_.push_back(std::move(ev));
+    _events.push_back(std::move(ev));
 }
 
 void PhysicsWorld::PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity) {
     if (!ca || !cb) return;
     size_t index = FindPair(KeyOf(*ca, *cb));
-    if (index == pairs_.size()) return;
-    PairRec& r = pairs_[index];
+    if (index == _pairs.size()) return;
+    PairRec& r = _pairs[index];
     if (--r.count > 0) return;
     r.count = 0;
-    if (keepPairs_) {
+    if (_keepPairs) {
         if (!r.lingering) {
             r.lingering = true;
-            lingering_.push_back(r.key);
+            _lingering.push_back(r.key);
         }
         return;
     }
     PendingEvent ev{r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}};
     ev.data.relVelocity = ca->InstanceId() < cb->InstanceId() ? relVelocity : -relVelocity;
-    events_.push_back(std::move(ev));
+    _events.push_back(std::move(ev));
     EraseRec(index);
 }
 
 size_t PhysicsWorld::FindPair(const PairKey& key) const {
-    size_t i = pairIndex_.Find(key.lo, key.hi);
-    return i == PhysicsDetail::PairIndex::npos ? pairs_.size() : i;
+    size_t i = _pairIndex.Find(key.lo, key.hi);
+    return i == PhysicsDetail::PairIndex::npos ? _pairs.size() : i;
 }
 
 void PhysicsWorld::EraseRec(size_t index) {
-    pairIndex_.Erase(pairs_[index].key.lo, pairs_[index].key.hi);
-    if (index + 1 != pairs_.size()) {
-        pairs_[index] = std::move(pairs_.back());
-        pairIndex_.Set(pairs_[index].key.lo, pairs_[index].key.hi, index);
+    _pairIndex.Erase(_pairs[index].key.lo, _pairs[index].key.hi);
+    if (index + 1 != _pairs.size()) {
+        _pairs[index] = std::move(_pairs.back());
+        _pairIndex.Set(_pairs[index].key.lo, _pairs[index].key.hi, index);
     }
-    pairs_.pop_back();
+    _pairs.pop_back();
 }
 
 void PhysicsWorld::EraseKinPair(size_t index) {
-    kinIndex_.Erase(KinKey(kinPairs_[index].fa), KinKey(kinPairs_[index].fb));
-    if (index + 1 != kinPairs_.size()) {
-        kinPairs_[index] = kinPairs_.back();
-        kinIndex_.Set(KinKey(kinPairs_[index].fa), KinKey(kinPairs_[index].fb), index);
+    _kinIndex.Erase(KinKey(_kinPairs[index].fa), KinKey(_kinPairs[index].fb));
+    if (index + 1 != _kinPairs.size()) {
+        _kinPairs[index] = _kinPairs.back();
+        _kinIndex.Set(KinKey(_kinPairs[index].fa), KinKey(_kinPairs[index].fb), index);
     }
-    kinPairs_.pop_back();
+    _kinPairs.pop_back();
 }
 
 void PhysicsWorld::SettlePairs(Collider2D& c) {
     uint64_t id = c.InstanceId();
-    for (size_t i = pairs_.size(); i-- > 0;) {
-        PairRec& r = pairs_[i];
+    for (size_t i = _pairs.size(); i-- > 0;) {
+        PairRec& r = _pairs[i];
         if (r.key.lo != id && r.key.hi != id) continue;
-        events_.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
+        _events.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
         EraseRec(i);
     }
 }
 
 void PhysicsWorld::ResolveLingering() {
-    if (lingering_.empty()) return;
-    for (const PairKey& key : lingering_) {
+    if (_lingering.empty()) return;
+    for (const PairKey& key : _lingering) {
         size_t at = FindPair(key);
-        if (at == pairs_.size()) continue;
-        PairRec& r = pairs_[at];
+        if (at == _pairs.size()) continue;
+        PairRec& r = _pairs[at];
         if (!r.lingering || r.count > 0) continue;
-        events_.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
+        _events.push_back({r.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, r.a, r.b, {}});
         EraseRec(at);
     }
-    lingering_.clear();
+    _lingering.clear();
 }
 
 bool PhysicsWorld::ShouldCollide(const Collider2D& a, const Collider2D& b) const {
-    if (!((layerMasks_[a.layer_] >> b.layer_) & 1u)) return false;
-    if (a.ignoreCount_ > 0 && b.ignoreCount_ > 0 && ignored_.count(KeyOf(a, b))) return false;
+    if (!((_layerMasks[a._layer] >> b._layer) & 1u)) return false;
+    if (a._ignoreCount > 0 && b._ignoreCount > 0 && _ignored.count(KeyOf(a, b))) return false;
     return true;
 }
 
 // ---------------------------------------------------------------- full kinematic contacts
 
 void PhysicsWorld::ForgetKinematicPairs(b2Fixture* f) {
-    for (size_t i = kinPairs_.size(); i-- > 0;) {
-        KinPair kp = kinPairs_[i];
+    for (size_t i = _kinPairs.size(); i-- > 0;) {
+        KinPair kp = _kinPairs[i];
         if (kp.fa != f && kp.fb != f) continue;
         EraseKinPair(i);
         PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb), {});
@@ -930,50 +930,50 @@ void PhysicsWorld::ForgetKinematicPairs(b2Fixture* f) {
 }
 
 bool PhysicsWorld::BodyMoved(b2Body* b) {
-    if (Rigidbody2D* rb = BodyOwner(b)) return rb->moved_ || rb->kinDirty_;
-    if (Collider2D* c = StaticOwner(b)) return c->kinDirty_;
+    if (Rigidbody2D* rb = BodyOwner(b)) return rb->_moved || rb->_kinDirty;
+    if (Collider2D* c = StaticOwner(b)) return c->_kinDirty;
     return true;
 }
 
 void PhysicsWorld::DetectKinematicContacts() {
     bool any = false;
-    for (Rigidbody2D* rb : bodies_)
-        if (rb->useFullKinematicContacts && rb->desc_.type == RigidbodyType2D::Kinematic && rb->desc_.simulated) {
+    for (Rigidbody2D* rb : _bodies)
+        if (rb->useFullKinematicContacts && rb->_desc.type == RigidbodyType2D::Kinematic && rb->_desc.simulated) {
             any = true;
             break;
         }
     if (any) {
         // A pair whose bodies both kept still cannot have changed.
-        for (KinPair& kp : kinPairs_)
-            if (!BodyMoved(kp.fa->GetBody()) && !BodyMoved(kp.fb->GetBody())) kp.seen = step_;
+        for (KinPair& kp : _kinPairs)
+            if (!BodyMoved(kp.fa->GetBody()) && !BodyMoved(kp.fb->GetBody())) kp.seen = _step;
         auto query = [this](b2Fixture* f, bool needFlagged) {
             b2AABB box;
             f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
             box.lowerBound -= b2Vec2(kContactSkin, kContactSkin);
             box.upperBound += b2Vec2(kContactSkin, kContactSkin);
             KinematicQuery q(*this, f, needFlagged);
-            b2_->QueryAABB(&q, box);
+            _b2->QueryAABB(&q, box);
         };
-        for (Rigidbody2D* rb : bodies_) {
-            if (!rb->desc_.simulated || rb->desc_.type == RigidbodyType2D::Dynamic) continue;
-            if (!rb->moved_ && !rb->kinDirty_) continue;
-            bool flagged = rb->useFullKinematicContacts && rb->desc_.type == RigidbodyType2D::Kinematic;
-            for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext()) query(f, !flagged);
+        for (Rigidbody2D* rb : _bodies) {
+            if (!rb->_desc.simulated || rb->_desc.type == RigidbodyType2D::Dynamic) continue;
+            if (!rb->_moved && !rb->_kinDirty) continue;
+            bool flagged = rb->useFullKinematicContacts && rb->_desc.type == RigidbodyType2D::Kinematic;
+            for (b2Fixture* f = rb->_body->GetFixtureList(); f; f = f->GetNext()) query(f, !flagged);
         }
-        for (Collider2D* c : kinDirtyColliders_)
-            if (c->ownBody_)
-                for (b2Fixture* f : c->fixtures_) query(f, true);
+        for (Collider2D* c : _kinDirtyColliders)
+            if (c->_ownBody)
+                for (b2Fixture* f : c->_fixtures) query(f, true);
     }
-    for (size_t i = kinPairs_.size(); i-- > 0;) {
-        if (any && kinPairs_[i].seen == step_) continue;
-        KinPair kp = kinPairs_[i];
+    for (size_t i = _kinPairs.size(); i-- > 0;) {
+        if (any && _kinPairs[i].seen == _step) continue;
+        KinPair kp = _kinPairs[i];
         EraseKinPair(i);
         PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb),
                 V(kp.fb->GetBody()->GetLinearVelocity() - kp.fa->GetBody()->GetLinearVelocity()));
     }
-    for (Rigidbody2D* rb : bodies_) rb->kinDirty_ = false;
-    for (Collider2D* c : kinDirtyColliders_) c->kinDirty_ = false;
-    kinDirtyColliders_.clear();
+    for (Rigidbody2D* rb : _bodies) rb->_kinDirty = false;
+    for (Collider2D* c : _kinDirtyColliders) c->_kinDirty = false;
+    _kinDirtyColliders.clear();
 }
 
 void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFlaggedPartner) {
@@ -990,9 +990,9 @@ void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFla
         std::swap(ba, bb);
         std::swap(ca, cb);
     }
-    size_t knownAt = kinIndex_.Find(KinKey(fa), KinKey(fb));
-    KinPair* known = knownAt == PhysicsDetail::PairIndex::npos ? nullptr : &kinPairs_[knownAt];
-    if (known && known->seen == step_) return;
+    size_t knownAt = _kinIndex.Find(KinKey(fa), KinKey(fb));
+    KinPair* known = knownAt == PhysicsDetail::PairIndex::npos ? nullptr : &_kinPairs[knownAt];
+    if (known && known->seen == _step) return;
 
     bool trigger = fa->IsSensor() || fb->IsSensor();
     b2DistanceInput in;
@@ -1008,11 +1008,11 @@ void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFla
     bool touching = trigger ? out.distance < 10.f * b2_epsilon : out.distance <= kContactSkin;
     if (!touching) return;
     if (known) {
-        known->seen = step_;
+        known->seen = _step;
         return;
     }
-    kinIndex_.Set(KinKey(fa), KinKey(fb), kinPairs_.size());
-    kinPairs_.push_back({fa, fb, step_});
+    _kinIndex.Set(KinKey(fa), KinKey(fb), _kinPairs.size());
+    _kinPairs.push_back({fa, fb, _step});
     PairBegin(ca, cb, trigger, [&](ContactData& d) {
         if (!trigger) Manifold(fa, fb, out, d.points, d.separations, d.count, d.normal);
         d.relVelocity = V(bb->GetLinearVelocity() - ba->GetLinearVelocity());
@@ -1023,16 +1023,16 @@ void PhysicsWorld::KinematicCandidate(b2Fixture* fa, b2Fixture* fb, bool needFla
 
 template <class F>
 void PhysicsWorld::DeliverTo(Collider2D& c, F&& f) {
-    size_t base = receivers_.size();
+    size_t base = _receivers.size();
     GameObject& go = c.gameObject();
-    for (auto& comp : go.Components()) receivers_.push_back(comp.get());
-    if (Rigidbody2D* rb = c.attached_; rb && &rb->gameObject() != &go)
-        for (auto& comp : rb->gameObject().Components()) receivers_.push_back(comp.get());
-    for (size_t i = base; i < receivers_.size(); ++i) {
-        Component* comp = receivers_[i];
+    for (auto& comp : go.Components()) _receivers.push_back(comp.get());
+    if (Rigidbody2D* rb = c._attached; rb && &rb->gameObject() != &go)
+        for (auto& comp : rb->gameObject().Components()) _receivers.push_back(comp.get());
+    for (size_t i = base; i < _receivers.size(); ++i) {
+        Component* comp = _receivers[i];
         if (comp->IsAlive() && comp->Enabled()) f(*comp);
     }
-    receivers_.resize(base);
+    _receivers.resize(base);
 }
 
 namespace {
@@ -1083,18 +1083,18 @@ void PhysicsWorld::Dispatch() {
     auto drain = [this] {
         // Callbacks may add events (an object destroyed ends its contacts): they
         // are delivered in the same pass.
-        for (size_t i = 0; i < events_.size(); ++i) {
-            PendingEvent ev = std::move(events_[i]);
+        for (size_t i = 0; i < _events.size(); ++i) {
+            PendingEvent ev = std::move(_events[i]);
             Deliver(ev);
         }
-        events_.clear();
+        _events.clear();
     };
     drain();
-    stays_.clear();
-    for (const PairRec& r : pairs_)
-        if (r.trigger && r.count > 0 && r.enterStep != step_)
-            if (Collider2D *a = r.a.Get(), *b = r.b.Get(); a && b) stays_.emplace_back(a, b);
-    for (const auto& stay : stays_) {
+    _stays.clear();
+    for (const PairRec& r : _pairs)
+        if (r.trigger && r.count > 0 && r.enterStep != _step)
+            if (Collider2D *a = r.a.Get(), *b = r.b.Get(); a && b) _stays.emplace_back(a, b);
+    for (const auto& stay : _stays) {
         Collider2D* a = stay.first;
         Collider2D* b = stay.second;
         if (!a->IsAlive() || !b->IsAlive()) continue;
@@ -1114,50 +1114,50 @@ void PhysicsWorld::IgnoreLayerCollision(int la, int lb, bool ignore) {
         return;
     }
     if (ignore) {
-        layerMasks_[la] &= ~(1u << lb);
-        layerMasks_[lb] &= ~(1u << la);
+        _layerMasks[la] &= ~(1u << lb);
+        _layerMasks[lb] &= ~(1u << la);
     } else {
-        layerMasks_[la] |= 1u << lb;
-        layerMasks_[lb] |= 1u << la;
+        _layerMasks[la] |= 1u << lb;
+        _layerMasks[lb] |= 1u << la;
     }
-    for (Collider2D* c : colliders_)
-        if (c->layer_ == la || c->layer_ == lb) Refilter(*c);
+    for (Collider2D* c : _colliders)
+        if (c->_layer == la || c->_layer == lb) Refilter(*c);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int la, int lb) const {
     if (la < 0 || la >= Layers::kCount || lb < 0 || lb >= Layers::kCount) return false;
-    return !((layerMasks_[la] >> lb) & 1u);
+    return !((_layerMasks[la] >> lb) & 1u);
 }
 
 void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
     if (&a == &b) return;
     PairKey key = KeyOf(a, b);
     if (ignore) {
-        if (!ignored_.insert(key).second) return;
-        ++a.ignoreCount_;
-        ++b.ignoreCount_;
+        if (!_ignored.insert(key).second) return;
+        ++a._ignoreCount;
+        ++b._ignoreCount;
     } else {
-        if (!ignored_.erase(key)) return;
-        a.ignoreCount_ = std::max(0, a.ignoreCount_ - 1);
-        b.ignoreCount_ = std::max(0, b.ignoreCount_ - 1);
+        if (!_ignored.erase(key)) return;
+        a._ignoreCount = std::max(0, a._ignoreCount - 1);
+        b._ignoreCount = std::max(0, b._ignoreCount - 1);
     }
     Refilter(a);
     Refilter(b);
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
-    return ignored_.count(KeyOf(a, b)) > 0;
+    return _ignored.count(KeyOf(a, b)) > 0;
 }
 
 bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) const {
     size_t at = FindPair(KeyOf(a, b));
-    return at < pairs_.size() && pairs_[at].count > 0;
+    return at < _pairs.size() && _pairs[at].count > 0;
 }
 
 // ---------------------------------------------------------------- queries
 
 bool PhysicsWorld::QueryAccepts(const Collider2D& c, const b2Fixture& f, uint32_t mask) const {
-    if (!((mask >> c.layer_) & 1u)) return false;
+    if (!((mask >> c._layer) & 1u)) return false;
     if (!queriesHitTriggers && f.IsSensor()) return false;
     return c.IsAlive();
 }
@@ -1188,7 +1188,7 @@ int PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, uint32_t mask, std
     b2AABB box;
     box.lowerBound = B(center - Vec2{radius, radius});
     box.upperBound = B(center + Vec2{radius, radius});
-    Query(*b2_, box, [&](b2Fixture* f) {
+    Query(*_b2, box, [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
         if (!QueryAccepts(*c, *f, mask)) return true;
         if (std::find(out.begin() + static_cast<long>(start), out.end(), c) != out.end()) return true;
@@ -1211,7 +1211,7 @@ Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t mask
     box.lowerBound = B(center - Vec2{radius, radius});
     box.upperBound = B(center + Vec2{radius, radius});
     Collider2D* found = nullptr;
-    Query(*b2_, box, [&](b2Fixture* f) {
+    Query(*_b2, box, [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
         if (!QueryAccepts(*c, *f, mask)) return true;
         if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) return true;
@@ -1228,7 +1228,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t mask) {
     box.lowerBound = B(point) - b2Vec2(b2_epsilon, b2_epsilon);
     box.upperBound = B(point) + b2Vec2(b2_epsilon, b2_epsilon);
     Collider2D* found = nullptr;
-    Query(*b2_, box, [&](b2Fixture* f) {
+    Query(*_b2, box, [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
         if (!QueryAccepts(*c, *f, mask) || !f->TestPoint(B(point))) return true;
         found = c;
@@ -1246,7 +1246,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     if (queriesStartInColliders) {
         if (Collider2D* inside = OverlapPoint(origin, mask)) {
             hit.collider = inside;
-            hit.rigidbody = inside->attached_;
+            hit.rigidbody = inside->_attached;
             hit.point = origin;
             hit.normal = -dir;
             return hit;
@@ -1270,10 +1270,10 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
             return fr;
         }
     } cb(*this, mask);
-    b2_->RayCast(&cb, B(origin), B(origin + dir * dist));
+    _b2->RayCast(&cb, B(origin), B(origin + dir * dist));
     if (!cb.best) return hit;
     hit.collider = ColliderOf(cb.best);
-    hit.rigidbody = hit.collider->attached_;
+    hit.rigidbody = hit.collider->_attached;
     hit.point = V(cb.point);
     hit.normal = V(cb.normal);
     hit.fraction = cb.fraction;

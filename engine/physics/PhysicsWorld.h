@@ -73,9 +73,9 @@ public:
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask);
 
     bool IsTouching(const Collider2D& a, const Collider2D& b) const;
-    uint64_t StepCount() const { return step_; }
-    size_t BodyCount() const { return bodies_.size(); }
-    b2World& Box2D() { return *b2_; }
+    uint64_t StepCount() const { return _step; }
+    size_t BodyCount() const { return _bodies.size(); }
+    b2World& Box2D() { return *_b2; }
 
 private:
     friend class Rigidbody2D;
@@ -150,7 +150,7 @@ private:
     template <class MakeData>
     void PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeData&& make);
     void PairEnd(Collider2D* ca, Collider2D* cb, Vec2 relVelocity);
-    size_t FindPair(const PairKey& key) const; // pairs_.size() when absent
+    size_t FindPair(const PairKey& key) const; // _pairs.size() when absent
     void EraseRec(size_t index);
     void EraseKinPair(size_t index);
     static uint64_t KinKey(const b2Fixture* f) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f)); }
@@ -171,37 +171,37 @@ private:
     std::unique_ptr<b2World> NewBox2D(const b2Vec2& gravity);
     void FreshWhenEmpty();
 
-    World& world_;
-    std::unique_ptr<b2World> b2_;
-    std::unique_ptr<Listener> listener_;
-    std::unique_ptr<Filter> filter_;
+    World& _world;
+    std::unique_ptr<b2World> _b2;
+    std::unique_ptr<Listener> _listener;
+    std::unique_ptr<Filter> _filter;
 
-    std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Collider2D*> pending_;
-    std::vector<PointEffector2D*> effectors_;
-    std::vector<Collider2D*> kinDirtyColliders_; // static colliders moved or rebuilt since the last pass
+    std::vector<Rigidbody2D*> _bodies;
+    std::vector<Collider2D*> _colliders;
+    std::vector<Collider2D*> _pending;
+    std::vector<PointEffector2D*> _effectors;
+    std::vector<Collider2D*> _kinDirtyColliders; // static colliders moved or rebuilt since the last pass
 
     // Touching pairs in a flat list (nothing allocated once it has grown), found
     // by their ids through the index.
-    std::vector<PairRec> pairs_;
-    PhysicsDetail::PairIndex pairIndex_;
-    std::vector<PairKey> lingering_;
-    std::vector<PendingEvent> events_;
-    std::vector<KinPair> kinPairs_;
-    PhysicsDetail::PairIndex kinIndex_; // by the two fixtures' addresses
-    std::unordered_set<PairKey, PairKeyHash> ignored_;
-    uint32_t layerMasks_[Layers::kCount];
+    std::vector<PairRec> _pairs;
+    PhysicsDetail::PairIndex _pairIndex;
+    std::vector<PairKey> _lingering;
+    std::vector<PendingEvent> _events;
+    std::vector<KinPair> _kinPairs;
+    PhysicsDetail::PairIndex _kinIndex; // by the two fixtures' addresses
+    std::unordered_set<PairKey, PairKeyHash> _ignored;
+    uint32_t _layerMasks[Layers::kCount];
 
     // Scratch, kept to avoid allocations per step.
-    std::vector<Rigidbody2D*> written_;
-    std::vector<Rigidbody2D*> dragged_, draggedBefore_;
-    std::vector<std::pair<PointEffector2D*, Rigidbody2D*>> pushed_;
-    std::vector<std::pair<Collider2D*, Collider2D*>> stays_;
-    std::vector<Component*> receivers_;
+    std::vector<Rigidbody2D*> _written;
+    std::vector<Rigidbody2D*> _dragged, _draggedBefore;
+    std::vector<std::pair<PointEffector2D*, Rigidbody2D*>> _pushed;
+    std::vector<std::pair<Collider2D*, Collider2D*>> _stays;
+    std::vector<Component*> _receivers;
 
-    uint64_t step_ = 0;
-    bool keepPairs_ = false; // shape ends during a rebuild linger instead of exiting
+    uint64_t _step = 0;
+    bool _keepPairs = false; // shape ends during a rebuild linger instead of exiting
 };
 
 } // namespace Lumora::Engine

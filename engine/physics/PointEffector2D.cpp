@@ -18,13 +18,13 @@ float PointEffector2D::ForceAt(float distance) const {
 }
 
 void PointEffector2D::OnEnable() {
-    phys_ = &gameObject().world().System<PhysicsWorld>();
-    phys_->AddEffector(*this);
+    _phys = &gameObject().world().System<PhysicsWorld>();
+    _phys->AddEffector(*this);
 }
 
 void PointEffector2D::OnDisable() {
-    if (phys_) phys_->RemoveEffector(*this);
-    phys_ = nullptr;
+    if (_phys) _phys->RemoveEffector(*this);
+    _phys = nullptr;
 }
 
 } // namespace Lumora::Engine

@@ -41,7 +41,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* phys_ = nullptr;
+    PhysicsWorld* _phys = nullptr;
 };
 
 } // namespace Lumora::Engine

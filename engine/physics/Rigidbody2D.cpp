@@ -13,56 +13,56 @@ namespace Lumora::Engine {
 using namespace PhysicsDetail;
 
 Rigidbody2D::~Rigidbody2D() {
-    if (phys_ && body_) phys_->RemoveBody(*this);
+    if (_phys && _body) _phys->RemoveBody(*this);
 }
 
 void Rigidbody2D::OnEnable() {
-    phys_ = &gameObject().world().System<PhysicsWorld>();
-    phys_->AddBody(*this);
+    _phys = &gameObject().world().System<PhysicsWorld>();
+    _phys->AddBody(*this);
 }
 
 void Rigidbody2D::OnDisable() {
-    if (phys_) phys_->RemoveBody(*this);
+    if (_phys) _phys->RemoveBody(*this);
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
-    if (type == desc_.type) return;
-    desc_.type = type;
-    if (body_) phys_->SetBodyType(*this, type);
+    if (type == _desc.type) return;
+    _desc.type = type;
+    if (_body) _phys->SetBodyType(*this, type);
 }
 
 void Rigidbody2D::SetSimulated(bool simulated) {
-    if (simulated == desc_.simulated) return;
-    desc_.simulated = simulated;
-    if (body_) phys_->SetSimulated(*this, simulated);
+    if (simulated == _desc.simulated) return;
+    _desc.simulated = simulated;
+    if (_body) _phys->SetSimulated(*this, simulated);
 }
 
-Vec2 Rigidbody2D::Velocity() const { return body_ ? V(body_->GetLinearVelocity()) : desc_.velocity; }
+Vec2 Rigidbody2D::Velocity() const { return _body ? V(_body->GetLinearVelocity()) : _desc.velocity; }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
         Log::Error("Rigidbody2D on " + gameObject().name + ": velocity must be finite");
         return;
     }
-    desc_.velocity = v;
-    if (body_) body_->SetLinearVelocity(B(v));
+    _desc.velocity = v;
+    if (_body) _body->SetLinearVelocity(B(v));
 }
 
 float Rigidbody2D::AngularVelocity() const {
-    return (body_ ? body_->GetAngularVelocity() : desc_.angularVelocity) * kRad2Deg;
+    return (_body ? _body->GetAngularVelocity() : _desc.angularVelocity) * kRad2Deg;
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!std::isfinite(degreesPerSecond)) return;
-    desc_.angularVelocity = degreesPerSecond * kDeg2Rad;
-    if (body_) body_->SetAngularVelocity(desc_.angularVelocity);
+    _desc.angularVelocity = degreesPerSecond * kDeg2Rad;
+    if (_body) _body->SetAngularVelocity(_desc.angularVelocity);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
-    desc_.gravityScale = scale;
-    if (!body_) return;
-    body_->SetGravityScale(scale);
-    if (body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
+    _desc.gravityScale = scale;
+    if (!_body) return;
+    _body->SetGravityScale(scale);
+    if (_body->GetType() == b2_dynamicBody) _body->SetAwake(true);
 }
 
 void Rigidbody2D::SetMass(float mass) {
@@ -70,29 +70,29 @@ void Rigidbody2D::SetMass(float mass) {
         Log::Warning("Rigidbody2D on " + gameObject().name + ": mass must be above zero; using 0.0001");
         mass = 0.0001f;
     }
-    desc_.mass = mass;
+    _desc.mass = mass;
     ApplyMass();
 }
 
 void Rigidbody2D::SetLinearDrag(float drag) {
-    desc_.linearDrag = std::max(0.f, drag);
+    _desc.linearDrag = std::max(0.f, drag);
     ApplyDamping();
 }
 
 void Rigidbody2D::SetAngularDrag(float drag) {
-    desc_.angularDrag = std::max(0.f, drag);
+    _desc.angularDrag = std::max(0.f, drag);
     ApplyDamping();
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
-    desc_.freezeRotation = freeze;
-    if (!body_) return;
-    body_->SetFixedRotation(freeze); // resets the mass to the shapes' own
+    _desc.freezeRotation = freeze;
+    if (!_body) return;
+    _body->SetFixedRotation(freeze); // resets the mass to the shapes' own
     ApplyMass();
 }
 
 void Rigidbody2D::ApplyMass() {
-    if (!body_ || body_->GetType() != b2_dynamicBody) return;
+    if (!_body || _body->GetType() != b2_dynamicBody) return;
     // Keep the shapes' centre of mass and the shape of their inertia, scaled to
     // the body's mass. The sums are Box2D's own (same order, same float steps)
     // but without its assertion: for shapes far from the body's origin the
@@ -100,7 +100,7 @@ void Rigidbody2D::ApplyMass() {
     // not turn, as with frozen rotation.
     float mass = 0, originI = 0;
     b2Vec2 center(0, 0);
-    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+    for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) {
         if (f->GetDensity() == 0.f) continue;
         b2MassData md;
         f->GetMassData(&md);
@@ -112,37 +112,37 @@ void Rigidbody2D::ApplyMass() {
     else mass = 1; // Box2D's stand-in for a body without solid shapes
     float offset2 = b2Dot(center, center);
     float centerI = 0;
-    if (originI > 0 && !desc_.freezeRotation) {
+    if (originI > 0 && !_desc.freezeRotation) {
         float aboutCenter = originI - mass * offset2;
         centerI = (aboutCenter + mass * offset2) - mass * offset2;
     }
-    float k = desc_.mass / mass;
+    float k = _desc.mass / mass;
     b2MassData out;
-    out.mass = desc_.mass;
+    out.mass = _desc.mass;
     out.center = center;
     out.I = 0;
-    if (centerI * k > 1e-4f * desc_.mass * offset2 && centerI > 0) {
-        out.I = centerI * k + desc_.mass * offset2;
+    if (centerI * k > 1e-4f * _desc.mass * offset2 && centerI > 0) {
+        out.I = centerI * k + _desc.mass * offset2;
     } else if (centerI != 0 && !_warnedRefused) {
         Log::Warning("Rigidbody2D on " + gameObject().name + ": its shapes lie too far from its origin to turn");
         _warnedRefused = true;
     }
-    body_->SetMassData(&out);
+    _body->SetMassData(&out);
 }
 
 void Rigidbody2D::ApplyDamping() {
-    if (!body_) return;
-    body_->SetLinearDamping(desc_.linearDrag + extraLinearDrag_);
-    body_->SetAngularDamping(desc_.angularDrag + extraAngularDrag_);
+    if (!_body) return;
+    _body->SetLinearDamping(_desc.linearDrag + _extraLinearDrag);
+    _body->SetAngularDamping(_desc.angularDrag + _extraAngularDrag);
 }
 
 bool Rigidbody2D::PoseCurrent() const {
-    return body_ && desc_.simulated && Walk(&gameObject(), nullptr).pose == poseStamp_;
+    return _body && _desc.simulated && Walk(&gameObject(), nullptr).pose == _poseStamp;
 }
 
-Vec2 Rigidbody2D::Position() const { return PoseCurrent() ? V(body_->GetPosition()) : gameObject().Position(); }
+Vec2 Rigidbody2D::Position() const { return PoseCurrent() ? V(_body->GetPosition()) : gameObject().Position(); }
 
-float Rigidbody2D::Rotation() const { return PoseCurrent() ? body_->GetAngle() * kRad2Deg : gameObject().Rotation(); }
+float Rigidbody2D::Rotation() const { return PoseCurrent() ? _body->GetAngle() * kRad2Deg : gameObject().Rotation(); }
 
 void Rigidbody2D::SetPosition(Vec2 position) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
@@ -150,88 +150,88 @@ void Rigidbody2D::SetPosition(Vec2 position) {
         return;
     }
     gameObject().SetPosition(position);
-    if (body_) phys_->Teleport(*this, Walk(&gameObject(), nullptr).pose);
+    if (_body) _phys->Teleport(*this, Walk(&gameObject(), nullptr).pose);
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
     if (!std::isfinite(degrees)) return;
     gameObject().SetRotation(degrees);
-    if (body_) phys_->Teleport(*this, Walk(&gameObject(), nullptr).pose);
+    if (_body) _phys->Teleport(*this, Walk(&gameObject(), nullptr).pose);
 }
 
 void Rigidbody2D::MovePosition(Vec2 position) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
-    if (desc_.type == RigidbodyType2D::Static) {
+    if (_desc.type == RigidbodyType2D::Static) {
         SetPosition(position);
         return;
     }
-    movePos_ = true;
-    moveTarget_ = position;
+    _movePos = true;
+    _moveTarget = position;
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
     if (!std::isfinite(degrees)) return;
-    if (desc_.type == RigidbodyType2D::Static) {
+    if (_desc.type == RigidbodyType2D::Static) {
         SetRotation(degrees);
         return;
     }
-    moveRot_ = true;
-    moveAngle_ = degrees * kDeg2Rad;
+    _moveRot = true;
+    _moveAngle = degrees * kDeg2Rad;
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-    if (!body_ || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
+    if (!_body || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
     if (mode == ForceMode2D::Impulse)
-        body_->ApplyLinearImpulseToCenter(B(force), true);
+        _body->ApplyLinearImpulseToCenter(B(force), true);
     else
-        body_->ApplyForceToCenter(B(force), true);
+        _body->ApplyForceToCenter(B(force), true);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
-    if (!body_ || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
+    if (!_body || !std::isfinite(force.x) || !std::isfinite(force.y)) return;
     if (mode == ForceMode2D::Impulse)
-        body_->ApplyLinearImpulse(B(force), B(worldPoint), true);
+        _body->ApplyLinearImpulse(B(force), B(worldPoint), true);
     else
-        body_->ApplyForce(B(force), B(worldPoint), true);
+        _body->ApplyForce(B(force), B(worldPoint), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-    if (!body_ || !std::isfinite(torque)) return;
+    if (!_body || !std::isfinite(torque)) return;
     if (mode == ForceMode2D::Impulse)
-        body_->ApplyAngularImpulse(torque, true);
+        _body->ApplyAngularImpulse(torque, true);
     else
-        body_->ApplyTorque(torque, true);
+        _body->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::WakeUp() {
-    if (body_) body_->SetAwake(true);
+    if (_body) _body->SetAwake(true);
 }
 void Rigidbody2D::Sleep() {
-    if (body_) body_->SetAwake(false);
+    if (_body) _body->SetAwake(false);
 }
-bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
+bool Rigidbody2D::IsAwake() const { return _body && _body->IsAwake(); }
 
 Vec2 Rigidbody2D::WorldCenterOfMass() const {
-    if (PoseCurrent()) return V(body_->GetWorldCenter());
-    Vec2 local = body_ ? V(body_->GetLocalCenter()) : Vec2{};
+    if (PoseCurrent()) return V(_body->GetWorldCenter());
+    Vec2 local = _body ? V(_body->GetLocalCenter()) : Vec2{};
     return gameObject().Position() + Vec2::Rotate(local, gameObject().Rotation());
 }
 
 Vec2 Rigidbody2D::GetPointVelocity(Vec2 worldPoint) const {
-    return body_ ? V(body_->GetLinearVelocityFromWorldPoint(B(worldPoint))) : desc_.velocity;
+    return _body ? V(_body->GetLinearVelocityFromWorldPoint(B(worldPoint))) : _desc.velocity;
 }
 
 Vec2 Rigidbody2D::InterpolatedPosition(float alpha) const {
     if (!PoseCurrent()) return gameObject().Position();
-    if (!interpolate) return currPos_;
-    return Vec2::Lerp(prevPos_, currPos_, std::clamp(alpha, 0.f, 1.f));
+    if (!interpolate) return _currPos;
+    return Vec2::Lerp(_prevPos, _currPos, std::clamp(alpha, 0.f, 1.f));
 }
 
 float Rigidbody2D::InterpolatedRotation(float alpha) const {
     if (!PoseCurrent()) return gameObject().Rotation();
-    if (!interpolate) return currAngle_ * kRad2Deg;
+    if (!interpolate) return _currAngle * kRad2Deg;
     float t = std::clamp(alpha, 0.f, 1.f);
-    return (prevAngle_ + (currAngle_ - prevAngle_) * t) * kRad2Deg;
+    return (_prevAngle + (_currAngle - _prevAngle) * t) * kRad2Deg;
 }
 
 } // namespace Lumora::Engine

@@ -30,29 +30,29 @@ public:
     Rigidbody2D() = default;
     ~Rigidbody2D() override;
 
-    RigidbodyType2D BodyType() const { return desc_.type; }
+    RigidbodyType2D BodyType() const { return _desc.type; }
     void SetBodyType(RigidbodyType2D type);
-    bool IsKinematic() const { return desc_.type == RigidbodyType2D::Kinematic; }
-    bool IsDynamic() const { return desc_.type == RigidbodyType2D::Dynamic; }
+    bool IsKinematic() const { return _desc.type == RigidbodyType2D::Kinematic; }
+    bool IsDynamic() const { return _desc.type == RigidbodyType2D::Dynamic; }
 
     // Off: the body and its colliders leave the simulation (no contacts, not
     // found by queries) until it is switched on again at the object's pose.
-    bool Simulated() const { return desc_.simulated; }
+    bool Simulated() const { return _desc.simulated; }
     void SetSimulated(bool simulated);
 
     Vec2 Velocity() const;
     void SetVelocity(Vec2 velocity);
     float AngularVelocity() const; // degrees per second, counter-clockwise
     void SetAngularVelocity(float degreesPerSecond);
-    float GravityScale() const { return desc_.gravityScale; }
+    float GravityScale() const { return _desc.gravityScale; }
     void SetGravityScale(float scale);
-    float Mass() const { return desc_.mass; }
+    float Mass() const { return _desc.mass; }
     void SetMass(float mass); // kept above zero
-    float LinearDrag() const { return desc_.linearDrag; }
+    float LinearDrag() const { return _desc.linearDrag; }
     void SetLinearDrag(float drag);
-    float AngularDrag() const { return desc_.angularDrag; }
+    float AngularDrag() const { return _desc.angularDrag; }
     void SetAngularDrag(float drag);
-    bool FreezeRotation() const { return desc_.freezeRotation; }
+    bool FreezeRotation() const { return _desc.freezeRotation; }
     void SetFreezeRotation(bool freeze);
 
     // A kinematic body with this flag also gets contacts (and trigger reports)
@@ -90,7 +90,7 @@ public:
     Vec2 InterpolatedPosition(float alpha) const;
     float InterpolatedRotation(float alpha) const;
 
-    const std::vector<Collider2D*>& AttachedColliders() const { return colliders_; }
+    const std::vector<Collider2D*>& AttachedColliders() const { return _colliders; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -111,37 +111,37 @@ private:
         float angularVelocity = 0.f; // radians per second
     };
 
-    bool Live() const { return body_ != nullptr; }
+    bool Live() const { return _body != nullptr; }
     void ApplyMass();
     void ApplyDamping();
     bool PoseCurrent() const; // the object has not been moved by code since the last sync
 
-    Desc desc_;
+    Desc _desc;
     bool _warnedRefused = false; // the guard's one log line was given
-    PhysicsWorld* phys_ = nullptr;
-    b2Body* body_ = nullptr;
-    std::vector<Collider2D*> colliders_;
-    int index_ = -1;
+    PhysicsWorld* _phys = nullptr;
+    b2Body* _body = nullptr;
+    std::vector<Collider2D*> _colliders;
+    int _index = -1;
 
     // Sync bookkeeping.
-    uint64_t poseStamp_ = 0;
-    Vec2 scale_{1, 1};
-    bool moved_ = false;     // pose changed in the last step
-    bool kinDirty_ = true;   // shapes or pose changed outside the solver
-    Vec2 prevPos_{}, currPos_{};
-    float prevAngle_ = 0, currAngle_ = 0; // radians
+    uint64_t _poseStamp = 0;
+    Vec2 _scale{1, 1};
+    bool _moved = false;     // pose changed in the last step
+    bool _kinDirty = true;   // shapes or pose changed outside the solver
+    Vec2 _prevPos{}, _currPos{};
+    float _prevAngle = 0, _currAngle = 0; // radians
 
     // Pending sweeps.
-    bool movePos_ = false, moveRot_ = false;
-    bool restoreVel_ = false, restoreAngVel_ = false;
-    Vec2 moveTarget_{};
-    float moveAngle_ = 0;
-    Vec2 savedVel_{};
-    float savedAngVel_ = 0;
+    bool _movePos = false, _moveRot = false;
+    bool _restoreVel = false, _restoreAngVel = false;
+    Vec2 _moveTarget{};
+    float _moveAngle = 0;
+    Vec2 _savedVel{};
+    float _savedAngVel = 0;
 
     // Effector drag on top of the body's own.
-    float extraLinearDrag_ = 0, extraAngularDrag_ = 0;
-    uint64_t dragStep_ = 0;
+    float _extraLinearDrag = 0, _extraAngularDrag = 0;
+    uint64_t _dragStep = 0;
 };
 
 } // namespace Lumora::Engine

@@ -227,20 +227,20 @@ void Animator::OnEnable() {
 }
 
 void Animator::Rebind() {
-    params_.clear();
-    targets_.clear();
-    boundController_ = controller.get();
+    _params.clear();
+    _targets.clear();
+    _boundController = controller.get();
     if (controller)
-        for (const auto& p : controller->parameters) params_[p.name] = p.defaultValue;
-    current_.clear();
-    time_ = 0;
-    prevTime_ = -1;
-    entered_ = false;
-    ++generation_;
+        for (const auto& p : controller->parameters) _params[p.name] = p.defaultValue;
+    _current.clear();
+    _time = 0;
+    _prevTime = -1;
+    _entered = false;
+    ++_generation;
 }
 
 void Animator::EnsureBound() {
-    if (boundController_ != controller.get()) Rebind();
+    if (_boundController != controller.get()) Rebind();
 }
 
 float& Animator::Param(std::string_view name, ParamType expected, bool& ok) {
@@ -249,14 +249,14 @@ float& Animator::Param(std::string_view name, ParamType expected, bool& ok) {
     ok = false;
     const AnimatorParameter* p = controller ? controller->FindParameter(name) : nullptr;
     if (!p) {
-        auto [it, fresh] = warned_.emplace(std::string(name), true);
+        auto [it, fresh] = _warned.emplace(std::string(name), true);
         if (fresh) Log::Warning("Parameter '" + std::string(name) + "' does not exist on " + gameObject().name);
         dummy = 0;
         return dummy;
     }
     (void)expected;
     ok = true;
-    return params_[p->name];
+    return _params[p->name];
 }
 
 void Animator::SetTrigger(std::string_view n) {
@@ -285,30 +285,30 @@ void Animator::SetInteger(std::string_view n, int i) {
     if (ok) v = static_cast<float>(i);
 }
 bool Animator::GetBool(std::string_view n) const {
-    auto it = params_.find(n);
-    return it != params_.end() && it->second != 0;
+    auto it = _params.find(n);
+    return it != _params.end() && it->second != 0;
 }
 float Animator::GetFloat(std::string_view n) const {
-    auto it = params_.find(n);
-    return it != params_.end() ? it->second : 0.f;
+    auto it = _params.find(n);
+    return it != _params.end() ? it->second : 0.f;
 }
 int Animator::GetInteger(std::string_view n) const { return static_cast<int>(std::lround(GetFloat(n))); }
 bool Animator::HasParameter(std::string_view n) const { return controller && controller->FindParameter(n); }
 
-const AnimatorState* Animator::State() const { return controller ? controller->FindState(current_) : nullptr; }
+const AnimatorState* Animator::State() const { return controller ? controller->FindState(_current) : nullptr; }
 
 float Animator::NormalizedTime() const {
     const AnimatorState* s = State();
     float len = s && s->clip ? s->clip->Length() : 0.f;
-    return len > 0 ? time_ / len : (time_ > 0 ? 1.f : 0.f);
+    return len > 0 ? _time / len : (_time > 0 ? 1.f : 0.f);
 }
 
 void Animator::Enter(const std::string& state, float time) {
-    current_ = state;
-    time_ = time;
-    prevTime_ = time > 0 ? time : -1.f;
-    entered_ = true;
-    ++generation_;
+    _current = state;
+    _time = time;
+    _prevTime = time > 0 ? time : -1.f;
+    _entered = true;
+    ++_generation;
     Sample();
 }
 
@@ -324,15 +324,15 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 }
 
 void Animator::OnEvent(const std::string& name, std::function<void()> handler) {
-    handlers_[name].push_back(std::move(handler));
+    _handlers[name].push_back(std::move(handler));
 }
 
 GameObject* Animator::Target(const std::string& path) {
     if (path.empty()) return &gameObject();
-    auto it = targets_.find(path);
-    if (it != targets_.end() && it->second) return it->second.Get();
+    auto it = _targets.find(path);
+    if (it != _targets.end() && it->second) return it->second.Get();
     GameObject* g = gameObject().Find(path);
-    targets_[path] = Handle<GameObject>(g);
+    _targets[path] = Handle<GameObject>(g);
     return g;
 }
 
@@ -376,7 +376,7 @@ void Animator::Apply(const AnimationClip& clip, float t) {
 
 void Animator::Sample() {
     const AnimatorState* s = State();
-    if (s && s->clip) Apply(*s->clip, time_);
+    if (s && s->clip) Apply(*s->clip, _time);
 }
 
 void Animator::Fire(const std::string& name) {
@@ -386,7 +386,7 @@ void Animator::Fire(const std::string& name) {
         f(name);
         handled = true;
     }
-    if (auto it = handlers_.find(name); it != handlers_.end()) {
+    if (auto it = _handlers.find(name); it != _handlers.end()) {
         auto copy = it->second;
         for (auto& h : copy) h();
         handled = handled || !copy.empty();
@@ -398,7 +398,7 @@ void Animator::Fire(const std::string& name) {
     for (auto* r : receivers) r->OnAnimationEvent(name);
     handled = handled || !receivers.empty();
     if (!handled) {
-        auto [it, fresh] = warned_.emplace("event:" + name, true);
+        auto [it, fresh] = _warned.emplace("event:" + name, true);
         if (fresh) Log::Warning("Animation event " + name + " on " + gameObject().name + " has no receiver");
     }
 }
@@ -423,21 +423,21 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
         }
     }
     std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    unsigned gen = generation_;
+    unsigned gen = _generation;
     std::vector<std::string> names;
     for (auto& d : due) names.push_back(*d.second);
     for (const auto& n : names) {
         Fire(n);
         // A handler that jumped to another state, or destroyed us, ends this frame's events.
-        if (!IsAlive() || gen != generation_) return;
+        if (!IsAlive() || gen != _generation) return;
     }
 }
 
 bool Animator::CheckTransitions() {
     if (!controller) return false;
     auto holds = [&](const AnimatorCondition& c) {
-        auto it = params_.find(c.parameter);
-        float v = it != params_.end() ? it->second : 0.f;
+        auto it = _params.find(c.parameter);
+        float v = it != _params.end() ? it->second : 0.f;
         switch (c.mode) {
         case CondMode::If: return v != 0;
         case CondMode::IfNot: return v == 0;
@@ -449,14 +449,14 @@ bool Animator::CheckTransitions() {
         return false;
     };
     auto tryOne = [&](const AnimatorTransition& t, bool any) {
-        if (any && t.to == current_ && !t.canTransitionToSelf) return false;
+        if (any && t.to == _current && !t.canTransitionToSelf) return false;
         if (t.conditions.empty() && !t.hasExitTime) return false;
         if (t.hasExitTime && NormalizedTime() < t.exitTime) return false;
         for (const auto& c : t.conditions)
             if (!holds(c)) return false;
         for (const auto& c : t.conditions) {
             const AnimatorParameter* p = controller->FindParameter(c.parameter);
-            if (p && p->type == ParamType::Trigger) params_[p->name] = 0;
+            if (p && p->type == ParamType::Trigger) _params[p->name] = 0;
         }
         if (!controller->FindState(t.to)) return false;
         Enter(t.to, 0);
@@ -465,37 +465,37 @@ bool Animator::CheckTransitions() {
     for (const auto& t : controller->transitions)
         if (t.from.empty() && tryOne(t, true)) return true;
     for (const auto& t : controller->transitions)
-        if (!t.from.empty() && t.from == current_ && tryOne(t, false)) return true;
+        if (!t.from.empty() && t.from == _current && tryOne(t, false)) return true;
     return false;
 }
 
 void Animator::Advance(float dt) {
     EnsureBound();
     if (!controller || controller->states.empty()) return;
-    if (!entered_) {
+    if (!_entered) {
         const std::string& def = controller->defaultState.empty() ? controller->states.front().name : controller->defaultState;
         Enter(def, 0);
     }
     const AnimatorState* s = State();
     if (!s) return;
-    time_ += std::max(dt, 0.f) * speed * s->speed;
+    _time += std::max(dt, 0.f) * speed * s->speed;
     if (s->clip) {
-        Apply(*s->clip, time_);
-        unsigned gen = generation_;
-        float from = prevTime_;
-        prevTime_ = time_;
-        FireEvents(*s->clip, from, time_);
-        if (!IsAlive() || gen != generation_) return;
+        Apply(*s->clip, _time);
+        unsigned gen = _generation;
+        float from = _prevTime;
+        _prevTime = _time;
+        FireEvents(*s->clip, from, _time);
+        if (!IsAlive() || gen != _generation) return;
     }
-    prevTime_ = time_;
+    _prevTime = _time;
     // A few chained transitions at most per frame.
     for (int i = 0; i < 8 && CheckTransitions(); ++i) {
     }
 }
 
 void Animators::LateStep() {
-    float scaled = world_.deltaTime(), unscaled = world_.unscaledDeltaTime();
-    for (Animator* a : world_.EnabledComponents<Animator>())
+    float scaled = _world.deltaTime(), unscaled = _world.unscaledDeltaTime();
+    for (Animator* a : _world.EnabledComponents<Animator>())
         if (a->IsEnabledInScene()) a->Advance(a->updateMode == AnimatorUpdateMode::UnscaledTime ? unscaled : scaled);
 }
 

@@ -164,10 +164,10 @@ public:
 
     // Jumps to a state (restarting it when it is the current one).
     void Play(std::string_view state, float normalizedTime = 0);
-    const std::string& CurrentStateName() const { return current_; }
-    bool IsInState(std::string_view state) const { return current_ == state; }
+    const std::string& CurrentStateName() const { return _current; }
+    bool IsInState(std::string_view state) const { return _current == state; }
     float NormalizedTime() const; // of the current state; above 1 once a non-looping clip has ended
-    float StateTime() const { return time_; }
+    float StateTime() const { return _time; }
 
     // Handlers for events by name.
     void OnEvent(const std::string& name, std::function<void()> handler);
@@ -195,26 +195,26 @@ private:
     GameObject* Target(const std::string& path);
     void EnsureBound();
 
-    std::map<std::string, float, std::less<>> params_;
-    std::map<std::string, std::vector<std::function<void()>>, std::less<>> handlers_;
-    std::map<std::string, Handle<GameObject>> targets_;
-    std::string current_;
-    float time_ = 0;
-    float prevTime_ = -1;
-    bool entered_ = false;
-    unsigned generation_ = 0; // bumped by every state change; events check it to stop after a jump
-    std::map<std::string, bool, std::less<>> warned_;
-    const AnimatorController* boundController_ = nullptr;
+    std::map<std::string, float, std::less<>> _params;
+    std::map<std::string, std::vector<std::function<void()>>, std::less<>> _handlers;
+    std::map<std::string, Handle<GameObject>> _targets;
+    std::string _current;
+    float _time = 0;
+    float _prevTime = -1;
+    bool _entered = false;
+    unsigned _generation = 0; // bumped by every state change; events check it to stop after a jump
+    std::map<std::string, bool, std::less<>> _warned;
+    const AnimatorController* _boundController = nullptr;
 };
 
 class Animators : public WorldSystem {
 public:
-    explicit Animators(World& w) : world_(w) {}
+    explicit Animators(World& w) : _world(w) {}
     int Order() const override { return 10; }
     void LateStep() override;
 
 private:
-    World& world_;
+    World& _world;
 };
 
 } // namespace Lumora::Engine

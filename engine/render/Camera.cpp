@@ -32,8 +32,8 @@ Camera* Camera::Main() {
 }
 
 Vec2 Camera::PixelSize() const {
-    if (pixelSize_.x > 0 && pixelSize_.y > 0) return pixelSize_;
-    if (drawnSize_.x > 0 && drawnSize_.y > 0) return drawnSize_;
+    if (_pixelSize.x > 0 && _pixelSize.y > 0) return _pixelSize;
+    if (_drawnSize.x > 0 && _drawnSize.y > 0) return _drawnSize;
     return Input::ScreenSize();
 }
 

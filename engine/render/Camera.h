@@ -27,10 +27,10 @@ public:
 
     // Screen size in pixels.
     Vec2 PixelSize() const;
-    void SetPixelSize(Vec2 size) { pixelSize_ = size; }
-    void ClearPixelSize() { pixelSize_ = {}; }
+    void SetPixelSize(Vec2 size) { _pixelSize = size; }
+    void ClearPixelSize() { _pixelSize = {}; }
     // Called by the RenderSystem with the size of each frame drawn through this camera.
-    void SetDrawnSize(Vec2 size) { drawnSize_ = size; }
+    void SetDrawnSize(Vec2 size) { _drawnSize = size; }
     float Aspect() const; // width / height
     float PixelsPerUnit() const;
     // The visible world rectangle.
@@ -42,8 +42,8 @@ public:
     Vec2 PointerWorldPoint() const;
 
 private:
-    Vec2 pixelSize_{};
-    Vec2 drawnSize_{};
+    Vec2 _pixelSize{};
+    Vec2 _drawnSize{};
 };
 
 // Scales an interface laid out for a reference resolution (1080 x 1920 portrait

@@ -4,8 +4,8 @@
 
 namespace Lumora::Engine {
 
-Curve::Curve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+Curve::Curve(std::vector<Keyframe> keys) : _keys(std::move(keys)) {
+    std::stable_sort(_keys.begin(), _keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 Curve Curve::Constant(float v) { return Curve({Keyframe{0, v, KeyInterp::Linear}}); }
@@ -21,30 +21,30 @@ Curve Curve::EaseInOut(float t0, float v0, float t1, float v1) {
 Curve& Curve::Add(float time, float value, KeyInterp interp) { return Add(Keyframe{time, value, interp}); }
 
 Curve& Curve::Add(const Keyframe& k) {
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time,
+    auto it = std::upper_bound(_keys.begin(), _keys.end(), k.time,
                                [](float t, const Keyframe& key) { return t < key.time; });
-    keys_.insert(it, k);
+    _keys.insert(it, k);
     return *this;
 }
 
 Curve& Curve::AutoTangents() {
-    for (size_t i = 0; i < keys_.size(); ++i) {
-        if (i == 0 || i + 1 == keys_.size()) {
-            keys_[i].inTangent = keys_[i].outTangent = 0;
+    for (size_t i = 0; i < _keys.size(); ++i) {
+        if (i == 0 || i + 1 == _keys.size()) {
+            _keys[i].inTangent = _keys[i].outTangent = 0;
             continue;
         }
-        float dt = keys_[i + 1].time - keys_[i - 1].time;
-        float s = dt > 0 ? (keys_[i + 1].value - keys_[i - 1].value) / dt : 0.f;
-        keys_[i].inTangent = keys_[i].outTangent = s;
+        float dt = _keys[i + 1].time - _keys[i - 1].time;
+        float s = dt > 0 ? (_keys[i + 1].value - _keys[i - 1].value) / dt : 0.f;
+        _keys[i].inTangent = _keys[i].outTangent = s;
     }
     return *this;
 }
 
 float Curve::Evaluate(float t) const {
-    if (keys_.empty()) return 0;
-    if (t <= keys_.front().time) return keys_.front().value;
-    if (t >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
+    if (_keys.empty()) return 0;
+    if (t <= _keys.front().time) return _keys.front().value;
+    if (t >= _keys.back().time) return _keys.back().value;
+    auto it = std::upper_bound(_keys.begin(), _keys.end(), t, [](float x, const Keyframe& k) { return x < k.time; });
     const Keyframe& b = *it;
     const Keyframe& a = *(it - 1);
     float dt = b.time - a.time;
@@ -68,14 +68,14 @@ Gradient::Gradient(Color from, Color to) {
 }
 
 Gradient& Gradient::AddColor(float t, Color c) {
-    colors_.emplace_back(t, c);
-    std::stable_sort(colors_.begin(), colors_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    _colors.emplace_back(t, c);
+    std::stable_sort(_colors.begin(), _colors.end(), [](auto& a, auto& b) { return a.first < b.first; });
     return *this;
 }
 
 Gradient& Gradient::AddAlpha(float t, float a) {
-    alphas_.emplace_back(t, a);
-    std::stable_sort(alphas_.begin(), alphas_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    _alphas.emplace_back(t, a);
+    std::stable_sort(_alphas.begin(), _alphas.end(), [](auto& a, auto& b) { return a.first < b.first; });
     return *this;
 }
 
@@ -96,8 +96,8 @@ V Sample(const std::vector<std::pair<float, V>>& keys, float t, V none, L lerp) 
 } // namespace
 
 Color Gradient::Evaluate(float t) const {
-    Color c = Sample(colors_, t, Color::White(), [](const Color& a, const Color& b, float s) { return Color::Lerp(a, b, s); });
-    float a = Sample(alphas_, t, 1.f, [](float x, float y, float s) { return x + (y - x) * s; });
+    Color c = Sample(_colors, t, Color::White(), [](const Color& a, const Color& b, float s) { return Color::Lerp(a, b, s); });
+    float a = Sample(_alphas, t, 1.f, [](float x, float y, float s) { return x + (y - x) * s; });
     return c.WithAlpha(a);
 }
 

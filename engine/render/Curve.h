@@ -34,12 +34,12 @@ public:
 
     // Before the first key: its value; after the last: the last value.
     float Evaluate(float t) const;
-    bool Empty() const { return keys_.empty(); }
-    float Duration() const { return keys_.empty() ? 0.f : keys_.back().time; }
-    const std::vector<Keyframe>& Keys() const { return keys_; }
+    bool Empty() const { return _keys.empty(); }
+    float Duration() const { return _keys.empty() ? 0.f : _keys.back().time; }
+    const std::vector<Keyframe>& Keys() const { return _keys; }
 
 private:
-    std::vector<Keyframe> keys_; // sorted by time
+    std::vector<Keyframe> _keys; // sorted by time
 };
 
 // Colour over 0..1: colour keys and alpha keys, each interpolated linearly.
@@ -52,8 +52,8 @@ public:
     Color Evaluate(float t) const;
 
 private:
-    std::vector<std::pair<float, Color>> colors_;
-    std::vector<std::pair<float, float>> alphas_;
+    std::vector<std::pair<float, Color>> _colors;
+    std::vector<std::pair<float, float>> _alphas;
 };
 
 } // namespace Lumora::Engine

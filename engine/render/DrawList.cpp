@@ -118,71 +118,71 @@ SDL_Color DrawList::ToSdlColor(const Color& c) {
 }
 
 void DrawList::Clear() {
-    vertices_.clear();
-    indices_.clear();
-    items_.clear();
-    isOpen_ = false;
-    culled_ = 0;
+    _vertices.clear();
+    _indices.clear();
+    _items.clear();
+    _isOpen = false;
+    _culled = 0;
 }
 
 void DrawList::Begin(const DrawKey& key, const Texture* texture, BlendMode blend) {
-    if (isOpen_) End();
-    openFirstVertex_ = static_cast<uint32_t>(vertices_.size());
-    open_ = Item{key, texture, blend, openFirstVertex_, 0, static_cast<uint32_t>(indices_.size()), 0};
-    isOpen_ = true;
+    if (_isOpen) End();
+    _openFirstVertex = static_cast<uint32_t>(_vertices.size());
+    _open = Item{key, texture, blend, _openFirstVertex, 0, static_cast<uint32_t>(_indices.size()), 0};
+    _isOpen = true;
 }
 
 int DrawList::Vertex(Vec2 p, SDL_Color color, Vec2 uv) {
-    vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{uv.x, uv.y}});
-    return static_cast<int>(vertices_.size()) - 1;
+    _vertices.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{uv.x, uv.y}});
+    return static_cast<int>(_vertices.size()) - 1;
 }
 
 void DrawList::Quad(int a, int b, int c, int d) {
-    const SDL_FPoint& pa = vertices_[a].position;
-    const SDL_FPoint& pc = vertices_[c].position;
+    const SDL_FPoint& pa = _vertices[a].position;
+    const SDL_FPoint& pc = _vertices[c].position;
     if ((pa.x - pc.x) * (pa.y - pc.y) < 0)
-        indices_.insert(indices_.end(), {b, c, d, b, d, a});
+        _indices.insert(_indices.end(), {b, c, d, b, d, a});
     else
-        indices_.insert(indices_.end(), {a, b, c, a, c, d});
+        _indices.insert(_indices.end(), {a, b, c, a, c, d});
 }
 
 void DrawList::End() {
-    if (!isOpen_) return;
-    isOpen_ = false;
-    open_.indexCount = static_cast<uint32_t>(indices_.size()) - open_.firstIndex;
-    open_.vertexCount = static_cast<uint32_t>(vertices_.size()) - openFirstVertex_;
-    bool visible = open_.indexCount > 0;
-    if (visible && viewW_ > 0 && viewH_ > 0) {
+    if (!_isOpen) return;
+    _isOpen = false;
+    _open.indexCount = static_cast<uint32_t>(_indices.size()) - _open.firstIndex;
+    _open.vertexCount = static_cast<uint32_t>(_vertices.size()) - _openFirstVertex;
+    bool visible = _open.indexCount > 0;
+    if (visible && _viewW > 0 && _viewH > 0) {
         float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-        for (size_t i = openFirstVertex_; i < vertices_.size(); ++i) {
-            const auto& p = vertices_[i].position;
+        for (size_t i = _openFirstVertex; i < _vertices.size(); ++i) {
+            const auto& p = _vertices[i].position;
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
         }
-        visible = maxX >= 0 && maxY >= 0 && minX <= viewW_ && minY <= viewH_;
-        if (!visible) ++culled_;
+        visible = maxX >= 0 && maxY >= 0 && minX <= _viewW && minY <= _viewH;
+        if (!visible) ++_culled;
     }
     if (!visible) {
-        vertices_.resize(openFirstVertex_);
-        indices_.resize(open_.firstIndex);
+        _vertices.resize(_openFirstVertex);
+        _indices.resize(_open.firstIndex);
         return;
     }
-    items_.push_back(open_);
+    _items.push_back(_open);
 }
 
 RenderStats DrawList::Submit(SDL_Renderer* renderer) {
-    if (isOpen_) End();
+    if (_isOpen) End();
     RenderStats stats;
-    stats.items = static_cast<int>(items_.size());
-    stats.culled = culled_;
-    stats.vertices = static_cast<int>(vertices_.size());
-    order_.resize(items_.size());
-    std::iota(order_.begin(), order_.end(), 0u);
-    std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-        const DrawKey& p = items_[a].key;
-        const DrawKey& q = items_[b].key;
+    stats.items = static_cast<int>(_items.size());
+    stats.culled = _culled;
+    stats.vertices = static_cast<int>(_vertices.size());
+    _order.resize(_items.size());
+    std::iota(_order.begin(), _order.end(), 0u);
+    std::stable_sort(_order.begin(), _order.end(), [&](uint32_t a, uint32_t b) {
+        const DrawKey& p = _items[a].key;
+        const DrawKey& q = _items[b].key;
         if (p.layerRank != q.layerRank) return p.layerRank < q.layerRank;
         if (p.order != q.order) return p.order < q.order;
         // Farther (larger z; the camera looks along +z) first.
@@ -190,20 +190,20 @@ RenderStats DrawList::Submit(SDL_Renderer* renderer) {
         return p.sequence < q.sequence;
     });
     size_t i = 0;
-    while (i < order_.size()) {
-        const Item& first = items_[order_[i]];
-        batch_.clear();
-        batchVertices_.clear();
+    while (i < _order.size()) {
+        const Item& first = _items[_order[i]];
+        _batch.clear();
+        _batchVertices.clear();
         size_t j = i;
         // Each batch gets its own compact vertex array: SDL checks every vertex it is given.
-        while (j < order_.size()) {
-            const Item& it = items_[order_[j]];
+        while (j < _order.size()) {
+            const Item& it = _items[_order[j]];
             if (it.texture != first.texture || it.blend != first.blend) break;
-            int shift = static_cast<int>(batchVertices_.size()) - static_cast<int>(it.firstVertex);
-            batchVertices_.insert(batchVertices_.end(), vertices_.begin() + it.firstVertex,
-                                  vertices_.begin() + it.firstVertex + it.vertexCount);
+            int shift = static_cast<int>(_batchVertices.size()) - static_cast<int>(it.firstVertex);
+            _batchVertices.insert(_batchVertices.end(), _vertices.begin() + it.firstVertex,
+                                  _vertices.begin() + it.firstVertex + it.vertexCount);
             for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k)
-                batch_.push_back(indices_[k] + shift);
+                _batch.push_back(_indices[k] + shift);
             ++j;
         }
         SDL_Texture* tex = first.texture ? RenderDevice::Upload(renderer, *first.texture) : nullptr;
@@ -212,10 +212,10 @@ RenderStats DrawList::Submit(SDL_Renderer* renderer) {
                 SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
             else
                 SDL_SetRenderDrawBlendMode(renderer, ToSdl(first.blend));
-            if (SDL_RenderGeometry(renderer, tex, batchVertices_.data(), static_cast<int>(batchVertices_.size()), batch_.data(),
-                                   static_cast<int>(batch_.size())) == 0) {
+            if (SDL_RenderGeometry(renderer, tex, _batchVertices.data(), static_cast<int>(_batchVertices.size()), _batch.data(),
+                                   static_cast<int>(_batch.size())) == 0) {
                 ++stats.drawCalls;
-                stats.triangles += static_cast<int>(batch_.size() / 3);
+                stats.triangles += static_cast<int>(_batch.size() / 3);
             }
         }
         i = j;

@@ -84,15 +84,15 @@ public:
 
     void Clear();
     void SetViewport(int width, int height) {
-        viewW_ = width;
-        viewH_ = height;
+        _viewW = width;
+        _viewH = height;
     }
 
     // Starts an item; vertices and triangles added until End belong to it.
     void Begin(const DrawKey& key, const Texture* texture, BlendMode blend);
     // Adds a vertex (screen pixels) and returns its index for Triangle/Quad.
     int Vertex(Vec2 screen, SDL_Color color, Vec2 uv = {});
-    void Triangle(int a, int b, int c) { indices_.insert(indices_.end(), {a, b, c}); }
+    void Triangle(int a, int b, int c) { _indices.insert(_indices.end(), {a, b, c}); }
     // Corners in order around the quad. The split runs along the top-left to
     // bottom-right diagonal when the quad is axis-aligned: SDL's software renderer
     // then recognises it as a rectangle and copies it twice as fast.
@@ -103,23 +103,23 @@ public:
     // Sorts, batches and draws. Returns the stats of this submission.
     RenderStats Submit(SDL_Renderer* renderer);
 
-    size_t ItemCount() const { return items_.size(); }
-    const std::vector<Item>& Items() const { return items_; }
+    size_t ItemCount() const { return _items.size(); }
+    const std::vector<Item>& Items() const { return _items; }
 
     static SDL_Color ToSdlColor(const Color& c);
 
 private:
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
-    std::vector<Item> items_;
-    std::vector<int> batch_;
-    std::vector<SDL_Vertex> batchVertices_;
-    std::vector<uint32_t> order_;
-    Item open_;
-    uint32_t openFirstVertex_ = 0;
-    bool isOpen_ = false;
-    int viewW_ = 0, viewH_ = 0;
-    int culled_ = 0;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
+    std::vector<Item> _items;
+    std::vector<int> _batch;
+    std::vector<SDL_Vertex> _batchVertices;
+    std::vector<uint32_t> _order;
+    Item _open;
+    uint32_t _openFirstVertex = 0;
+    bool _isOpen = false;
+    int _viewW = 0, _viewH = 0;
+    int _culled = 0;
 };
 
 } // namespace Lumora::Engine

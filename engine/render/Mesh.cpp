@@ -9,41 +9,41 @@ namespace Lumora::Engine {
 // ---------------------------------------------------------------- Mesh
 
 void Mesh::Clear() {
-    vertices_.clear();
-    triangles_.clear();
-    uvs_.clear();
-    colors_.clear();
-    ++version_;
+    _vertices.clear();
+    _triangles.clear();
+    _uvs.clear();
+    _colors.clear();
+    ++_version;
 }
 void Mesh::SetVertices(std::vector<Vec2> v) {
-    vertices_ = std::move(v);
-    ++version_;
+    _vertices = std::move(v);
+    ++_version;
 }
 void Mesh::SetTriangles(std::vector<int> t) {
-    triangles_ = std::move(t);
-    ++version_;
+    _triangles = std::move(t);
+    ++_version;
 }
 void Mesh::SetUVs(std::vector<Vec2> uv) {
-    uvs_ = std::move(uv);
-    ++version_;
+    _uvs = std::move(uv);
+    ++_version;
 }
 void Mesh::SetColors(std::vector<Color> c) {
-    colors_ = std::move(c);
-    ++version_;
+    _colors = std::move(c);
+    ++_version;
 }
 
 Rect Mesh::Bounds() const {
-    if (vertices_.empty()) return {};
-    Rect r{vertices_[0], vertices_[0]};
-    for (Vec2 v : vertices_) r.Encapsulate(v);
+    if (_vertices.empty()) return {};
+    Rect r{_vertices[0], _vertices[0]};
+    for (Vec2 v : _vertices) r.Encapsulate(v);
     return r;
 }
 
 bool Mesh::TriangleValid(size_t t) const {
-    if (t * 3 + 2 >= triangles_.size()) return false;
+    if (t * 3 + 2 >= _triangles.size()) return false;
     for (size_t k = 0; k < 3; ++k) {
-        int i = triangles_[t * 3 + k];
-        if (i < 0 || static_cast<size_t>(i) >= vertices_.size()) return false;
+        int i = _triangles[t * 3 + k];
+        if (i < 0 || static_cast<size_t>(i) >= _vertices.size()) return false;
     }
     return true;
 }
@@ -168,9 +168,9 @@ void BuildTexturedGeometry(const Mesh& mesh, Vec2 scale, Vec2 offset, TextureWra
 // ---------------------------------------------------------------- MeshRenderer
 
 Material& MeshRenderer::material() {
-    if (!ownsMaterial_ || !sharedMaterial) {
+    if (!_ownsMaterial || !sharedMaterial) {
         sharedMaterial = sharedMaterial ? sharedMaterial->Clone() : Material::Create();
-        ownsMaterial_ = true;
+        _ownsMaterial = true;
     }
     return *sharedMaterial;
 }
@@ -194,36 +194,36 @@ void MeshRenderer::Collect(DrawList& list, const RenderView& view) {
     if (mat.color.a <= 0) return;
     bool textured = mat.mainTexture != nullptr;
     Signature sig{m.get(), m->Version(), mat.mainTextureScale, mat.mainTextureOffset, mat.wrapU, mat.wrapV, textured};
-    if (!hasBuilt_ || !(sig == built_)) {
+    if (!_hasBuilt || !(sig == _built)) {
         if (textured) {
-            BuildTexturedGeometry(*m, mat.mainTextureScale, mat.mainTextureOffset, mat.wrapU, mat.wrapV, geometry_);
+            BuildTexturedGeometry(*m, mat.mainTextureScale, mat.mainTextureOffset, mat.wrapU, mat.wrapV, _geometry);
         } else {
             // No texture, no cut: copy the valid triangles.
-            geometry_.Clear();
-            geometry_.positions = m->Vertices();
-            geometry_.uvs.assign(geometry_.positions.size(), Vec2{});
-            geometry_.colors.assign(geometry_.positions.size(), Color::White());
-            for (size_t i = 0; i < m->Colors().size() && i < geometry_.colors.size(); ++i)
-                geometry_.colors[i] = m->Colors()[i];
+            _geometry.Clear();
+            _geometry.positions = m->Vertices();
+            _geometry.uvs.assign(_geometry.positions.size(), Vec2{});
+            _geometry.colors.assign(_geometry.positions.size(), Color::White());
+            for (size_t i = 0; i < m->Colors().size() && i < _geometry.colors.size(); ++i)
+                _geometry.colors[i] = m->Colors()[i];
             for (size_t t = 0; t < m->TriangleCount(); ++t)
                 if (m->TriangleValid(t))
-                    geometry_.triangles.insert(geometry_.triangles.end(), m->Triangles().begin() + t * 3,
+                    _geometry.triangles.insert(_geometry.triangles.end(), m->Triangles().begin() + t * 3,
                                                m->Triangles().begin() + t * 3 + 3);
         }
-        built_ = sig;
-        hasBuilt_ = true;
+        _built = sig;
+        _hasBuilt = true;
     }
-    if (geometry_.triangles.empty()) return;
+    if (_geometry.triangles.empty()) return;
     Affine2 xf = ToScreen(view);
     list.Begin(Key(), textured ? mat.mainTexture.get() : nullptr, mat.blend);
     int base = -1;
-    for (size_t i = 0; i < geometry_.positions.size(); ++i) {
-        int idx = list.Vertex(xf.Apply(geometry_.positions[i]), DrawList::ToSdlColor(geometry_.colors[i] * mat.color),
-                              geometry_.uvs[i]);
+    for (size_t i = 0; i < _geometry.positions.size(); ++i) {
+        int idx = list.Vertex(xf.Apply(_geometry.positions[i]), DrawList::ToSdlColor(_geometry.colors[i] * mat.color),
+                              _geometry.uvs[i]);
         if (base < 0) base = idx;
     }
-    for (size_t k = 0; k + 2 < geometry_.triangles.size(); k += 3)
-        list.Triangle(base + geometry_.triangles[k], base + geometry_.triangles[k + 1], base + geometry_.triangles[k + 2]);
+    for (size_t k = 0; k + 2 < _geometry.triangles.size(); k += 3)
+        list.Triangle(base + _geometry.triangles[k], base + _geometry.triangles[k + 1], base + _geometry.triangles[k + 2]);
     list.End();
 }
 

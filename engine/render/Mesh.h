@@ -32,24 +32,24 @@ public:
     void SetUVs(std::vector<Vec2> uv);
     void SetColors(std::vector<Color> c);
 
-    const std::vector<Vec2>& Vertices() const { return vertices_; }
-    const std::vector<int>& Triangles() const { return triangles_; }
-    const std::vector<Vec2>& UVs() const { return uvs_; }
-    const std::vector<Color>& Colors() const { return colors_; }
-    size_t VertexCount() const { return vertices_.size(); }
-    size_t TriangleCount() const { return triangles_.size() / 3; }
+    const std::vector<Vec2>& Vertices() const { return _vertices; }
+    const std::vector<int>& Triangles() const { return _triangles; }
+    const std::vector<Vec2>& UVs() const { return _uvs; }
+    const std::vector<Color>& Colors() const { return _colors; }
+    size_t VertexCount() const { return _vertices.size(); }
+    size_t TriangleCount() const { return _triangles.size() / 3; }
 
     Rect Bounds() const;
-    uint64_t Version() const { return version_; }
+    uint64_t Version() const { return _version; }
     // Triangles whose indices are all in range (others are skipped when drawn).
     bool TriangleValid(size_t t) const;
 
 private:
-    std::vector<Vec2> vertices_;
-    std::vector<int> triangles_;
-    std::vector<Vec2> uvs_;
-    std::vector<Color> colors_;
-    uint64_t version_ = 0;
+    std::vector<Vec2> _vertices;
+    std::vector<int> _triangles;
+    std::vector<Vec2> _uvs;
+    std::vector<Color> _colors;
+    uint64_t _version = 0;
 };
 
 enum class TextureWrap { Clamp, Repeat };
@@ -111,8 +111,8 @@ public:
     void SetColor(const Color& c) override { material().color = c; }
 
 private:
-    bool ownsMaterial_ = false;
-    TexturedGeometry geometry_;
+    bool _ownsMaterial = false;
+    TexturedGeometry _geometry;
     struct Signature {
         const Lumora::Engine::Mesh* mesh = nullptr;
         uint64_t version = 0;
@@ -120,8 +120,8 @@ private:
         TextureWrap wu = TextureWrap::Clamp, wv = TextureWrap::Clamp;
         bool textured = false;
         bool operator==(const Signature&) const = default;
-    } built_;
-    bool hasBuilt_ = false;
+    } _built;
+    bool _hasBuilt = false;
 };
 
 // A polyline of some width through points, optionally closed.

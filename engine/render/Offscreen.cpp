@@ -14,31 +14,31 @@
 
 namespace Lumora::Engine {
 
-Offscreen::Offscreen(int width, int height, bool setScreenSize) : width_(width), height_(height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
+Offscreen::Offscreen(int width, int height, bool setScreenSize) : _width(width), _height(height) {
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
         Log::Error(std::string("Could not make an offscreen renderer: ") + SDL_GetError());
         return;
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     if (setScreenSize) Input::SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
     Clear();
 }
 
 Offscreen::~Offscreen() {
-    if (renderer_) {
-        RenderDevice::Release(renderer_);
-        SDL_DestroyRenderer(renderer_);
+    if (_renderer) {
+        RenderDevice::Release(_renderer);
+        SDL_DestroyRenderer(_renderer);
     }
-    if (surface_) SDL_FreeSurface(surface_);
+    if (_surface) SDL_FreeSurface(_surface);
 }
 
 void Offscreen::Clear(const Color& c) {
-    if (!renderer_) return;
+    if (!_renderer) return;
     SDL_Color s = DrawList::ToSdlColor(c);
-    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(_renderer);
 }
 
 RenderStats Offscreen::DrawWorld() {
@@ -47,31 +47,31 @@ RenderStats Offscreen::DrawWorld() {
 }
 
 RenderStats Offscreen::DrawWorld(World& world) {
-    if (!renderer_) return {};
+    if (!_renderer) return {};
     auto& rs = world.System<RenderSystem>();
-    rs.DrawWorld(renderer_, width_, height_);
+    rs.DrawWorld(_renderer, _width, _height);
     Flush();
     return rs.LastStats();
 }
 
 void Offscreen::Flush() {
-    if (renderer_) SDL_RenderFlush(renderer_);
+    if (_renderer) SDL_RenderFlush(_renderer);
 }
 
 Color Offscreen::PixelAt(int x, int y) {
-    if (!renderer_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+    if (!_renderer || x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
     Flush();
-    SDL_LockSurface(surface_);
-    Uint32 px = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch +
+    SDL_LockSurface(_surface);
+    Uint32 px = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch +
                                                  x * 4);
-    SDL_UnlockSurface(surface_);
+    SDL_UnlockSurface(_surface);
     Uint8 r, g, b, a;
-    SDL_GetRGBA(px, surface_->format, &r, &g, &b, &a);
+    SDL_GetRGBA(px, _surface->format, &r, &g, &b, &a);
     return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
 }
 
 Color Offscreen::PixelAtScreen(Vec2 s) {
-    return PixelAt(static_cast<int>(std::floor(s.x)), height_ - 1 - static_cast<int>(std::floor(s.y)));
+    return PixelAt(static_cast<int>(std::floor(s.x)), _height - 1 - static_cast<int>(std::floor(s.y)));
 }
 
 Color Offscreen::PixelAtWorld(Vec2 world) {
@@ -83,8 +83,8 @@ Color Offscreen::PixelAtWorld(Vec2 world) {
 int Offscreen::CountDiffering(int x0, int y0, int x1, int y1, const Color& bg, float tol) {
     int n = 0;
     Flush();
-    for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x) {
+    for (int y = std::max(y0, 0); y < std::min(y1, _height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, _width); ++x) {
             Color c = PixelAt(x, y);
             if (std::fabs(c.r - bg.r) > tol || std::fabs(c.g - bg.g) > tol || std::fabs(c.b - bg.b) > tol) ++n;
         }
@@ -92,14 +92,14 @@ int Offscreen::CountDiffering(int x0, int y0, int x1, int y1, const Color& bg, f
 }
 
 bool Offscreen::SavePng(const std::filesystem::path& file) {
-    if (!renderer_) return false;
+    if (!_renderer) return false;
     Flush();
     static bool init = false;
     if (!init) {
         init = true;
         IMG_Init(IMG_INIT_PNG);
     }
-    if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
+    if (IMG_SavePNG(_surface, file.string().c_str()) != 0) {
         Log::Error("Could not save " + file.string() + ": " + IMG_GetError());
         return false;
     }

@@ -22,10 +22,10 @@ public:
     Offscreen(const Offscreen&) = delete;
     Offscreen& operator=(const Offscreen&) = delete;
 
-    bool Ok() const { return renderer_ != nullptr; }
-    SDL_Renderer* Renderer() const { return renderer_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    bool Ok() const { return _renderer != nullptr; }
+    SDL_Renderer* Renderer() const { return _renderer; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
 
     void Clear(const Color& c = Color::Black());
     // Draws the current world (RenderSystem::Draw) and returns its stats.
@@ -44,9 +44,9 @@ public:
 
 private:
     void Flush();
-    int width_, height_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    int _width, _height;
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
 };
 
 } // namespace Lumora::Engine

@@ -19,40 +19,40 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::SeedIfNeeded() {
-    if (seeded_) return;
+    if (_seeded) return;
     uint64_t s = randomSeed ? randomSeed : InstanceId() * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    rng_ = s ? s : 1;
-    seeded_ = true;
+    _rng = s ? s : 1;
+    _seeded = true;
 }
 
 float ParticleSystem::Random01() {
     SeedIfNeeded();
     // xorshift64*
-    rng_ ^= rng_ >> 12;
-    rng_ ^= rng_ << 25;
-    rng_ ^= rng_ >> 27;
-    uint64_t r = rng_ * 2685821657736338717ull;
+    _rng ^= _rng >> 12;
+    _rng ^= _rng << 25;
+    _rng ^= _rng >> 27;
+    uint64_t r = _rng * 2685821657736338717ull;
     return static_cast<float>(r >> 40) / static_cast<float>(1ull << 24);
 }
 
 void ParticleSystem::Play() {
-    if (playing_ && emitting_) return;
-    playing_ = true;
-    emitting_ = true;
-    time_ = 0;
-    emitAccumulator_ = 0;
-    burstCyclesDone_.assign(emission.bursts.size(), 0);
+    if (_playing && _emitting) return;
+    _playing = true;
+    _emitting = true;
+    _time = 0;
+    _emitAccumulator = 0;
+    _burstCyclesDone.assign(emission.bursts.size(), 0);
 }
 
 void ParticleSystem::Stop(StopBehavior behavior) {
-    emitting_ = false;
-    if (behavior == StopBehavior::StopEmittingAndClear) particles_.clear();
-    if (particles_.empty()) playing_ = false;
+    _emitting = false;
+    if (behavior == StopBehavior::StopEmittingAndClear) _particles.clear();
+    if (_particles.empty()) _playing = false;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() { _particles.clear(); }
 
-bool ParticleSystem::IsEmitting() const { return playing_ && emitting_; }
+bool ParticleSystem::IsEmitting() const { return _playing && _emitting; }
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
@@ -100,8 +100,8 @@ void ParticleSystem::ShapePoint(Vec2& pos, Vec2& dir) {
         if (shape.meshEmitFrom == MeshEmitFrom::Vertices || m->TriangleCount() == 0) {
             local = vs[std::min(vs.size() - 1, static_cast<size_t>(Random01() * vs.size()))];
         } else {
-            if (cdfMesh_ != m || cdfVersion_ != m->Version()) {
-                meshCdf_.clear();
+            if (_cdfMesh != m || _cdfVersion != m->Version()) {
+                _meshCdf.clear();
                 float sum = 0;
                 for (size_t t = 0; t < m->TriangleCount(); ++t) {
                     float area = 0;
@@ -110,17 +110,17 @@ void ParticleSystem::ShapePoint(Vec2& pos, Vec2& dir) {
                         area = std::fabs(Vec2::Cross(b - a, c - a)) * 0.5f;
                     }
                     sum += area;
-                    meshCdf_.push_back(sum);
+                    _meshCdf.push_back(sum);
                 }
-                cdfMesh_ = m;
-                cdfVersion_ = m->Version();
+                _cdfMesh = m;
+                _cdfVersion = m->Version();
             }
-            float total = meshCdf_.empty() ? 0.f : meshCdf_.back();
+            float total = _meshCdf.empty() ? 0.f : _meshCdf.back();
             size_t t = 0;
             if (total > 0) {
                 float pick = Random01() * total;
-                t = static_cast<size_t>(std::upper_bound(meshCdf_.begin(), meshCdf_.end(), pick) - meshCdf_.begin());
-                t = std::min(t, meshCdf_.size() - 1);
+                t = static_cast<size_t>(std::upper_bound(_meshCdf.begin(), _meshCdf.end(), pick) - _meshCdf.begin());
+                t = std::min(t, _meshCdf.size() - 1);
             }
             if (!m->TriangleValid(t)) break;
             Vec2 a = vs[tris[t * 3]], b = vs[tris[t * 3 + 1]], c = vs[tris[t * 3 + 2]];
@@ -156,7 +156,7 @@ void ParticleSystem::ShapePoint(Vec2& pos, Vec2& dir) {
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(particles_.size()) >= main.maxParticles) return;
+    if (static_cast<int>(_particles.size()) >= main.maxParticles) return;
     Particle p;
     Vec2 pos, dir;
     ShapePoint(pos, dir);
@@ -177,7 +177,7 @@ void ParticleSystem::EmitOne() {
     p.randomSeed = static_cast<uint32_t>(Random01() * 4294967040.f);
     if (shape.alignToDirection && p.velocity.SqrLength() > 0)
         p.rotation = std::atan2(p.velocity.y, p.velocity.x) * kRad2Deg;
-    particles_.push_back(p);
+    _particles.push_back(p);
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -186,7 +186,7 @@ void ParticleSystem::Simulate(float dt) {
     Vec2 g = gravity * main.gravityModifier;
     if (main.simulationSpace == SimulationSpace::Local) g = gameObject().WorldToLocal().ApplyVector(g);
     float keep = main.drag > 0 ? std::max(0.f, 1.f - main.drag * dt) : 1.f;
-    for (auto& p : particles_) {
+    for (auto& p : _particles) {
         p.remainingLifetime -= dt;
         p.velocity = (p.velocity + g * dt) * keep;
         p.position += p.velocity * dt;
@@ -194,26 +194,26 @@ void ParticleSystem::Simulate(float dt) {
         if (shape.alignToDirection && p.velocity.SqrLength() > 0)
             p.rotation = std::atan2(p.velocity.y, p.velocity.x) * kRad2Deg;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+    _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
                                     [](const Particle& p) { return p.remainingLifetime <= 0; }),
-                     particles_.end());
+                     _particles.end());
 
-    if (playing_ && emitting_ && dt > 0) {
+    if (_playing && _emitting && dt > 0) {
         float left = dt;
         float duration = std::max(main.duration, 1e-3f);
-        while (left > 0 && emitting_) {
-            float step = std::min(left, duration - time_);
+        while (left > 0 && _emitting) {
+            float step = std::min(left, duration - _time);
             if (step < 0) step = 0;
-            float end = time_ + step;
+            float end = _time + step;
             if (emission.enabled) {
-                emitAccumulator_ += emission.rateOverTime * step;
-                int n = static_cast<int>(emitAccumulator_);
-                emitAccumulator_ -= static_cast<float>(n);
+                _emitAccumulator += emission.rateOverTime * step;
+                int n = static_cast<int>(_emitAccumulator);
+                _emitAccumulator -= static_cast<float>(n);
                 Emit(n);
                 for (size_t b = 0; b < emission.bursts.size(); ++b) {
-                    if (b >= burstCyclesDone_.size()) burstCyclesDone_.resize(emission.bursts.size(), 0);
+                    if (b >= _burstCyclesDone.size()) _burstCyclesDone.resize(emission.bursts.size(), 0);
                     const Burst& burst = emission.bursts[b];
-                    int& done = burstCyclesDone_[b];
+                    int& done = _burstCyclesDone[b];
                     while ((burst.cycles <= 0 || done < burst.cycles) &&
                            burst.time + done * std::max(burst.interval, 1e-3f) < end + 1e-6f &&
                            burst.time + done * std::max(burst.interval, 1e-3f) < duration) {
@@ -222,44 +222,44 @@ void ParticleSystem::Simulate(float dt) {
                     }
                 }
             }
-            time_ = end;
+            _time = end;
             left -= step;
-            if (time_ >= duration - 1e-6f) {
+            if (_time >= duration - 1e-6f) {
                 if (main.looping) {
-                    time_ = 0;
-                    burstCyclesDone_.assign(emission.bursts.size(), 0);
+                    _time = 0;
+                    _burstCyclesDone.assign(emission.bursts.size(), 0);
                 } else {
-                    emitting_ = false;
+                    _emitting = false;
                 }
             }
             if (step == 0 && !main.looping) break;
         }
     }
-    if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+    if (_playing && !_emitting && _particles.empty()) _playing = false;
 }
 
 size_t ParticleSystem::GetParticles(std::vector<Particle>& out) const {
-    out = particles_;
-    return particles_.size();
+    out = _particles;
+    return _particles.size();
 }
 
 void ParticleSystem::SetParticles(const std::vector<Particle>& in, size_t count) {
     count = std::min({count, in.size(), static_cast<size_t>(std::max(main.maxParticles, 0))});
-    particles_.assign(in.begin(), in.begin() + static_cast<long>(count));
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+    _particles.assign(in.begin(), in.begin() + static_cast<long>(count));
+    _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
                                     [](const Particle& p) { return p.remainingLifetime <= 0; }),
-                     particles_.end());
+                     _particles.end());
 }
 
 Rect ParticleSystem::Bounds() const {
     Vec2 o = gameObject().Position();
-    if (particles_.empty()) return {o, o};
+    if (_particles.empty()) return {o, o};
     bool local = main.simulationSpace == SimulationSpace::Local;
     Affine2 m = local ? gameObject().LocalToWorld() : Affine2{};
-    Vec2 p0 = m.Apply(particles_[0].position);
+    Vec2 p0 = m.Apply(_particles[0].position);
     Rect r{p0, p0};
     float maxSize = 0;
-    for (const auto& p : particles_) {
+    for (const auto& p : _particles) {
         r.Encapsulate(m.Apply(p.position));
         maxSize = std::max(maxSize, p.startSize);
     }
@@ -269,16 +269,16 @@ Rect ParticleSystem::Bounds() const {
 }
 
 void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
-    if (particles_.empty()) return;
+    if (_particles.empty()) return;
     const Texture* tex = texture ? texture.get() : ProceduralTextures::SoftGlow().get();
     Affine2 toScreen = main.simulationSpace == SimulationSpace::Local ? ToScreen(view) : view.worldToScreen;
     float ppu = view.PixelsPerUnit();
     list.Begin(Key(), tex, blend);
-    for (const auto& p : particles_) {
+    for (const auto& p : _particles) {
         float age = p.NormalizedAge();
         float size = p.startSize * (sizeOverLifetime.enabled ? sizeOverLifetime.size.Evaluate(age) : 1.f);
         if (size <= 0) continue;
-        Color c = p.startColor * tint_;
+        Color c = p.startColor * _tint;
         if (colorOverLifetime.enabled) c = c * colorOverLifetime.color.Evaluate(age);
         if (c.a <= 0) continue;
         SDL_Color sc = DrawList::ToSdlColor(c);
@@ -300,8 +300,8 @@ void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
 }
 
 void ParticleSimulation::LateStep() {
-    float scaled = world_.deltaTime(), unscaled = world_.unscaledDeltaTime();
-    for (ParticleSystem* ps : world_.EnabledComponents<ParticleSystem>())
+    float scaled = _world.deltaTime(), unscaled = _world.unscaledDeltaTime();
+    for (ParticleSystem* ps : _world.EnabledComponents<ParticleSystem>())
         if (ps->IsEnabledInScene()) ps->Simulate(ps->main.useUnscaledTime ? unscaled : scaled);
 }
 

@@ -132,22 +132,22 @@ public:
     // Advances the emitter by dt seconds (the simulation calls this each frame).
     void Simulate(float dt);
 
-    bool IsPlaying() const { return playing_; }
+    bool IsPlaying() const { return _playing; }
     bool IsEmitting() const;
-    bool IsAlive() const { return playing_ || !particles_.empty(); }
-    size_t ParticleCount() const { return particles_.size(); }
-    float Time() const { return time_; }
+    bool IsAlive() const { return _playing || !_particles.empty(); }
+    size_t ParticleCount() const { return _particles.size(); }
+    float Time() const { return _time; }
 
     // Copies of the live particles; SetParticles replaces them (count: how many of the given to keep).
     size_t GetParticles(std::vector<Particle>& out) const;
     void SetParticles(const std::vector<Particle>& in, size_t count);
     void SetParticles(const std::vector<Particle>& in) { SetParticles(in, in.size()); }
-    const std::vector<Particle>& Particles() const { return particles_; }
+    const std::vector<Particle>& Particles() const { return _particles; }
 
     Rect Bounds() const override;
     void Collect(DrawList& list, const RenderView& view) override;
-    Color GetColor() const override { return tint_; }
-    void SetColor(const Color& c) override { tint_ = c; }
+    Color GetColor() const override { return _tint; }
+    void SetColor(const Color& c) override { _tint = c; }
 
     void Awake() override;
     void OnEnable() override;
@@ -159,30 +159,30 @@ private:
     void ShapePoint(Vec2& pos, Vec2& dir);
     void SeedIfNeeded();
 
-    std::vector<Particle> particles_;
-    float time_ = 0;
-    float emitAccumulator_ = 0;
-    std::vector<int> burstCyclesDone_;
-    bool playing_ = false;
-    bool emitting_ = false;
-    uint64_t rng_ = 0;
-    bool seeded_ = false;
-    Color tint_ = Color::White();
+    std::vector<Particle> _particles;
+    float _time = 0;
+    float _emitAccumulator = 0;
+    std::vector<int> _burstCyclesDone;
+    bool _playing = false;
+    bool _emitting = false;
+    uint64_t _rng = 0;
+    bool _seeded = false;
+    Color _tint = Color::White();
     // Area-weighted triangle pick for mesh emission.
-    std::vector<float> meshCdf_;
-    const Lumora::Engine::Mesh* cdfMesh_ = nullptr;
-    uint64_t cdfVersion_ = ~0ull;
+    std::vector<float> _meshCdf;
+    const Lumora::Engine::Mesh* _cdfMesh = nullptr;
+    uint64_t _cdfVersion = ~0ull;
 };
 
 // Steps every active emitter once per frame.
 class ParticleSimulation : public WorldSystem {
 public:
-    explicit ParticleSimulation(World& w) : world_(w) {}
+    explicit ParticleSimulation(World& w) : _world(w) {}
     int Order() const override { return 20; }
     void LateStep() override;
 
 private:
-    World& world_;
+    World& _world;
 };
 
 } // namespace Lumora::Engine

@@ -12,7 +12,7 @@ namespace Lumora::Engine {
 
 RenderSystem::~RenderSystem() {
     // The world goes before the app's renderer does: drop our GPU copies while it lives.
-    for (SDL_Renderer* r : renderers_) RenderDevice::Release(r);
+    for (SDL_Renderer* r : _renderers) RenderDevice::Release(r);
 }
 
 void RenderSystem::Draw(SDL_Renderer* renderer, int width, int height) {
@@ -22,10 +22,10 @@ void RenderSystem::Draw(SDL_Renderer* renderer, int width, int height) {
 }
 
 void RenderSystem::DrawWorld(SDL_Renderer* renderer, int width, int height) {
-    renderers_.insert(renderer);
+    _renderers.insert(renderer);
     Camera* cam = Camera::Main();
-    if (!cam && !warnedNoCamera_) {
-        warnedNoCamera_ = true;
+    if (!cam && !_warnedNoCamera) {
+        _warnedNoCamera = true;
         Log::Warning("No camera in the scene; drawing with the default view");
     }
     if (cam) cam->SetDrawnSize({static_cast<float>(width), static_cast<float>(height)});
@@ -35,16 +35,16 @@ void RenderSystem::DrawWorld(SDL_Renderer* renderer, int width, int height) {
     SDL_RenderClear(renderer);
 
     RenderView view = RenderView::Make(width, height, cam ? cam->Position() : Vec2{}, cam ? cam->orthographicSize : 5.f);
-    list_.Clear();
-    list_.SetViewport(width, height);
-    for (Renderer* r : world_.EnabledComponents<Renderer>()) r->Collect(list_, view);
-    stats_ = list_.Submit(renderer);
-    if (overlay_) {
-        RenderStats o = overlay_(renderer, width, height);
-        stats_.drawCalls += o.drawCalls;
-        stats_.items += o.items;
-        stats_.triangles += o.triangles;
-        stats_.vertices += o.vertices;
+    _list.Clear();
+    _list.SetViewport(width, height);
+    for (Renderer* r : _world.EnabledComponents<Renderer>()) r->Collect(_list, view);
+    _stats = _list.Submit(renderer);
+    if (_overlay) {
+        RenderStats o = _overlay(renderer, width, height);
+        _stats.drawCalls += o.drawCalls;
+        _stats.items += o.items;
+        _stats.triangles += o.triangles;
+        _stats.vertices += o.vertices;
     }
     TextCache::Instance().EndFrame();
 }

@@ -21,7 +21,7 @@ namespace Lumora::Engine {
 
 class RenderSystem : public WorldSystem {
 public:
-    explicit RenderSystem(World& w) : world_(w) {}
+    explicit RenderSystem(World& w) : _world(w) {}
     ~RenderSystem() override;
     int Order() const override { return 100; }
 
@@ -29,21 +29,21 @@ public:
     static void Draw(SDL_Renderer* renderer, int width, int height);
     void DrawWorld(SDL_Renderer* renderer, int width, int height);
 
-    const RenderStats& LastStats() const { return stats_; }
+    const RenderStats& LastStats() const { return _stats; }
     // Draw calls of the last frame (also counted: calls made by the overlay hook).
-    int DrawCalls() const { return stats_.drawCalls; }
+    int DrawCalls() const { return _stats.drawCalls; }
 
     // Runs after the world is drawn, for screen-space layers (the interface):
     // gets the renderer, the size and a DrawList it may fill and submit itself.
-    void SetOverlay(std::function<RenderStats(SDL_Renderer*, int w, int h)> overlay) { overlay_ = std::move(overlay); }
+    void SetOverlay(std::function<RenderStats(SDL_Renderer*, int w, int h)> overlay) { _overlay = std::move(overlay); }
 
 private:
-    World& world_;
-    DrawList list_;
-    RenderStats stats_;
-    std::set<SDL_Renderer*> renderers_;
-    std::function<RenderStats(SDL_Renderer*, int, int)> overlay_;
-    bool warnedNoCamera_ = false;
+    World& _world;
+    DrawList _list;
+    RenderStats _stats;
+    std::set<SDL_Renderer*> _renderers;
+    std::function<RenderStats(SDL_Renderer*, int, int)> _overlay;
+    bool _warnedNoCamera = false;
 };
 
 } // namespace Lumora::Engine

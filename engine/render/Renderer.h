@@ -24,10 +24,10 @@ class Renderer : public Component, public ColorTarget {
 public:
     int sortingOrder = 0;
 
-    void SetSortingLayer(std::string_view name) { sortingLayer_ = SortingLayers::Id(name); }
-    void SetSortingLayerId(int id) { sortingLayer_ = id; }
-    int SortingLayerId() const { return sortingLayer_; }
-    const std::string& SortingLayerName() const { return SortingLayers::Name(sortingLayer_); }
+    void SetSortingLayer(std::string_view name) { _sortingLayer = SortingLayers::Id(name); }
+    void SetSortingLayerId(int id) { _sortingLayer = id; }
+    int SortingLayerId() const { return _sortingLayer; }
+    const std::string& SortingLayerName() const { return SortingLayers::Name(_sortingLayer); }
 
     // The axis-aligned world rectangle of what is drawn.
     virtual Rect Bounds() const = 0;
@@ -36,13 +36,13 @@ public:
 
 protected:
     DrawKey Key() const {
-        return {SortingLayers::Rank(sortingLayer_), sortingOrder, gameObject().Z(), InstanceId()};
+        return {SortingLayers::Rank(_sortingLayer), sortingOrder, gameObject().Z(), InstanceId()};
     }
     // Object-to-screen transform for the view.
     Affine2 ToScreen(const RenderView& view) const { return view.worldToScreen * gameObject().LocalToWorld(); }
 
 private:
-    int sortingLayer_ = SortingLayers::DefaultId();
+    int _sortingLayer = SortingLayers::DefaultId();
 };
 
 // Bounds of points after a transform.

@@ -102,7 +102,7 @@ Rect SpriteRenderer::LocalBounds() const {
 Rect SpriteRenderer::Bounds() const { return TransformedBounds(gameObject().LocalToWorld(), LocalBounds()); }
 
 void SpriteRenderer::Rebuild() {
-    quads_.clear();
+    _quads.clear();
     const Sprite& sp = *sprite;
     const Texture& tex = *sp.texture;
     float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
@@ -117,7 +117,7 @@ void SpriteRenderer::Rebuild() {
     float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
     float uL = sp.rect.min.x / tw, uR = sp.rect.max.x / tw;
     float vB = sp.rect.max.y / th, vT = sp.rect.min.y / th; // texture rows run downwards
-    quads_.reserve(xs.size() * ys.size());
+    _quads.reserve(xs.size() * ys.size());
     for (const Seg& sy : ys)
         for (const Seg& sx : xs) {
             Quad q;
@@ -133,35 +133,35 @@ void SpriteRenderer::Rebuild() {
                 q.p0.y = -q.p0.y;
                 q.p1.y = -q.p1.y;
             }
-            quads_.push_back(q);
+            _quads.push_back(q);
         }
 }
 
 size_t SpriteRenderer::QuadCount() {
     if (!sprite || !sprite->texture) return 0;
     EnsureBuilt();
-    return quads_.size();
+    return _quads.size();
 }
 
 void SpriteRenderer::EnsureBuilt() {
     Signature sig{sprite.get(), sprite->rect, sprite->pivot, size, sprite->pixelsPerUnit, sprite->border, drawMode,
                   flipX, flipY, sprite->texture->Width(), sprite->texture->Height()};
     if (drawMode == SpriteDrawMode::Simple) sig.size = {};
-    if (!hasBuilt_ || !(sig == built_)) {
+    if (!_hasBuilt || !(sig == _built)) {
         Rebuild();
-        built_ = sig;
-        hasBuilt_ = true;
+        _built = sig;
+        _hasBuilt = true;
     }
 }
 
 void SpriteRenderer::Collect(DrawList& list, const RenderView& view) {
     if (!sprite || !sprite->texture) return;
     EnsureBuilt();
-    if (quads_.empty() || color.a <= 0) return;
+    if (_quads.empty() || color.a <= 0) return;
     Affine2 m = ToScreen(view);
     SDL_Color c = DrawList::ToSdlColor(color);
     list.Begin(Key(), sprite->texture.get(), blend);
-    for (const Quad& q : quads_) {
+    for (const Quad& q : _quads) {
         int a = list.Vertex(m.Apply(q.p0), c, q.uv0);
         int b = list.Vertex(m.Apply({q.p1.x, q.p0.y}), c, {q.uv1.x, q.uv0.y});
         int d = list.Vertex(m.Apply(q.p1), c, q.uv1);

@@ -84,9 +84,9 @@ private:
     };
     void Rebuild();
     void EnsureBuilt();
-    std::vector<Quad> quads_;
-    Signature built_;
-    bool hasBuilt_ = false;
+    std::vector<Quad> _quads;
+    Signature _built;
+    bool _hasBuilt = false;
 };
 
 } // namespace Lumora::Engine

@@ -323,12 +323,12 @@ std::string CacheKey(std::string_view text, const TextStyle& s) {
 
 const TextImage& TextCache::Get(std::string_view text, const TextStyle& style) {
     std::string key = CacheKey(text, style);
-    auto it = entries_.find(key);
-    if (it == entries_.end()) {
-        ++renders_;
-        it = entries_.emplace(std::move(key), Entry{RenderText(text, style), frame_}).first;
+    auto it = _entries.find(key);
+    if (it == _entries.end()) {
+        ++_renders;
+        it = _entries.emplace(std::move(key), Entry{RenderText(text, style), _frame}).first;
     }
-    it->second.lastUsed = frame_;
+    it->second.lastUsed = _frame;
     return it->second.image;
 }
 
@@ -340,24 +340,24 @@ Vec2 TextCache::Measure(std::string_view text, const TextStyle& style) {
 }
 
 void TextCache::EndFrame() {
-    ++frame_;
-    for (auto it = entries_.begin(); it != entries_.end();)
-        if (frame_ - it->second.lastUsed > maxIdleFrames)
-            it = entries_.erase(it);
+    ++_frame;
+    for (auto it = _entries.begin(); it != _entries.end();)
+        if (_frame - it->second.lastUsed > maxIdleFrames)
+            it = _entries.erase(it);
         else
             ++it;
-    if (entries_.size() > maxEntries) {
+    if (_entries.size() > maxEntries) {
         std::vector<std::pair<long long, std::string>> byAge;
-        for (auto& [k, e] : entries_) byAge.emplace_back(e.lastUsed, k);
+        for (auto& [k, e] : _entries) byAge.emplace_back(e.lastUsed, k);
         std::sort(byAge.begin(), byAge.end());
-        for (size_t i = 0; i < byAge.size() && entries_.size() > maxEntries; ++i) {
-            if (byAge[i].first >= frame_ - 1) break; // keep what this frame drew
-            entries_.erase(byAge[i].second);
+        for (size_t i = 0; i < byAge.size() && _entries.size() > maxEntries; ++i) {
+            if (byAge[i].first >= _frame - 1) break; // keep what this frame drew
+            _entries.erase(byAge[i].second);
         }
     }
 }
 
-void TextCache::Clear() { entries_.clear(); }
+void TextCache::Clear() { _entries.clear(); }
 
 // ---------------------------------------------------------------- TextRenderer
 
@@ -384,7 +384,7 @@ TextStyle TextRenderer::StyleFor(float ppu) const {
 }
 
 Vec2 TextRenderer::Size() const {
-    float ppu = lastPpu_;
+    float ppu = _lastPpu;
     if (ppu <= 0)
         if (Camera* c = Camera::Main()) ppu = c->PixelsPerUnit();
     if (ppu <= 0) ppu = 100;
@@ -403,7 +403,7 @@ Rect TextRenderer::Bounds() const {
 void TextRenderer::Collect(DrawList& list, const RenderView& view) {
     if (text.empty() || color.a <= 0 || fontSize <= 0) return;
     float ppu = view.PixelsPerUnit();
-    lastPpu_ = ppu;
+    _lastPpu = ppu;
     TextStyle s = StyleFor(ppu);
     if (s.pixelSize <= 0) return;
     const TextImage& img = TextCache::Instance().Get(text, s);

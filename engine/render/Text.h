@@ -89,8 +89,8 @@ public:
     // and the least recently used beyond `maxEntries`.
     void EndFrame();
     void Clear();
-    size_t Size() const { return entries_.size(); }
-    long long RenderCount() const { return renders_; }
+    size_t Size() const { return _entries.size(); }
+    long long RenderCount() const { return _renders; }
 
     int maxIdleFrames = 300;
     size_t maxEntries = 512;
@@ -100,9 +100,9 @@ private:
         TextImage image;
         long long lastUsed = 0;
     };
-    std::unordered_map<std::string, Entry> entries_;
-    long long frame_ = 0;
-    long long renders_ = 0;
+    std::unordered_map<std::string, Entry> _entries;
+    long long _frame = 0;
+    long long _renders = 0;
 };
 
 // Renders a string to a picture without caching (TextCache uses this).
@@ -134,7 +134,7 @@ public:
 
 private:
     TextStyle StyleFor(float pixelsPerUnit) const;
-    float lastPpu_ = 0;
+    float _lastPpu = 0;
 };
 
 } // namespace Lumora::Engine

@@ -48,12 +48,12 @@ SDL_Surface* ViewSurface(const Texture& t) {
 } // namespace
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), rgba_(std::move(rgba)), name_(std::move(name)),
-      id_(g_nextTextureId++) {
-    rgba_.resize(static_cast<size_t>(width_) * height_ * 4, 0);
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _rgba(std::move(rgba)), _name(std::move(name)),
+      _id(g_nextTextureId++) {
+    _rgba.resize(static_cast<size_t>(_width) * _height * 4, 0);
 }
 
-Texture::~Texture() { RenderDevice::Forget(id_); }
+Texture::~Texture() { RenderDevice::Forget(_id); }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, std::string name) {
     return std::make_shared<Texture>(width, height, std::vector<uint8_t>{}, std::move(name));
@@ -105,26 +105,26 @@ std::shared_ptr<Texture> Texture::LoadResource(std::string_view path) {
 }
 
 Color Texture::GetPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
-    const uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    const uint8_t* p = &_rgba[(static_cast<size_t>(y) * _width + x) * 4];
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &rgba_[(static_cast<size_t>(y) * width_ + x) * 4];
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_rgba[(static_cast<size_t>(y) * _width + x) * 4];
     auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); };
     p[0] = to8(c.r);
     p[1] = to8(c.g);
     p[2] = to8(c.b);
     p[3] = to8(c.a);
-    ++version_;
+    ++_version;
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
-    rgba.resize(static_cast<size_t>(width_) * height_ * 4, 0);
-    rgba_ = std::move(rgba);
-    ++version_;
+    rgba.resize(static_cast<size_t>(_width) * _height * 4, 0);
+    _rgba = std::move(rgba);
+    ++_version;
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {

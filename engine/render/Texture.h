@@ -50,32 +50,32 @@ public:
     // A 1x1 opaque white texture, shared.
     static const std::shared_ptr<Texture>& White();
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    const std::string& Name() const { return name_; }
-    uint64_t Id() const { return id_; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    const std::string& Name() const { return _name; }
+    uint64_t Id() const { return _id; }
     // Bumped by every pixel change; GPU copies re-upload when it moves.
-    uint64_t Version() const { return version_; }
+    uint64_t Version() const { return _version; }
 
     TextureFilter filter = TextureFilter::Linear;
 
-    const std::vector<uint8_t>& Pixels() const { return rgba_; }
+    const std::vector<uint8_t>& Pixels() const { return _rgba; }
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
     // Replaces all pixels (same size).
     void SetPixels(std::vector<uint8_t> rgba);
     // Marks edits made through MutablePixels().
-    std::vector<uint8_t>& MutablePixels() { return rgba_; }
-    void Apply() { ++version_; }
+    std::vector<uint8_t>& MutablePixels() { return _rgba; }
+    void Apply() { ++_version; }
 
     bool SavePng(const std::filesystem::path& file) const;
 
 private:
-    int width_, height_;
-    std::vector<uint8_t> rgba_;
-    std::string name_;
-    uint64_t id_;
-    uint64_t version_ = 1;
+    int _width, _height;
+    std::vector<uint8_t> _rgba;
+    std::string _name;
+    uint64_t _id;
+    uint64_t _version = 1;
 };
 
 // GPU copies of textures, per SDL_Renderer.

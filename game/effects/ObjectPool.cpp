@@ -43,9 +43,9 @@ void AttachTo(GameObject& self, GameObject& parent) {
 // ---------------------------------------------------------------- items
 
 void SelfReturningFX::Update() {
-    if (!checking_) return;
+    if (!_checking) return;
     if (auto* p = ps.Get(); p && p->IsAlive()) return;
-    checking_ = false;
+    _checking = false;
     ReturnToPool();
 }
 

@@ -26,11 +26,11 @@ public:
     void Update() override;
 
 protected:
-    void Arm() { checking_ = true; }
+    void Arm() { _checking = true; }
     virtual void ReturnToPool() = 0;
 
 private:
-    bool checking_ = false;
+    bool _checking = false;
 };
 
 // A burst shaped like a block: box, circle or the block's fill mesh, tinted

@@ -26,16 +26,16 @@ class ObjectPool {
 public:
     // `templatePath` names the item template; `pivot` parks the free items.
     ObjectPool(std::string templatePath, int startCount, Lumora::Engine::GameObject* pivot)
-        : templatePath_(std::move(templatePath)), pivot_(pivot) {
+        : _templatePath(std::move(templatePath)), _pivot(pivot) {
         for (int i = 0; i < startCount; ++i)
             if (T* item = CreateObj()) unusedObjects.push_back(item);
     }
 
     T* CreateObj() {
         using namespace Lumora::Engine;
-        T* item = Templates::Instantiate<T>(templatePath_, {}, 0, pivot_.Get());
+        T* item = Templates::Instantiate<T>(_templatePath, {}, 0, _pivot.Get());
         if (!item) {
-            Log::Error("Pool template " + templatePath_ + " has no " + ShortTypeName<T>());
+            Log::Error("Pool template " + _templatePath + " has no " + ShortTypeName<T>());
             return nullptr;
         }
         item->OnReturnedPoolObj();
@@ -70,7 +70,7 @@ public:
             }
             Log::RequestDebugBreak();
         }
-        obj->gameObject().SetParent(pivot_.Get(), false);
+        obj->gameObject().SetParent(_pivot.Get(), false);
         obj->OnReturnedPoolObj();
         std::erase_if(usedObjects, [obj](auto& h) { return h.Get() == obj; });
         if (!Contains(unusedObjects, obj)) unusedObjects.push_back(obj);
@@ -91,8 +91,8 @@ private:
         std::erase_if(usedObjects, [](auto& h) { return !h; });
     }
 
-    std::string templatePath_;
-    Lumora::Engine::Handle<Lumora::Engine::GameObject> pivot_;
+    std::string _templatePath;
+    Lumora::Engine::Handle<Lumora::Engine::GameObject> _pivot;
 };
 
 } // namespace Lumora::HyperCasual

@@ -40,7 +40,7 @@ std::string LevelRunResult::ToJson() const {
 }
 
 LevelRun::LevelRun(int levelIndex, std::optional<std::string> levelText, std::string levelName, TapScript taps)
-    : levelIndex_(levelIndex), levelText_(std::move(levelText)), levelName_(std::move(levelName)), taps_(std::move(taps)) {}
+    : _levelIndex(levelIndex), _levelText(std::move(levelText)), _levelName(std::move(levelName)), _taps(std::move(taps)) {}
 
 bool LevelRun::Start(App& app, std::string& error) {
     auto* gm = Data::GameManager::Instance();
@@ -49,36 +49,36 @@ bool LevelRun::Start(App& app, std::string& error) {
         error = "The game could not start";
         return false;
     }
-    if (levelText_) {
+    if (_levelText) {
         auto res = std::make_shared<TextResource>();
-        res->name = levelName_;
-        res->path = "GameLevels/" + levelName_;
-        res->text = *levelText_;
+        res->name = _levelName;
+        res->path = "GameLevels/" + _levelName;
+        res->text = *_levelText;
         assets->allLevels = {res};
         Data::GameDataBase::PlayerData().RefreshUnlockedLevel();
     }
-    if (levelIndex_ < 0 || levelIndex_ >= assets->LevelCount()) {
-        error = "No level " + std::to_string(levelIndex_ + 1) + ": the catalogue has " +
+    if (_levelIndex < 0 || _levelIndex >= assets->LevelCount()) {
+        error = "No level " + std::to_string(_levelIndex + 1) + ": the catalogue has " +
                 std::to_string(assets->LevelCount()) + " levels";
         return false;
     }
-    openReviveSubscription_ = gm->OnOpenRevive.Add([this] {
+    _openReviveSubscription = gm->OnOpenRevive.Add([this] {
         auto* manager = Data::GameManager::Instance();
         if (manager && manager->reviveOffered) {
-            if (reviveAnswer_ == ReviveAnswer::Accept) AnswerReviveOffer();
+            if (_reviveAnswer == ReviveAnswer::Accept) AnswerReviveOffer();
         } else {
             // The level end is about to open and clear the attempt's figures.
-            finalResult_ = Result();
-            finalLoss_ = true;
+            _finalResult = Result();
+            _finalLoss = true;
         }
     });
-    stateSubscription_ = Game::PlayerController::StateChangedEvent.Add([this](Game::PlayerController::State s) {
-        if (s == Game::PlayerController::State::Fail) ++deaths_;
+    _stateSubscription = Game::PlayerController::StateChangedEvent.Add([this](Game::PlayerController::State s) {
+        if (s == Game::PlayerController::State::Fail) ++_deaths;
     });
-    gm->StartLevel(levelIndex_, false);
-    firstFrame_ = app.world().frameCount() + 1;
+    gm->StartLevel(_levelIndex, false);
+    _firstFrame = app.world().frameCount() + 1;
     app.SetBeforeTick([this](long long frame) {
-        for (auto& tap : taps_.At(frame - firstFrame_)) InjectTap(tap.right);
+        for (auto& tap : _taps.At(frame - _firstFrame)) InjectTap(tap.right);
     });
     app.SetShouldStop([this] { return Finished(); });
     return true;
@@ -106,16 +106,16 @@ bool LevelRun::Validate(const std::string& text, const std::string& name, std::s
 }
 
 LevelRun::~LevelRun() {
-    if (auto* gm = Data::GameManager::instance.Get(); gm && openReviveSubscription_)
-        gm->OnOpenRevive.Remove(openReviveSubscription_);
-    if (stateSubscription_) Game::PlayerController::StateChangedEvent.Remove(stateSubscription_);
+    if (auto* gm = Data::GameManager::instance.Get(); gm && _openReviveSubscription)
+        gm->OnOpenRevive.Remove(_openReviveSubscription);
+    if (_stateSubscription) Game::PlayerController::StateChangedEvent.Remove(_stateSubscription);
 }
 
 void LevelRun::AnswerReviveOffer() {
     // As a player would: once the offer has finished opening, press revive. The
     // wait runs on real time (the level is frozen) and on its own, whoever
     // feeds the run its input.
-    std::weak_ptr<int> alive = life_;
+    std::weak_ptr<int> alive = _life;
     Tweens::DelayedCall(kReviveAnswerPoll, [this, alive] {
         if (alive.expired()) return;
         if (UI::CanvasController::AnimationCount() > 0) AnswerReviveOffer();
@@ -127,7 +127,7 @@ void LevelRun::PressRevive() {
     auto* gm = Data::GameManager::Instance();
     if (!gm) return;
     gm->AcceptRevive([this](std::function<void()> revive) {
-        ++revives_;
+        ++_revives;
         // The offer closes, and the ball comes back when it has.
         UI::UI_Popup* popup = nullptr;
         if (auto* canvas = UI::CanvasController::Instance())
@@ -143,29 +143,29 @@ void LevelRun::PressRevive() {
 bool LevelRun::Finished() const {
     auto r = Result();
     if (r.result == "won") {
-        if (!wonResult_) wonResult_ = r;
-        if (!runOnToLevelEnd_) return true;
+        if (!_wonResult) _wonResult = r;
+        if (!_runOnToLevelEnd) return true;
         auto* popup = UI::CanvasController::GetPopup<UI::UI_GameEnded>();
         return popup && popup->gameObject().ActiveInHierarchy() && !popup->isFirstTimeOpen;
     }
     if (r.result != "failed") return r.result != "unfinished";
     // A death the run will answer with a revive is not the end yet.
-    if (reviveAnswer_ == ReviveAnswer::Decline) return true;
-    return finalLoss_ || deaths_ >= 2;
+    if (_reviveAnswer == ReviveAnswer::Decline) return true;
+    return _finalLoss || _deaths >= 2;
 }
 
 LevelRunResult LevelRun::Result() const {
-    if (finalResult_) return *finalResult_;
-    if (wonResult_) return *wonResult_;
+    if (_finalResult) return *_finalResult;
+    if (_wonResult) return *_wonResult;
     LevelRunResult r;
     auto& world = World::Current();
-    r.frames = world.frameCount() - firstFrame_ + 1;
+    r.frames = world.frameCount() - _firstFrame + 1;
     r.seconds = world.time();
     auto& pd = Data::GameDataBase::PlayerData();
     r.stars = pd.starsCollectedInLevel;
     r.points = pd.ingamePoints();
     r.jumps = pd.jumpCount();
-    r.revives = revives_;
+    r.revives = _revives;
     auto* gm = Data::GameManager::Instance();
     auto* level = gm ? gm->currentLevel.Get() : nullptr;
     if (!level) return r;

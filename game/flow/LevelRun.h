@@ -39,7 +39,7 @@ public:
     // offer's revive button (the test-mode channel answers the video at once);
     // Decline ends the run at the death, as the offer's time-out would.
     enum class ReviveAnswer { Decline, Accept };
-    void SetReviveAnswer(ReviveAnswer answer) { reviveAnswer_ = answer; }
+    void SetReviveAnswer(ReviveAnswer answer) { _reviveAnswer = answer; }
 
     // Starts the level and hooks the app's frame loop: taps go in on their frames
     // (frame 0 is the level's first frame), the run stops at a result.
@@ -53,12 +53,12 @@ public:
     bool Finished() const;
     // After a win, play on until the level-end popup has shown (it reports the
     // completed mission); the result stays the one at the moment of the win.
-    void RunOnToLevelEnd(bool on) { runOnToLevelEnd_ = on; }
+    void RunOnToLevelEnd(bool on) { _runOnToLevelEnd = on; }
     // Presses and releases the pointer on one half of the screen this frame, as a
     // tap of the script does.
     static void InjectTap(bool right);
     // The app frame that is the level's frame 0.
-    long long FirstFrame() const { return firstFrame_; }
+    long long FirstFrame() const { return _firstFrame; }
 
 private:
     void AnswerReviveOffer();
@@ -66,21 +66,21 @@ private:
     // How often the run looks whether the offer has finished opening (real seconds).
     static constexpr float kReviveAnswerPoll = 0.05f;
 
-    int levelIndex_;
-    std::optional<std::string> levelText_;
-    std::string levelName_;
-    TapScript taps_;
-    long long firstFrame_ = 1;
-    ReviveAnswer reviveAnswer_ = ReviveAnswer::Decline;
-    bool finalLoss_ = false;    // the death led to the level end
-    std::optional<LevelRunResult> finalResult_; // as it stood when it did
-    int deaths_ = 0;
-    int revives_ = 0;
-    int openReviveSubscription_ = 0;
-    int stateSubscription_ = 0;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0); // delayed calls check it
-    bool runOnToLevelEnd_ = false;
-    mutable std::optional<LevelRunResult> wonResult_; // as it stood at the win
+    int _levelIndex;
+    std::optional<std::string> _levelText;
+    std::string _levelName;
+    TapScript _taps;
+    long long _firstFrame = 1;
+    ReviveAnswer _reviveAnswer = ReviveAnswer::Decline;
+    bool _finalLoss = false;    // the death led to the level end
+    std::optional<LevelRunResult> _finalResult; // as it stood when it did
+    int _deaths = 0;
+    int _revives = 0;
+    int _openReviveSubscription = 0;
+    int _stateSubscription = 0;
+    std::shared_ptr<int> _life = std::make_shared<int>(0); // delayed calls check it
+    bool _runOnToLevelEnd = false;
+    mutable std::optional<LevelRunResult> _wonResult; // as it stood at the win
 };
 
 } // namespace Lumora

@@ -93,7 +93,7 @@ void GameLevel::Awake() {
             AddExplodeParts(bc->explodeController->parts);
 
     Handle<GameLevel> self(this);
-    litChangedSubscription_ = WinConditionChecker::OnLitChanged.Add([self] {
+    _litChangedSubscription = WinConditionChecker::OnLitChanged.Add([self] {
         if (GameLevel* level = self.Get()) level->OnLitChanged();
     });
 
@@ -118,8 +118,8 @@ void GameLevel::Start() {
 }
 
 void GameLevel::OnDestroy() {
-    if (litChangedSubscription_) WinConditionChecker::OnLitChanged.Remove(litChangedSubscription_);
-    litChangedSubscription_ = 0;
+    if (_litChangedSubscription) WinConditionChecker::OnLitChanged.Remove(_litChangedSubscription);
+    _litChangedSubscription = 0;
     // Hints are top-level pool items: give them back rather than leave them on screen.
     CleanTutorials();
     if (LevelBall* p = player.Get()) Engine::Destroy(&p->gameObject());
@@ -440,8 +440,8 @@ void GameLevel::ZoomOutCamera() {
 }
 
 void GameLevel::PlayCelebration() {
-    if (celebration_.IsRunning()) StopRoutine(celebration_);
-    celebration_ = StartRoutine(CelebrationRoutine(this));
+    if (_celebration.IsRunning()) StopRoutine(_celebration);
+    _celebration = StartRoutine(CelebrationRoutine(this));
 }
 
 Routine GameLevel::CelebrationRoutine(Handle<GameLevel> level) {

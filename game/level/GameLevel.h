@@ -118,8 +118,8 @@ private:
     void HandleTaps();
     void DropDestroyedBlocks();
 
-    int litChangedSubscription_ = 0;
-    Engine::RoutineHandle celebration_;
+    int _litChangedSubscription = 0;
+    Engine::RoutineHandle _celebration;
 };
 
 // Colours count as the same when their squared difference is below 1e-10.

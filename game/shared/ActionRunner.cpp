@@ -32,7 +32,7 @@ void ActionRunner::StopSpecificRoutine(const RoutineHandle& handle) {
 RoutineHandle ActionRunner::RunRoutine(Routine routine) { return StartRoutine(std::move(routine)); }
 
 void ComponentBase::OnDestroy() {
-    for (auto& r : releasers_) r();
+    for (auto& r : _releasers) r();
 }
 
 } // namespace Lumora

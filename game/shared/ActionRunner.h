@@ -37,11 +37,11 @@ public:
 protected:
     template <class T>
     void Release(T& member) {
-        releasers_.push_back([&member] { member = T{}; });
+        _releasers.push_back([&member] { member = T{}; });
     }
 
 private:
-    std::vector<std::function<void()>> releasers_;
+    std::vector<std::function<void()>> _releasers;
 };
 
 } // namespace Lumora

@@ -37,20 +37,20 @@ using OJson = nlohmann::ordered_json;
 class ReadError : public std::runtime_error {
 public:
     ReadError(std::string path, std::string detail)
-        : std::runtime_error(path.empty() ? detail : path + ": " + detail), path_(std::move(path)),
-          detail_(std::move(detail)) {}
-    const std::string& Path() const { return path_; }
-    const std::string& Detail() const { return detail_; }
+        : std::runtime_error(path.empty() ? detail : path + ": " + detail), _path(std::move(path)),
+          _detail(std::move(detail)) {}
+    const std::string& Path() const { return _path; }
+    const std::string& Detail() const { return _detail; }
     // The same error one level further out ("x" inside "player" becomes "player.x").
     ReadError Within(std::string_view outer) const {
         std::string p(outer);
-        if (!path_.empty()) p += (path_.front() == '[' ? "" : ".") + path_;
-        return ReadError(p, detail_);
+        if (!_path.empty()) p += (_path.front() == '[' ? "" : ".") + _path;
+        return ReadError(p, _detail);
     }
 
 private:
-    std::string path_;
-    std::string detail_;
+    std::string _path;
+    std::string _detail;
 };
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] ".

@@ -87,23 +87,23 @@ public:
         return self ? FirstComponent<R>(self->popups) : nullptr;
     }
 
-    static int AnimationCount() { return animationCount_; }
+    static int AnimationCount() { return _animationCount; }
     static void AnimationCount(int value) {
         if (value < 0) Engine::Log::Error("Negative animationCount!");
-        animationCount_ = std::max(0, value);
+        _animationCount = std::max(0, value);
         if (T* self = T::instance.Get())
-            if (auto* b = self->interactionBlocker.Get()) b->SetActive(animationCount_ > 0);
+            if (auto* b = self->interactionBlocker.Get()) b->SetActive(_animationCount > 0);
     }
-    static int LoadingCount() { return loadingCount_; }
+    static int LoadingCount() { return _loadingCount; }
     static void LoadingCount(int value) {
         if (value < 0) Engine::Log::Error("Negative loadingCount!");
-        loadingCount_ = std::max(0, value);
+        _loadingCount = std::max(0, value);
         if (T* self = T::instance.Get())
-            if (auto* l = self->loading.Get()) l->SetActive(loadingCount_ > 0);
+            if (auto* l = self->loading.Get()) l->SetActive(_loadingCount > 0);
     }
 
     static bool HasOpenPopups() {
-        if (animationCount_ > 0) return true;
+        if (_animationCount > 0) return true;
         T* self = T::instance.Get();
         if (!self) return false;
         for (auto& p : self->popups)
@@ -131,8 +131,8 @@ private:
         return nullptr;
     }
 
-    static inline int animationCount_ = 0;
-    static inline int loadingCount_ = 0;
+    static inline int _animationCount = 0;
+    static inline int _loadingCount = 0;
 };
 
 class CanvasController;

@@ -36,11 +36,11 @@ void UI_Game::Fade(GameObject* go, float to, float seconds, float delay) {
 }
 
 void UI_Game::Awake() {
-    stateListener_ = Game::LevelBall::StateChangedEvent.Add([this](Game::LevelBall::State s) {
+    _stateListener = Game::LevelBall::StateChangedEvent.Add([this](Game::LevelBall::State s) {
         if (auto* b = pauseButton.Get()) b->interactable = s == Game::LevelBall::State::Normal;
     });
 }
-void UI_Game::OnDestroy() { Game::LevelBall::StateChangedEvent.Remove(stateListener_); }
+void UI_Game::OnDestroy() { Game::LevelBall::StateChangedEvent.Remove(_stateListener); }
 
 void UI_Game::ListenToLevelWorld() {
     static bool listening = false;

@@ -44,7 +44,7 @@ public:
 private:
     static UI_Game* Panel();
     void Fade(Engine::GameObject* go, float to, float seconds, float delay = 0);
-    int stateListener_ = 0;
+    int _stateListener = 0;
 };
 
 // Lays out the HUD on the Game panel.

@@ -8,18 +8,18 @@ namespace Lumora::UI {
 using namespace Engine;
 
 void UI_Popup::PlayState(const char* state) {
-    anim_.Kill();
+    _anim.Kill();
     GameObject& go = animTarget ? *animTarget.Get() : gameObject();
     Handle<UI_Popup> self(this);
     if (std::string_view(state) == "PopupSlideOpen") {
         go.SetLocalScale({0.85f, 0.85f});
-        anim_ = Tweens::ScaleTo(go, {1, 1}, kOpenSeconds, Ease::OutBack, true);
-        anim_.OnComplete([self] {
+        _anim = Tweens::ScaleTo(go, {1, 1}, kOpenSeconds, Ease::OutBack, true);
+        _anim.OnComplete([self] {
             if (auto* p = self.Get()) p->OpenAnimationComplete();
         });
     } else {
-        anim_ = Tweens::ScaleTo(go, {0.85f, 0.85f}, kCloseSeconds, Ease::InBack, true);
-        anim_.OnComplete([self] {
+        _anim = Tweens::ScaleTo(go, {0.85f, 0.85f}, kCloseSeconds, Ease::InBack, true);
+        _anim.OnComplete([self] {
             if (auto* p = self.Get()) p->CloseAnimationComplete();
         });
     }
@@ -34,12 +34,12 @@ void UI_Popup::OnEnable() {
 
 void UI_Popup::OnDisable() {
     // Hidden mid-animation: the end event never comes, as with clip events.
-    anim_.Kill();
+    _anim.Kill();
     (animTarget ? *animTarget.Get() : gameObject()).SetLocalScale({1, 1});
 }
 
 void UI_Popup::ClosePopup(std::function<void()> onComplete) {
-    onAnimationComplete_ = std::move(onComplete);
+    _onAnimationComplete = std::move(onComplete);
     Sound::SoundManager::PlaySound("PopupClose");
     PlayState("PopupSlideClosed");
     CanvasController::AnimationCount(CanvasController::AnimationCount() + 1);
@@ -51,9 +51,9 @@ void UI_Popup::CloseAnimationComplete() {
     CanvasController::AnimationCount(CanvasController::AnimationCount() - 1);
     gameObject().SetActive(false);
     if (auto* canvas = CanvasController::Instance()) canvas->CloseAllPopups();
-    if (onAnimationComplete_) {
-        auto f = std::move(onAnimationComplete_);
-        onAnimationComplete_ = nullptr;
+    if (_onAnimationComplete) {
+        auto f = std::move(_onAnimationComplete);
+        _onAnimationComplete = nullptr;
         f();
     }
 }
@@ -63,13 +63,13 @@ void UI_Popup::Update() {
 }
 
 void UI_PopupRelayer::OpenOnHoldPopup() {
-    if (!isOnHold_) return;
+    if (!_isOnHold) return;
     // The level-end popup records its result only on its first opening.
     if (popUpOnHold == Popups::GameEnded) {
         if (onGameEndedReopened) onGameEndedReopened();
     }
     CanvasController::Open(popUpOnHold);
-    isOnHold_ = false;
+    _isOnHold = false;
 }
 
 } // namespace Lumora::UI

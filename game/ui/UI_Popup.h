@@ -37,8 +37,8 @@ protected:
     void PlayState(const char* state);
 
 private:
-    std::function<void()> onAnimationComplete_;
-    Engine::TweenHandle anim_;
+    std::function<void()> _onAnimationComplete;
+    Engine::TweenHandle _anim;
 };
 
 // Remembers a popup to come back to (around the booster shop).
@@ -47,20 +47,20 @@ public:
     Popups popUpOnHold = Popups::Settings;
     void PutPopupOnHold(Popups p) {
         popUpOnHold = p;
-        isOnHold_ = true;
+        _isOnHold = true;
     }
     Popups PullPopupOnHold() {
-        isOnHold_ = false;
+        _isOnHold = false;
         return popUpOnHold;
     }
-    bool IsPopupOnHold() const { return isOnHold_; }
-    void RemovePreviousHeldPopup() { isOnHold_ = false; }
+    bool IsPopupOnHold() const { return _isOnHold; }
+    void RemovePreviousHeldPopup() { _isOnHold = false; }
     void OpenOnHoldPopup();
     // Set by the level-end popup: clears its first-time flag before a reopening.
     static inline std::function<void()> onGameEndedReopened;
 
 private:
-    bool isOnHold_ = false;
+    bool _isOnHold = false;
 };
 
 } // namespace Lumora::UI

@@ -126,22 +126,22 @@ TEST(EventLogReader, SkipsLinesThatAreNotEvents) {
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit r = saved_;
+        _previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        rlimit r = _saved;
         r.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &r) == 0;
+        _ok = setrlimit(RLIMIT_FSIZE, &r) == 0;
     }
     ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _previousHandler);
     }
-    bool Ok() const { return ok_; }
+    bool Ok() const { return _ok; }
 
 private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool ok_ = false;
+    rlimit _saved{};
+    void (*_previousHandler)(int) = nullptr;
+    bool _ok = false;
 };
 
 TEST_F(EventLogTest, AFullDiskSwitchesTheLogOffOnceAndLeavesWholeLines) {

@@ -16,13 +16,13 @@ struct RecordedEvent {
 
 class RecordingSink final : public Analytics::AnalyticsSink {
 public:
-    explicit RecordingSink(std::vector<RecordedEvent>& into) : into_(into) {}
+    explicit RecordingSink(std::vector<RecordedEvent>& into) : _into(into) {}
     void Deliver(std::string_view name, const Analytics::AnalyticsPayload& p) override {
-        into_.push_back({std::string(name), p});
+        _into.push_back({std::string(name), p});
     }
 
 private:
-    std::vector<RecordedEvent>& into_;
+    std::vector<RecordedEvent>& _into;
 };
 
 struct Recording {

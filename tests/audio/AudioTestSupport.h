@@ -48,7 +48,7 @@ protected:
         Engine::AudioSystem::UseSilentBackend();
         Engine::Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
         Engine::Resources::UnloadAll();
-        dataDir = tempData_.emplace("audio").Dir();
+        dataDir = _tempData.emplace("audio").Dir();
         Data::GameDataBase::Reset();
         Engine::BuildInfo::Platform() = Engine::RuntimePlatform::Desktop;
         Engine::Haptics::ClearRecent();
@@ -61,7 +61,7 @@ protected:
         Data::GameDataBase::Reset();
         Engine::BuildInfo::Platform() = Engine::RuntimePlatform::Desktop;
         Engine::AudioSystem::Get().UnloadClips();
-        tempData_.reset();
+        _tempData.reset();
     }
 
     void Frame() { world->Tick(kFrame); }
@@ -91,7 +91,7 @@ protected:
         return out;
     }
 
-    std::optional<Testing::TempGameData> tempData_;
+    std::optional<Testing::TempGameData> _tempData;
     fs::path dataDir; // the temporary data folder
     std::unique_ptr<Engine::World> world;
 };

@@ -74,21 +74,23 @@ TEST_F(SaveRobustness, ASaveOverOneMegabyteIsRefusedAsCorruptAndKeptAside) {
 }
 
 TEST_F(SaveRobustness, WritingALargeSaveIsLinearInItsSize) {
+    // Wall-clock on a shared machine: the disk's own latency is added noise, so
+    // take the best of several runs and compare sizes far enough apart that
+    // linear (16x) and quadratic (256x) cannot be confused.
     auto secondsToSave = [&](int entries) {
         GameDataBase::Reset();
         auto& pd = GameDataBase::PlayerData();
         for (int i = 1; i <= entries; ++i) pd.completionPercentages[i] = 40;
         double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             auto start = std::chrono::steady_clock::now();
             EXPECT_TRUE(pd.SaveData());
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         return best;
     };
-    double small = secondsToSave(4000), large = secondsToSave(16000);
-    // Four times the entries: about four times the time, sixteen if quadratic.
-    EXPECT_LT(large, 8 * small + 0.005) << small << " s for 4000, " << large << " s for 16000";
+    double small = secondsToSave(2000), large = secondsToSave(32000);
+    EXPECT_LT(large, 64 * small + 0.05) << small << " s for 2000, " << large << " s for 32000";
 }
 
 TEST_F(SaveRobustness, StoredNumbersAreHeldToTheirRangesWhereTheyAreUsed) {

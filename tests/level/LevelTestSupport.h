@@ -60,7 +60,7 @@ inline BlockData BoxRecord(Vec2 pos, Vec2 size = {1, 1}, int colorIdx = 0) {
 class LevelWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_.emplace("level");
+        _dataDir.emplace("level");
         Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
         Resources::UnloadAll();
         Data::GameDataBase::Reset();
@@ -94,7 +94,7 @@ protected:
         WinConditionChecker::Reset();
         GameManager::instance.Reset();
         Data::GameDataBase::Reset();
-        dataDir_.reset();
+        _dataDir.reset();
     }
 
     // A block of the level made from a record through the block template.
@@ -135,7 +135,7 @@ protected:
     GameManager* manager = nullptr;
 
 private:
-    std::optional<Testing::TempGameData> dataDir_;
+    std::optional<Testing::TempGameData> _dataDir;
 };
 
 // Counts the lit-state events a block raises.

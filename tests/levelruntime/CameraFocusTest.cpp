@@ -24,14 +24,14 @@ protected:
     // shipped settings choose.
     void SetUp() override {
         LevelFixture::SetUp();
-        savedBorder_ = Data::GameSettings::CameraFocus().blockZoomBorder;
+        _savedBorder = Data::GameSettings::CameraFocus().blockZoomBorder;
         Data::GameSettings::CameraFocus().blockZoomBorder = 0;
     }
     void TearDown() override {
-        Data::GameSettings::CameraFocus().blockZoomBorder = savedBorder_;
+        Data::GameSettings::CameraFocus().blockZoomBorder = _savedBorder;
         LevelFixture::TearDown();
     }
-    float savedBorder_ = 0;
+    float _savedBorder = 0;
     // Steps the framing by hand, as many frames as `seconds` of real time take.
     void StepFor(CameraFocus& focus, float seconds, float dt = 1.f / 60.f) {
         int n = static_cast<int>(seconds / dt + 0.5f);

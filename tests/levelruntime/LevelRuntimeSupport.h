@@ -71,7 +71,7 @@ inline Data::TextAsset LevelText(const std::string& name, const std::string& tex
 class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir_.emplace("levelrt");
+        _dataDir.emplace("levelrt");
         Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
         Resources::UnloadAll();
         Data::GameDataBase::Reset();
@@ -93,7 +93,7 @@ protected:
         Singletons::SingletonAsset<Data::GameLevelAssets>::instance = nullptr;
         Game::WinConditionChecker::Reset();
         Data::GameDataBase::Reset();
-        dataDir_.reset();
+        _dataDir.reset();
     }
 
     // Builds level `number` (from 1) as the game manager does; `finalize` opens it to taps.
@@ -133,7 +133,7 @@ protected:
     LogCapture log;
 
 private:
-    std::optional<Testing::TempGameData> dataDir_;
+    std::optional<Testing::TempGameData> _dataDir;
 };
 
 } // namespace Lumora::LevelRuntimeTests

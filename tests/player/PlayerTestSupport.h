@@ -59,7 +59,7 @@ public:
         AudioSystem::UseSilentBackend();
         // Data assets stay loaded for the run (their singletons keep them).
         Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
-        dataDir = tempData_.emplace("player").Dir();
+        dataDir = _tempData.emplace("player").Dir();
         Data::GameDataBase::Reset();
         Haptics::ClearRecent();
         Input::Reset();
@@ -92,7 +92,7 @@ public:
         PlayerController::StateChangedEvent.Clear();
         Game::WinConditionChecker::Reset();
         Data::GameDataBase::Reset();
-        tempData_.reset();
+        _tempData.reset();
     }
 
     // One frame; input injected before it holds for it alone.
@@ -203,7 +203,7 @@ public:
         return Physics2D::Gravity().y * ball->Body()->GravityScale() * static_cast<float>(kFrame);
     }
 
-    std::optional<Testing::TempGameData> tempData_;
+    std::optional<Testing::TempGameData> _tempData;
     fs::path dataDir; // the temporary data folder
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<World> world;

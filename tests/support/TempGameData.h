@@ -18,8 +18,8 @@ public:
     explicit TempGameData(const char* what = "game") {
         std::string tmpl = (std::filesystem::temp_directory_path() / (std::string("lumora-") + what + "-XXXXXX")).string();
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = tmpl;
-        Engine::Files::SetDataDir(dir_);
+        _dir = tmpl;
+        Engine::Files::SetDataDir(_dir);
         Engine::Prefs::Reload();
         Data::GameDataBase::Reset();
         Engine::AudioSystem::UseSilentBackend();
@@ -28,14 +28,14 @@ public:
         Engine::Prefs::Reload();
         Data::GameDataBase::Reset();
         std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        std::filesystem::remove_all(_dir, ec);
     }
     TempGameData(const TempGameData&) = delete;
     TempGameData& operator=(const TempGameData&) = delete;
-    const std::filesystem::path& Dir() const { return dir_; }
+    const std::filesystem::path& Dir() const { return _dir; }
 
 private:
-    std::filesystem::path dir_;
+    std::filesystem::path _dir;
 };
 
 } // namespace Lumora::Testing
