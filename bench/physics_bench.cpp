@@ -3,10 +3,16 @@
 // it, static ground and walls) stepped 600 times at 1/60 s.
 //
 // BM_EngineLayer runs the scene through World::Tick (components, sync,
-// contact bookkeeping and callbacks included); BM_BareBox2D builds the same
-// bodies straight in a b2World and does by hand what the scene needs (mover
-// velocities, field forces). BM_Ratio alternates the two inside one benchmark
-// and reports their ratio; the layer must stay at or below 1.3 times bare Box2D.
+// contact bookkeeping and callbacks included: every moving body carries a
+// component that receives its collisions and triggers); BM_BareBox2D builds the
+// same bodies straight in a b2World and does by hand what the scene needs
+// (mover velocities, field forces, a contact listener). BM_Ratio alternates the
+// two inside one benchmark and reports their ratio; the layer must stay at or
+// below 1.3 times bare Box2D.
+//
+// Before timing, both run once and must agree: every moving body ends where
+// its bare twin does, and the components received as many contact begins and
+// ends as Box2D reported. A mismatch ends the program with status 1.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -80,6 +86,26 @@ Vec2 MoverTarget(const MoverDesc& m, Vec2 p, bool& toB) {
 
 // ---------------------------------------------------------------- through the engine layer
 
+// Contact begins and ends seen by moving bodies, counted once per moving body
+// in the pair on both sides.
+struct ContactTally {
+    long long begins = 0, ends = 0;
+    bool operator==(const ContactTally&) const = default;
+};
+
+struct ContactCounter : Component {
+    ContactTally* tally = nullptr;
+    void OnCollisionEnter2D(const Collision2D&) override { ++tally->begins; }
+    void OnCollisionExit2D(const Collision2D&) override { ++tally->ends; }
+    void OnTriggerEnter2D(Collider2D&) override { ++tally->begins; }
+    void OnTriggerExit2D(Collider2D&) override { ++tally->ends; }
+};
+
+// Where a moving body ended.
+struct Pose {
+    float x, y, angle;
+};
+
 struct Shuttle : Component {
     MoverDesc desc{};
     bool toB = true;
@@ -88,9 +114,20 @@ struct Shuttle : Component {
     void FixedUpdate() override { rb->MovePosition(MoverTarget(desc, rb->Position(), toB)); }
 };
 
-std::unique_ptr<World> BuildEngineScene(const Scene& sc) {
-    auto world = std::make_unique<World>();
-    World& w = *world;
+struct EngineScene {
+    std::unique_ptr<World> world;
+    std::vector<Rigidbody2D*> moving; // in the order the bare scene makes them
+    ContactTally tally;
+};
+
+std::unique_ptr<EngineScene> BuildEngineScene(const Scene& sc) {
+    auto scene = std::make_unique<EngineScene>();
+    scene->world = std::make_unique<World>();
+    World& w = *scene->world;
+    auto counted = [&](GameObject& go) {
+        go.AddComponent<ContactCounter>().tally = &scene->tally;
+        scene->moving.push_back(go.GetComponent<Rigidbody2D>());
+    };
     auto box = [&](const BoxDesc& b) -> GameObject& {
         auto& go = w.CreateObject("box");
         go.SetPosition(b.pos);
@@ -102,10 +139,15 @@ std::unique_ptr<World> BuildEngineScene(const Scene& sc) {
         go.SetPosition(b.pos);
         go.AddComponent<Rigidbody2D>();
         go.AddComponent<CircleCollider2D>().SetRadius(b.radius);
+        counted(go);
     };
     box(sc.ground);
     for (auto& b : sc.walls) box(b);
-    for (auto& b : sc.crates) box(b).AddComponent<Rigidbody2D>();
+    for (auto& b : sc.crates) {
+        GameObject& go = box(b);
+        go.AddComponent<Rigidbody2D>();
+        counted(go);
+    }
     for (auto& m : sc.movers) {
         auto& go = box({m.a, {3, 0.4f}});
         auto& rb = go.AddComponent<Rigidbody2D>();
@@ -113,6 +155,7 @@ std::unique_ptr<World> BuildEngineScene(const Scene& sc) {
         rb.useFullKinematicContacts = true;
         rb.interpolate = true;
         go.AddComponent<Shuttle>().desc = m;
+        counted(go);
     }
     for (auto& b : sc.riders) ball(b);
     auto& field = w.CreateObject("field");
@@ -126,38 +169,52 @@ std::unique_ptr<World> BuildEngineScene(const Scene& sc) {
     fe.drag = sc.fieldDrag;
     for (auto& b : sc.orbiters) ball(b);
     w.Tick(0); // wake everything before timing
-    return world;
+    return scene;
 }
 
-double RunEngine(const Scene& sc, benchmark::State* state, float* checksum) {
-    auto world = BuildEngineScene(sc);
+struct Outcome {
+    std::vector<Pose> poses;
+    ContactTally contacts;
+};
+
+double RunEngine(const Scene& sc, benchmark::State* state, Outcome* outcome) {
+    auto scene = BuildEngineScene(sc);
+    World& world = *scene->world;
     // Rigidbody2D bodies, plus the static ground, walls and field.
-    size_t bodies = world->System<PhysicsWorld>().BodyCount() + 2 + sc.walls.size();
+    size_t bodies = world.System<PhysicsWorld>().BodyCount() + 2 + sc.walls.size();
     if (bodies != static_cast<size_t>(sc.BodyCount())) std::fprintf(stderr, "engine scene has %zu bodies\n", bodies);
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSteps; ++i) world->Tick(1.0 / 60.0);
+    for (int i = 0; i < kSteps; ++i) world.Tick(1.0 / 60.0);
     auto t1 = std::chrono::steady_clock::now();
-    if (checksum) {
-        float sum = 0;
-        for (auto* rb : world->FindObjectsOfType<Rigidbody2D>()) sum += rb->Position().y;
-        *checksum = sum;
+    if (outcome) {
+        for (Rigidbody2D* rb : scene->moving) outcome->poses.push_back({rb->Position().x, rb->Position().y, rb->Rotation()});
+        outcome->contacts = scene->tally;
     }
     if (state) state->PauseTiming();
-    world.reset();
+    scene.reset();
     if (state) state->ResumeTiming();
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
 // ---------------------------------------------------------------- bare Box2D
 
+// Tracks what is inside the force field, and counts contacts as the
+// components do: once per moving body in the pair.
 struct FieldTracker final : b2ContactListener {
     b2Fixture* field = nullptr;
     std::vector<b2Body*> inside;
+    ContactTally tally;
+    static int Moving(b2Contact* c) {
+        return (c->GetFixtureA()->GetBody()->GetType() != b2_staticBody) +
+               (c->GetFixtureB()->GetBody()->GetType() != b2_staticBody);
+    }
     void BeginContact(b2Contact* c) override {
+        tally.begins += Moving(c);
         if (c->GetFixtureA() == field) inside.push_back(c->GetFixtureB()->GetBody());
         if (c->GetFixtureB() == field) inside.push_back(c->GetFixtureA()->GetBody());
     }
     void EndContact(b2Contact* c) override {
+        tally.ends += Moving(c);
         b2Body* other = c->GetFixtureA() == field ? c->GetFixtureB()->GetBody()
                         : c->GetFixtureB() == field ? c->GetFixtureA()->GetBody() : nullptr;
         if (other) inside.erase(std::find(inside.begin(), inside.end(), other));
@@ -249,16 +306,16 @@ void BareStep(BareScene& s, const Scene& sc) {
     for (b2Body* b : s.movers) b->SetLinearVelocity(b2Vec2(0, 0));
 }
 
-double RunBare(const Scene& sc, benchmark::State* state, float* checksum) {
+double RunBare(const Scene& sc, benchmark::State* state, Outcome* outcome) {
     auto s = BuildBareScene(sc);
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kSteps; ++i) BareStep(*s, sc);
     auto t1 = std::chrono::steady_clock::now();
-    if (checksum) {
-        float sum = 0;
-        for (b2Body* b = s->world->GetBodyList(); b; b = b->GetNext())
-            if (b->GetType() != b2_staticBody) sum += b->GetPosition().y;
-        *checksum = sum;
+    if (outcome) {
+        for (b2Body* b : s->all)
+            if (b->GetType() != b2_staticBody)
+                outcome->poses.push_back({b->GetPosition().x, b->GetPosition().y, b->GetAngle() * kRad2Deg});
+        outcome->contacts = s->tracker.tally;
     }
     if (state) state->PauseTiming();
     s.reset();
@@ -278,11 +335,11 @@ struct Totals {
 void BM_EngineLayer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = BuildEngineScene(TheScene());
+        auto scene = BuildEngineScene(TheScene());
         state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) world->Tick(1.0 / 60.0);
+        for (int i = 0; i < kSteps; ++i) scene->world->Tick(1.0 / 60.0);
         state.PauseTiming();
-        world.reset();
+        scene.reset();
         state.ResumeTiming();
     }
     state.counters["bodies"] = TheScene().BodyCount();
@@ -320,18 +377,42 @@ BENCHMARK(BM_EngineLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Both sides must have simulated the same thing.
+bool SameOutcome() {
+    Outcome layer, bare;
+    RunEngine(TheScene(), nullptr, &layer);
+    RunBare(TheScene(), nullptr, &bare);
+    std::printf("scene: %d bodies, %d steps\n", TheScene().BodyCount(), kSteps);
+    if (layer.poses.size() != bare.poses.size()) {
+        std::printf("MISMATCH: %zu moving bodies through the layer, %zu in bare Box2D\n", layer.poses.size(),
+                    bare.poses.size());
+        return false;
+    }
+    constexpr float kPositionTolerance = 1e-3f, kAngleTolerance = 0.05f; // metres, degrees
+    float worstPos = 0, worstAngle = 0;
+    size_t worst = 0;
+    for (size_t i = 0; i < layer.poses.size(); ++i) {
+        const Pose &a = layer.poses[i], &b = bare.poses[i];
+        float d = std::hypot(a.x - b.x, a.y - b.y);
+        float da = std::fabs(Mathf::DeltaAngle(a.angle, b.angle));
+        if (d > worstPos || da > worstAngle) worst = i;
+        worstPos = std::max(worstPos, d);
+        worstAngle = std::max(worstAngle, da);
+    }
+    std::printf("largest difference of a body's end pose: %.6f m, %.4f degrees (body %zu)\n", worstPos, worstAngle,
+                worst);
+    std::printf("contact begins/ends: layer %lld/%lld, bare %lld/%lld\n", layer.contacts.begins, layer.contacts.ends,
+                bare.contacts.begins, bare.contacts.ends);
+    bool ok = worstPos <= kPositionTolerance && worstAngle <= kAngleTolerance && layer.contacts == bare.contacts;
+    if (!ok) std::printf("MISMATCH: the layer and bare Box2D ended in different states\n");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Log::SetStderrLevel(LogLevel::Error);
-    {
-        // Both sides simulate the same thing: their resting heights agree.
-        float a = 0, b = 0;
-        RunEngine(TheScene(), nullptr, &a);
-        RunBare(TheScene(), nullptr, &b);
-        std::printf("scene: %d bodies, %d steps; sum of body heights: layer %.2f, bare %.2f\n", TheScene().BodyCount(),
-                    kSteps, a, b);
-    }
+    if (!SameOutcome()) return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
