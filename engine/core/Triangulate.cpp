@@ -43,21 +43,22 @@ double SignedPolygonArea(std::span<const Vec2> outline) {
     return twice * 0.5;
 }
 
-std::vector<TriangleIndices> Triangulate(std::span<const Vec2> outline) {
-    std::vector<TriangleIndices> out;
+EarClipping ClipEars(std::span<const Vec2> outline) {
+    EarClipping result;
+    std::vector<TriangleIndices>& out = result.triangles;
     const int n = int(outline.size());
-    if (n < 3) return out;
+    if (n < 3) return result;
 
     Rect box{outline[0], outline[0]};
     for (const Vec2& p : outline) box.Encapsulate(p);
     double scale = std::max(box.Width(), box.Height());
-    if (!(scale > 0)) return out;
+    if (!(scale > 0)) return result;
 
     // Relative tolerance: float corners that are meant to be collinear are only
     // collinear to about 1e-7 of the polygon's size.
     Ring ring{outline, 0, 1e-10 * scale * scale};
     double area = SignedPolygonArea(outline);
-    if (std::fabs(area) <= ring.eps) return out;
+    if (std::fabs(area) <= ring.eps) return result;
     ring.orient = area > 0 ? 1 : -1;
 
     std::vector<int> idx(n);
@@ -104,6 +105,7 @@ std::vector<TriangleIndices> Triangulate(std::span<const Vec2> outline) {
                     removeAt = cur;
                 }
             }
+            result.forced = true;
             if (removeAt < 0) break;
             emit = true;
         }
@@ -113,7 +115,9 @@ std::vector<TriangleIndices> Triangulate(std::span<const Vec2> outline) {
         // Go on from the corner before the removed one: it may have become an ear.
         cursor = removeAt == 0 ? int(idx.size()) - 1 : removeAt - 1;
     }
-    return out;
+    return result;
 }
+
+std::vector<TriangleIndices> Triangulate(std::span<const Vec2> outline) { return ClipEars(outline).triangles; }
 
 } // namespace Lumora::Engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Triangulate.h"
+
 namespace Lumora::Engine {
 
 namespace {
@@ -20,15 +22,6 @@ bool Straight(Vec2 a, Vec2 b, Vec2 c) {
 bool LeftTurn(Vec2 a, Vec2 b, Vec2 c) {
     float l = (b - a).Length() * (c - b).Length();
     return Turn(a, b, c) > kTurnEps * l;
-}
-
-// Inside or on the border of the counter-clockwise triangle abc.
-bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    auto side = [](Vec2 u, Vec2 v, Vec2 q) {
-        float l = (v - u).Length() * (q - u).Length();
-        return Vec2::Cross(v - u, q - u) >= -kTurnEps * l;
-    };
-    return side(a, b, p) && side(b, c, p) && side(c, a, p);
 }
 
 // Drops repeated points and straight or back-tracking corners, which give the
@@ -120,55 +113,26 @@ ConvexDecomposition::Result ConvexDecomposition::Decompose(std::span<const Vec2>
         result.status = Status::TooFewPoints;
         return result;
     }
-    if (area2 < 0) std::reverse(p.begin(), p.end());
-
+    const bool clockwise = area2 < 0;
     const int n = static_cast<int>(p.size());
     if (n <= maxVertices && IsConvex(p)) {
+        if (clockwise) std::reverse(p.begin(), p.end());
         result.pieces.push_back(std::move(p));
         return result;
     }
 
-    // Ear clipping.
-    std::vector<int> ring(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) ring[static_cast<size_t>(i)] = i;
-    std::vector<std::vector<int>> pieces;
-    while (ring.size() > 3) {
-        int m = static_cast<int>(ring.size());
-        int ear = -1;
-        for (int k = 0; k < m && ear < 0; ++k) {
-            int i0 = ring[(k + m - 1) % m], i1 = ring[k], i2 = ring[(k + 1) % m];
-            if (!LeftTurn(p[i0], p[i1], p[i2])) continue;
-            bool empty = true;
-            for (int j : ring) {
-                if (j == i0 || j == i1 || j == i2) continue;
-                Vec2 q = p[j];
-                // A vertex sitting on a corner of the ear (a pinch) does not block it.
-                if ((q - p[i0]).SqrLength() <= kWeldDistance * kWeldDistance ||
-                    (q - p[i2]).SqrLength() <= kWeldDistance * kWeldDistance)
-                    continue;
-                if (InTriangle(q, p[i0], p[i1], p[i2])) {
-                    empty = false;
-                    break;
-                }
-            }
-            if (empty) ear = k;
-        }
-        if (ear < 0) {
-            // No clean ear: the outline crosses itself. Cut the first convex
-            // corner (or any corner) so that the loop always ends.
-            result.status = Status::NotSimple;
-            ear = 0;
-            for (int k = 0; k < m; ++k)
-                if (LeftTurn(p[ring[(k + m - 1) % m]], p[ring[k]], p[ring[(k + 1) % m]])) {
-                    ear = k;
-                    break;
-                }
-        }
-        int i0 = ring[(ear + m - 1) % m], i1 = ring[ear], i2 = ring[(ear + 1) % m];
-        if (LeftTurn(p[i0], p[i1], p[i2])) pieces.push_back({i0, i1, i2});
-        ring.erase(ring.begin() + ear);
+    // Clipped in the outline's own winding by the same routine that cuts drawn
+    // meshes, so the pieces follow the drawn triangles' diagonals.
+    EarClipping ears = ClipEars(p);
+    if (ears.forced) result.status = Status::NotSimple;
+    if (clockwise) {
+        // Counter-clockwise from here on: index i becomes n - 1 - i.
+        std::reverse(p.begin(), p.end());
+        for (TriangleIndices& t : ears.triangles) t = {n - 1 - t[2], n - 1 - t[1], n - 1 - t[0]};
     }
-    if (LeftTurn(p[ring[0]], p[ring[1]], p[ring[2]])) pieces.push_back(ring);
+    std::vector<std::vector<int>> pieces;
+    pieces.reserve(ears.triangles.size());
+    for (const TriangleIndices& t : ears.triangles) pieces.push_back({t[0], t[1], t[2]});
 
     // Greedy merge across shared diagonals while the result stays convex.
     std::vector<int> merged;

@@ -5,10 +5,18 @@
 // Written here rather than taken from a package: Debian 12 has no C++ ear
 // clipping or polygon partition library except CGAL (libcgal-dev), whose convex
 // partition has no vertex limit and would bring Boost and GMP in for one
-// function; Box2D itself only builds convex hulls. Ear clipping followed by a
-// greedy merge of neighbouring pieces across their shared diagonal (each merge
-// kept convex and within the limit) is short, robust for the few dozen points a
-// level outline has, and deterministic.
+// function; Box2D itself only builds convex hulls. The outline is cut into
+// triangles by the engine's one ear clipper (ClipEars in core/Triangulate.h,
+// which also cuts drawn meshes), then neighbouring pieces are merged greedily
+// across their shared diagonal, each merge kept convex and within the limit.
+// Short, robust for the few dozen points a level outline has, and
+// deterministic. For an outline without straight or repeated corners every
+// piece is a union of the triangles Triangulate gives for it, so a drawn shape
+// and its collider are cut along the same lines.
+//
+// Cost: that of ClipEars plus a merge quadratic in the triangle count; run when
+// a shape is set, never per frame. Callers bound the corner count (a polygon
+// collider refuses paths of more than kMaxPathPoints corners).
 #include <span>
 #include <vector>
 

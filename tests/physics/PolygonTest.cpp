@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "engine/core/Triangulate.h"
 #include "engine/physics/ConvexDecomposition.h"
 
 namespace PhysicsTests {
@@ -49,6 +50,18 @@ Outline Comb(int teeth) {
     }
     return o;
 }
+
+const Outline kPinched = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}};
+
+Outline NearlyPinched() {
+    Outline o = kPinched;
+    o[6] = {1.001f, 1.001f};
+    return o;
+}
+
+// Concave, no straight corners; the mesh's and the collider's ear clippers
+// once cut it along different diagonals.
+const Outline kKite = {{3, 0}, {1, 3}, {-1, 1}, {-4, 0}, {-2, -3}, {1, -2}};
 
 bool InConvex(const Outline& piece, Vec2 p) {
     for (size_t i = 0; i < piece.size(); ++i) {
@@ -103,8 +116,40 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1.5f, 1.5f}}},
         CutCase{"Star", Star(5, 2, 0.8f), {{0, 0}, {1.5f, 0}}, {{1.2f, 0.6f}}},
         CutCase{"Regular20Gon", Regular(20, 1), {{0, 0}, {0.9f, 0}}, {{1.1f, 0}}},
-        CutCase{"Comb", Comb(6), {{0.5f, 2}, {10.5f, 2}, {5, 0.5f}}, {{1.5f, 2}, {9.5f, 2.5f}}}),
+        CutCase{"Comb", Comb(6), {{0.5f, 2}, {10.5f, 2}, {5, 0.5f}}, {{1.5f, 2}, {9.5f, 2.5f}}},
+        // Two squares touching at one corner, which the outline passes twice.
+        CutCase{"PinchedAtACorner", kPinched, {{0.5f, 0.5f}, {1.5f, 1.5f}}, {{0.5f, 1.5f}, {1.5f, 0.5f}}},
+        // The same with the second pass a hair off the corner: a simple outline.
+        CutCase{"NearlyPinched", NearlyPinched(), {{0.5f, 0.5f}, {1.5f, 1.5f}}, {{0.5f, 1.5f}, {1.5f, 0.5f}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drawn shape and its collider come from one ear clipper: every triangle of
+// the drawn mesh lies within exactly one convex piece, so the pieces are the
+// mesh's triangles merged, cut along the same diagonals.
+TEST(ConvexCutAndMesh, EveryDrawnTriangleLiesInOnePiece) {
+    const std::vector<std::pair<const char*, Outline>> outlines = {
+        {"Kite", kKite}, {"KiteClockwise", Reversed(kKite)}, {"UShape", kU}, {"UShapeClockwise", Reversed(kU)},
+        {"Star", Star(5, 2, 0.8f)}, {"Comb", Comb(6)}, {"Pinched", kPinched},
+    };
+    for (const auto& [name, outline] : outlines) {
+        auto result = ConvexDecomposition::Decompose(outline, 8);
+        ASSERT_EQ(result.status, ConvexDecomposition::Status::Ok) << name;
+        const auto triangles = Triangulate(outline);
+        ASSERT_FALSE(triangles.empty()) << name;
+        for (const TriangleIndices& t : triangles) {
+            const Vec2 a = outline[t[0]], b = outline[t[1]], c = outline[t[2]];
+            const Vec2 centre = (a + b + c) * (1.f / 3.f);
+            int holders = 0;
+            for (auto& piece : result.pieces) {
+                if (!InConvex(piece, centre)) continue;
+                ++holders;
+                EXPECT_TRUE(InConvex(piece, a) && InConvex(piece, b) && InConvex(piece, c))
+                    << name << ": a drawn triangle crosses a piece's border";
+            }
+            EXPECT_EQ(holders, 1) << name << ": triangle centre at " << centre.x << "," << centre.y;
+        }
+    }
+}
 
 TEST(ConvexCutErrors, TooFewDistinctPointsGiveNoPieces) {
     for (const Outline& bad : {Outline{}, Outline{{0, 0}, {1, 1}}, Outline{{0, 0}, {0, 0}, {0, 0}, {1, 1}},
