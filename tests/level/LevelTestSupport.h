@@ -36,7 +36,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
 #include "game/ui/CanvasController.h"
-#include "support/TempGameData.h"
+#include "support/LevelWorldBase.h"
 
 namespace Lumora::LevelTests {
 
@@ -49,26 +49,15 @@ using Lumora::Game::GameLevel;
 using Lumora::Game::ShapeType;
 using Lumora::Game::WinConditionChecker;
 
-inline BlockData BoxRecord(Vec2 pos, Vec2 size = {1, 1}, int colorIdx = 0) {
-    BlockData b;
-    b.position = pos;
-    b.boxSize = size;
-    b.colorIdx = colorIdx;
-    return b;
-}
+using Testing::BoxRecord;
 
-class LevelWorld : public ::testing::Test {
+class LevelWorld : public Testing::LevelWorldBase {
 protected:
+    LevelWorld() : LevelWorldBase("level") {}
+
     void SetUp() override {
-        _dataDir.emplace("level");
-        Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
-        Resources::UnloadAll();
-        Data::GameDataBase::Reset();
-        Singletons::SingletonAsset<Data::GameSettings>::ResetInstance();
-        Singletons::SingletonAsset<Data::PrefabAssets>::ResetInstance();
-        Singletons::SingletonAsset<Data::SpriteAssets>::ResetInstance();
+        LevelWorldBase::SetUp();
         Data::PrefabAssets::ForgetTemplateTraits();
-        WinConditionChecker::Reset();
         AudioSystem::UseSilentBackend();
         Sound::RegisterAudioTemplates();
         RegisterEffectTemplates();
@@ -91,10 +80,8 @@ protected:
     }
 
     void TearDown() override {
-        WinConditionChecker::Reset();
         GameManager::instance.Reset();
-        Data::GameDataBase::Reset();
-        _dataDir.reset();
+        LevelWorldBase::TearDown();
     }
 
     // A block of the level made from a record through the block template.
@@ -129,13 +116,8 @@ protected:
         return n;
     }
 
-    World world;
-    LogCapture log;
     GameLevel* level = nullptr;
     GameManager* manager = nullptr;
-
-private:
-    std::optional<Testing::TempGameData> _dataDir;
 };
 
 // Counts the lit-state events a block raises.

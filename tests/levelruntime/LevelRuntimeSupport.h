@@ -35,7 +35,7 @@
 #include "game/player/PlayerTemplates.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
-#include "support/TempGameData.h"
+#include "support/LevelWorldBase.h"
 
 namespace Lumora::LevelRuntimeTests {
 
@@ -47,13 +47,11 @@ using Lumora::Game::GameLevel;
 using Lumora::Game::GameLevelData;
 using Lumora::Game::WallData;
 
+// A block of level geometry that stays put.
 inline BlockData Box(Vec2 pos, Vec2 size, int colorIdx = 0, std::string name = {}) {
-    BlockData b;
+    BlockData b = Testing::BoxRecord(pos, size, colorIdx);
     if (!name.empty()) b.name = name;
-    b.position = pos;
-    b.boxSize = size;
-    b.colorIdx = colorIdx;
-    b.isKinematic = true; // level geometry that stays put
+    b.isKinematic = true;
     return b;
 }
 
@@ -68,18 +66,13 @@ inline Data::TextAsset LevelText(const std::string& name, const std::string& tex
     return std::make_shared<const TextResource>(TextResource{name, "GameLevels/" + name, text});
 }
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public Testing::LevelWorldBase {
 protected:
+    LevelFixture() : LevelWorldBase("levelrt") {}
+
     void SetUp() override {
-        _dataDir.emplace("levelrt");
-        Resources::SetRoot(LUMORA_SOURCE_RESOURCES);
-        Resources::UnloadAll();
-        Data::GameDataBase::Reset();
-        Singletons::SingletonAsset<Data::GameSettings>::ResetInstance();
-        Singletons::SingletonAsset<Data::PrefabAssets>::ResetInstance();
-        Singletons::SingletonAsset<Data::SpriteAssets>::ResetInstance();
+        LevelWorldBase::SetUp();
         Singletons::SingletonAsset<Data::GameLevelAssets>::instance = &catalogue;
-        Game::WinConditionChecker::Reset();
         Input::Reset();
         Input::SetPointerOverUIQuery(nullptr);
         Input::SetScreenSize({1080, 1920});
@@ -91,9 +84,7 @@ protected:
         Input::Reset();
         Input::SetPointerOverUIQuery(nullptr);
         Singletons::SingletonAsset<Data::GameLevelAssets>::instance = nullptr;
-        Game::WinConditionChecker::Reset();
-        Data::GameDataBase::Reset();
-        _dataDir.reset();
+        LevelWorldBase::TearDown();
     }
 
     // Builds level `number` (from 1) as the game manager does; `finalize` opens it to taps.
@@ -128,12 +119,7 @@ protected:
         world.Tick(dt);
     }
 
-    World world;
     Data::GameLevelAssets catalogue;
-    LogCapture log;
-
-private:
-    std::optional<Testing::TempGameData> _dataDir;
 };
 
 } // namespace Lumora::LevelRuntimeTests
