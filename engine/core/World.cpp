@@ -437,9 +437,11 @@ void World::DeactivateTree(GameObject* go) {
         }
     }
     _scratchComponents.resize(base);
+    // Every child, even one switched off just now: an OnDisable above may have
+    // switched it off while this tree was going down, which SetActive does not
+    // follow (the parent is already off), so its components are still enabled.
     const size_t first = PushChildren(go), last = _scratchObjects.size();
-    for (size_t i = first; i < last; ++i)
-        if (_scratchObjects[i]->_activeSelf) DeactivateTree(_scratchObjects[i]);
+    for (size_t i = first; i < last; ++i) DeactivateTree(_scratchObjects[i]);
     _scratchObjects.resize(first);
 }
 

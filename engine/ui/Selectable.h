@@ -33,6 +33,10 @@ public:
     float pressedScale = 0.94f;
     float pressedDarken = 0.82f;
     float disabledAlpha = 0.45f;
+    // Where a controller's focus lands when it is placed anew (a popup opened,
+    // the focused button went away): reachable ones with this set come before
+    // the one nearest the middle of the screen (UIFocus).
+    bool firstFocus = false;
 
     bool IsPressed() const { return _pressed; }
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }

@@ -54,9 +54,13 @@ UISelectable* UIFocus::Best(const std::function<float(UISelectable&, const Rect&
     return best;
 }
 
-UISelectable* UIFocus::NearestToCentre() {
+UISelectable* UIFocus::FirstPlace() {
     Vec2 centre = Input::ScreenSize() * 0.5f;
-    return Best([centre](UISelectable&, const Rect& r) { return (r.Center() - centre).Length(); });
+    // Any marked candidate beats every unmarked one: no screen is this wide.
+    constexpr float kUnmarked = 1e7f;
+    return Best([centre](UISelectable& s, const Rect& r) {
+        return (r.Center() - centre).Length() + (s.firstFocus ? 0.f : kUnmarked);
+    });
 }
 
 void UIFocus::Move(Direction d) {
@@ -65,7 +69,7 @@ void UIFocus::Move(Direction d) {
     Rect from;
     UISelectable* current = _focused.Get();
     if (!current || !Reachable(*current, from)) {
-        _focused = NearestToCentre();
+        _focused = FirstPlace();
         return;
     }
     if (!wasShown) return; // the first press only shows where the focus is
@@ -88,7 +92,7 @@ void UIFocus::Confirm() {
     if (!_engaged || !s || !Reachable(*s, r)) {
         // The first press shows where the focus is rather than pressing blind.
         _engaged = true;
-        _focused = NearestToCentre();
+        _focused = FirstPlace();
         return;
     }
     s->Press();
@@ -106,7 +110,7 @@ void UIFocus::AfterUpdate() {
     if (_engaged) {
         Rect r;
         UISelectable* s = _focused.Get();
-        if (!s || !Reachable(*s, r)) _focused = NearestToCentre();
+        if (!s || !Reachable(*s, r)) _focused = FirstPlace();
     }
 }
 

@@ -12,8 +12,9 @@
 // the pointer goes down. A direction moves to the nearest candidate on that
 // side (distance along the direction plus twice the sideways offset); with
 // nothing there the focus stays. When the focused button goes away (a popup
-// opened over it, its panel closed) the focus moves to the candidate nearest
-// the middle of the screen. While suspended (the game suspends it during play,
+// opened over it, its panel closed) the focus is placed anew: on a candidate
+// marked `firstFocus` (a popup's natural first button), else on the one
+// nearest the middle of the screen. While suspended (the game suspends it during play,
 // when the same keys make the ball jump) keys are ignored and the ring hidden.
 //
 // Cost per frame: one raycast while a button is focused; looking for
@@ -61,7 +62,8 @@ private:
     bool Reachable(UISelectable& s, Rect& rect);
     // The reachable candidate with the lowest score (max() rules one out).
     UISelectable* Best(const std::function<float(UISelectable&, const Rect&)>& score);
-    UISelectable* NearestToCentre();
+    // Where the focus goes when it is placed anew.
+    UISelectable* FirstPlace();
     // Appends a rounded ring (outer edge `outer`, screen pixels, y up).
     void AddRing(const Rect& outer, float radius, float thickness, SDL_Color color, int height);
 

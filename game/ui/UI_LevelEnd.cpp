@@ -292,6 +292,7 @@ void BuildGameOver(GameObject& popup) {
                                  Palette::Accent, [h] {
                                      if (auto* p = h.Get()) p->Revive();
                                  });
+    g.reviveButton->firstFocus = true;
     auto& retry = MakeButton(card, "RetryButton", "revive.retry", {0.5f, 0}, {0, 100}, {440, 110}, Palette::Inset,
                              [h] {
                                  if (auto* p = h.Get()) p->Retry();
@@ -329,11 +330,13 @@ void BuildGameEnded(GameObject& popup) {
     auto& next = MakeButton(any, "NextButton", "gameEnded.next", {0.5f, 0}, {0, 420}, {600, 170}, Palette::Accent, [h] {
         if (auto* p = h.Get()) p->GoNext();
     });
+    next.firstFocus = true;
     ge.wonElements.push_back(&next.gameObject());
     auto& retryBig = MakeButton(any, "RetryButton", "gameEnded.retry", {0.5f, 0}, {0, 420}, {600, 170}, Palette::Warm,
                                 [h] {
                                     if (auto* p = h.Get()) p->Retry();
                                 });
+    retryBig.firstFocus = true;
     ge.lostElements.push_back(&retryBig.gameObject());
     auto& last = MakeFill(card, "LastLevelWinPanel");
     MakeLabel(last, "AllDone", "gameEnded.lastLevel", {0.5f, 0}, {0, 420}, {800, 120}, 60, Palette::Gold);

@@ -276,6 +276,7 @@ void BuildSettings(GameObject& popup) {
         auto& t = MakeSwitchRow(card, r.name, r.key, {0.5f, 1}, {0, y}, 760);
         *r.toggle = &t;
         *r.image = t.gameObject().GetComponent<UIImage>();
+        t.firstFocus = r.toggle == &s.soundToggle; // the list starts at the top
         auto flip = r.flip;
         t.onValueChanged.Add([h, flip](bool) {
             if (auto* p = h.Get()) (p->*flip)();
@@ -297,6 +298,7 @@ void BuildPause(GameObject& popup) {
     MakeLabel(card, "Title", "pause.title", {0.5f, 1}, {0, -120}, {760, 140}, 100);
     p.btnResume = &MakeButton(card, "ResumeButton", "pause.resume", {0.5f, 1}, {0, -330}, {560, 150},
                               Palette::Accent, [] {});
+    p.btnResume->firstFocus = true; // a pause is mostly left by resuming
     p.btnReplay = &MakeButton(card, "RestartButton", "pause.restart", {0.5f, 1}, {0, -510}, {560, 150},
                               Palette::Warm, [] {});
     p.btnHome = &MakeButton(card, "HomeButton", "pause.home", {0.5f, 1}, {0, -690}, {560, 150}, Palette::Dim, [] {});
@@ -317,9 +319,10 @@ void BuildQuit(GameObject& popup) {
     MakeButton(card, "QuitButton", "quit.yes", {0.5f, 0}, {-190, 130}, {340, 140}, Palette::Warm, [h] {
         if (auto* p = h.Get()) p->Yes();
     });
+    // Staying is the safe first choice for a stray press.
     MakeButton(card, "StayButton", "quit.no", {0.5f, 0}, {190, 130}, {340, 140}, Palette::Accent, [h] {
         if (auto* p = h.Get()) p->No();
-    });
+    }).firstFocus = true;
 }
 
 void BuildRateUs(GameObject& popup) {
@@ -336,7 +339,7 @@ void BuildRateUs(GameObject& popup) {
     Handle<UI_RateUs> h(r);
     MakeButton(card, "RateButton", "rate.rate", {0.5f, 0}, {0, 370}, {560, 150}, Palette::Accent, [h] {
         if (auto* p = h.Get()) p->Rate();
-    });
+    }).firstFocus = true;
     MakeButton(card, "LaterButton", "rate.later", {0.5f, 0}, {-150, 170}, {270, 120}, Palette::Dim, [h] {
         if (auto* p = h.Get()) p->Later();
     });
@@ -374,6 +377,7 @@ void BuildGenericAlert(GameObject& alert) {
         auto& b = MakeButton(card, "Button" + std::to_string(k + 1), "common.ok", {0.5f, 0},
                              {0, 330.f - 140 * k}, {560, 120}, colors[k], [] {});
         *buttons[k] = &b;
+        b.firstFocus = k == 0;
         *texts[k] = b.GetComponentInChildren<UIText>(true);
     }
     auto& close = MakeButton(card, "CloseButton", "", {1, 1}, {-70, -70}, {100, 100}, Palette::Inset, [] {});

@@ -139,6 +139,29 @@ TEST_F(WorldTest, DeactivatingAParentDisablesTheSubtreeAndReactivatingEnablesIt)
     EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
 }
 
+
+TEST_F(WorldTest, AChildSwitchedOffWhileItsParentGoesDownIsDisabledAndEnabledAgainLater) {
+    // A panel that hides its widgets when it is hidden (the HUD does).
+    struct HidesChild : Component {
+        Handle<GameObject> child;
+        void OnDisable() override {
+            if (auto* c = child.Get()) c->SetActive(false);
+        }
+    };
+    auto& p = world.CreateObject("p");
+    auto& c = world.CreateObject("c", &p);
+    c.AddComponent<Recorder>();
+    p.AddComponent<HidesChild>().child = &c;
+    Frame();
+    trace.clear();
+    p.SetActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable"}));
+    Frame();
+    EXPECT_TRUE(trace.size() == 1) << "no updates while switched off";
+    p.SetActive(true);
+    c.SetActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
+}
 TEST_F(WorldTest, InactiveObjectWakesOnlyWhenFirstActivated) {
     auto& go = world.CreateObject("a");
     go.SetActive(false);

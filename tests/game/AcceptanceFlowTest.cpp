@@ -30,17 +30,25 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     Lumora::Testing::TempGameData data{"acceptance"};
     auto dir = Files::DataDir();
     auto at = [&](const char* name) { return (dir / name).string(); };
-    // Level 1 is won by a start tap and one jump 56 frames later.
-    std::string script = "1 dump " + at("01.json") +
-                         "\n2 press SettingsButton\n30 dump " + at("02.json") +
-                         "\n31 press Music\n50 press Done\n80 dump " + at("03.json") +
-                         "\n81 press play\n90 dump " + at("04.json") +
-                         "\n100 R\n140 press PauseButton\n170 dump " + at("05.json") +
-                         "\n171 press RestartButton\n200 dump " + at("06.json") +
-                         "\n204 R\n260 R\n584 dump " + at("07.json") +
-                         "\n585 press NEXT\n640 dump " + at("08.json") +
-                         "\n650 press PauseButton\n690 press HomeButton\n720 dump " + at("09.json") +
-                         "\n721 key Escape\n750 dump " + at("10.json") + "\n751 press QuitButton\n";
+    // Level 1 is won by a start tap and one jump 56 frames later. On level 2 a
+    // start tap to the left and a jump right 48 frames later miss every block:
+    // the ball falls, the revive offer counts down to the level end as a loss.
+    // Dumps go to the data folder.
+    const char* lines[] = {
+        "1 dump 01.json", "2 press SettingsButton", "30 dump 02.json", "31 press Music", "50 press Done",
+        "80 dump 03.json", "81 press play", "90 dump 04.json", "100 R", "140 press PauseButton", "170 dump 05.json",
+        "171 press RestartButton", "200 dump 06.json", "204 R", "260 R", "584 dump 07.json", "585 press NEXT",
+        "640 dump 08.json",
+        // Level 2, to its death and through the whole countdown.
+        "684 L", "732 R", "760 dump 09.json", "960 dump 10.json", "1300 dump 11.json", "1480 dump 12.json",
+        "1481 press MenuButton", "1520 dump 13.json", "1521 key Escape", "1550 dump 14.json", "1551 press QuitButton",
+    };
+    std::string script;
+    for (std::string line : lines) {
+        if (auto dump = line.find(" dump "); dump != std::string::npos)
+            line = line.substr(0, dump + 6) + at(line.substr(dump + 6).c_str());
+        script += line + "\n";
+    }
     std::string err;
     auto parsed = UIScript::Parse(script, err);
     ASSERT_TRUE(parsed) << err;
@@ -50,7 +58,7 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     cfg.headless = true;
     cfg.width = 540;
     cfg.height = 960;
-    cfg.frames = 900;
+    cfg.frames = 1700;
     App app(cfg);
     ASSERT_TRUE(app.Init(err)) << err;
     RegisterGame();
@@ -75,9 +83,13 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
         {"05.json", "Game", "Pause", "RESUME"},
         {"06.json", "Game", nullptr, nullptr},
         {"07.json", nullptr, "GameEnded", "Level 1 complete"},
-        {"08.json", "Game", nullptr, nullptr},
-        {"09.json", "Menu", nullptr, "Level 2"},
-        {"10.json", "Menu", "Quit", "Leave Lumora?"},
+        {"08.json", "Game", nullptr, "Level 2"},
+        {"09.json", "Game", nullptr, "Lvl: 2"}, // the top bar names the new level, not the last one
+        {"10.json", "Game", "ReviveOffer", "8"},
+        {"11.json", "Game", "ReviveOffer", "3"}, // the countdown runs while the level is frozen
+        {"12.json", nullptr, "GameEnded", "Game over"},
+        {"13.json", "Menu", nullptr, "Level 2"},
+        {"14.json", "Menu", "Quit", "Leave Lumora?"},
     };
     for (auto& s : steps) {
         std::ifstream in(at(s.file));

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
@@ -14,6 +16,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
+#include "game/ui/UI_Popups.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -91,13 +94,57 @@ TEST_F(ControllerPlayTest, PlayARoundWithOnlyAController) {
     auto* pause = UI::CanvasController::GetPopup<UI::UI_Pause>();
     ASSERT_NE(pause, nullptr);
     ASSERT_TRUE(pause->gameObject().ActiveSelf()) << "B pauses";
-    EXPECT_EQ(FocusedName(), "RestartButton") << "a controller player finds the focus on the popup at once (nearest the middle)";
-    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    EXPECT_EQ(FocusedName(), "HomeButton") << "the d-pad walks the popup";
+    EXPECT_EQ(FocusedName(), "ResumeButton") << "a controller player finds the focus on the popup's first button at once";
+    for (const char* next : {"RestartButton", "HomeButton"}) {
+        Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        EXPECT_EQ(FocusedName(), next) << "the d-pad walks the popup";
+    }
     EXPECT_EQ(pd.jumpCount(), jumps + 2) << "walking the popup never jumps";
     Press(SDL_CONTROLLER_BUTTON_A);
     Frames(60);
     EXPECT_EQ(Level(), nullptr) << "A on Home leaves the level";
+}
+
+TEST_F(ControllerPlayTest, EveryPopupShowsTheFocusOnItsNaturalFirstButton) {
+    auto* gm = Data::GameManager::Instance();
+    auto inLevel = [gm] { gm->StartSelectedLevel(); };
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        const char* first;
+    } cases[] = {
+        {"settings", [] { UI::CanvasController::Open(UI::Popups::Settings); }, "Sound"},
+        {"quit", [] { UI::CanvasController::Open(UI::Popups::Quit); }, "StayButton"},
+        {"rate us", [] { UI::CanvasController::Open(UI::Popups::RateUs); }, "RateButton"},
+        {"alert",
+         [] {
+             UI::CanvasController::Instance()->alert->GetComponent<UI::UI_GenericAlert>()->Open("saveFailed", [] {}, [] {});
+         },
+         "Button1"},
+        {"pause", [&] { inLevel(); UI::CanvasController::Open(UI::Popups::Pause); }, "ResumeButton"},
+        {"revive offer", [&] { inLevel(); UI::CanvasController::Open(UI::Popups::ReviveOffer); }, "ReviveButton"},
+        {"level end, lost", [&] { inLevel(); gm->OpenGameEnded(false); }, "RetryButton"},
+        {"level end, won",
+         [&] {
+             inLevel();
+             Data::GameDataBase::PlayerData().wonLastGame = true; // as the win checker records it
+             gm->OpenGameEnded(true);
+         },
+         "NextButton"},
+    };
+    auto& focus = world.System<UIFocus>();
+    for (auto& c : cases) {
+        gm->CleanupScene();
+        UI::CanvasController::Instance()->CloseAllPopups();
+        UI::CanvasController::Instance()->alert->SetActive(false);
+        UI::CanvasController::Open(UI::Panels::Menu);
+        Frames(5);
+        c.open();
+        Frames(40);
+        focus.Disengage();
+        Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        EXPECT_EQ(FocusedName(), c.first) << c.what;
+    }
 }
 
 } // namespace

@@ -107,6 +107,28 @@ TEST_F(FocusTest, APopupKeepsTheFocusInsideAndItsClosingGivesItBack) {
     EXPECT_EQ(focus->Focused(), play) << "back to the menu";
 }
 
+TEST_F(FocusTest, APopupsMarkedFirstButtonTakesTheFocusOverTheOneNearestTheMiddle) {
+    top->firstFocus = true; // marked, but it will be behind the blocker
+    Key_(Key::Down);
+    ASSERT_EQ(focus->Focused(), top) << "on the menu the marked button comes first";
+    auto& popup = world.CreateObject("Popup", root);
+    popup.AddComponent<RectTransform>().Stretch();
+    popup.AddComponent<UIImage>().color = Color(0, 0, 0, 0.5f);
+    Button("Middle", {0, 0}, {300, 100}, &popup);
+    auto& resume = Button("Resume", {0, 400}, {300, 100}, &popup);
+    resume.firstFocus = true;
+    Frame();
+    EXPECT_EQ(focus->Focused(), &resume) << "the marked button, not the one nearest the middle, nor one behind";
+    Key_(Key::Down);
+    EXPECT_EQ(focus->Focused()->gameObject().name, "Middle") << "walking goes on from there";
+    resume.gameObject().SetActive(false);
+    Frame();
+    EXPECT_EQ(focus->Focused()->gameObject().name, "Middle") << "a reachable focus stays where it is";
+    popup.SetActive(false);
+    Frame();
+    EXPECT_EQ(focus->Focused(), top);
+}
+
 TEST_F(FocusTest, ThePointerAndPlayHideTheRingAndPlayKeysDoNotMoveIt) {
     Key_(Key::Down);
     ASSERT_EQ(focus->Focused(), play);
