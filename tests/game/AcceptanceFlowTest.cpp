@@ -3,7 +3,10 @@
 // and popup that the dump shows, and the settings survive quitting.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
@@ -12,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "game/flow/Boot.h"
+#include "game/flow/LevelRun.h"
 #include "game/flow/Notice.h"
 #include "game/flow/ScriptRun.h"
 #include "game/progress/PlayerData.h"
@@ -26,15 +30,58 @@ using namespace Lumora::Engine;
 
 namespace {
 
+// An interface script whose dumps go to the data folder.
+std::string ScriptIn(const std::filesystem::path& dir, std::initializer_list<const char*> lines) {
+    std::string script;
+    for (std::string line : lines) {
+        if (auto dump = line.find(" dump "); dump != std::string::npos)
+            line = line.substr(0, dump + 6) + (dir / line.substr(dump + 6)).string();
+        script += line + "\n";
+    }
+    return script;
+}
+
+// What one dump must show.
+struct Step {
+    const char* file;
+    const char* panel;
+    const char* popup; // nullptr: none
+    const char* label; // a text that must be on screen, or nullptr
+};
+
+void ExpectSteps(const std::filesystem::path& dir, std::initializer_list<Step> steps) {
+    for (auto& s : steps) {
+        std::ifstream in(dir / s.file);
+        ASSERT_TRUE(in) << s.file;
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << s.file;
+        EXPECT_EQ(j["panel"], s.panel ? nlohmann::json(s.panel) : nlohmann::json()) << s.file;
+        EXPECT_EQ(j["popup"], s.popup ? nlohmann::json(s.popup) : nlohmann::json()) << s.file;
+        if (s.label) {
+            bool found = false;
+            for (auto& e : j["elements"]) found = found || e["label"] == s.label;
+            EXPECT_TRUE(found) << s.file << " shows " << s.label;
+        }
+    }
+}
+
+AppConfig HeadlessPhone(long long frames) {
+    AudioSystem::UseSilentBackend();
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.frames = frames;
+    return cfg;
+}
+
 TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     Lumora::Testing::TempGameData data{"acceptance"};
     auto dir = Files::DataDir();
-    auto at = [&](const char* name) { return (dir / name).string(); };
     // Level 1 is won by a start tap and one jump 56 frames later. On level 2 a
     // start tap to the left and a jump right 48 frames later miss every block:
     // the ball falls, the revive offer counts down to the level end as a loss.
-    // Dumps go to the data folder.
-    const char* lines[] = {
+    std::string script = ScriptIn(dir, {
         "1 dump 01.json", "2 press SettingsButton", "30 dump 02.json", "31 press Music", "50 press Done",
         "80 dump 03.json", "81 press play", "90 dump 04.json", "100 R", "140 press PauseButton", "170 dump 05.json",
         "171 press RestartButton", "200 dump 06.json", "204 R", "260 R", "584 dump 07.json", "585 press NEXT",
@@ -42,24 +89,12 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
         // Level 2, to its death and through the whole countdown.
         "684 L", "732 R", "760 dump 09.json", "960 dump 10.json", "1300 dump 11.json", "1480 dump 12.json",
         "1481 press MenuButton", "1520 dump 13.json", "1521 key Escape", "1550 dump 14.json", "1551 press QuitButton",
-    };
-    std::string script;
-    for (std::string line : lines) {
-        if (auto dump = line.find(" dump "); dump != std::string::npos)
-            line = line.substr(0, dump + 6) + at(line.substr(dump + 6).c_str());
-        script += line + "\n";
-    }
+    });
     std::string err;
     auto parsed = UIScript::Parse(script, err);
     ASSERT_TRUE(parsed) << err;
 
-    AudioSystem::UseSilentBackend();
-    AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 540;
-    cfg.height = 960;
-    cfg.frames = 1700;
-    App app(cfg);
+    App app(HeadlessPhone(1700));
     ASSERT_TRUE(app.Init(err)) << err;
     RegisterGame();
     AttachToApp(app);
@@ -70,12 +105,7 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     ASSERT_FALSE(run.Failed()) << run.Error();
     EXPECT_TRUE(app.world().QuitRequested()) << "the quit popup's button quits";
 
-    struct Step {
-        const char* file;
-        const char* panel;
-        const char* popup; // nullptr: none
-        const char* label; // a text that must be on screen, or nullptr
-    } steps[] = {
+    ExpectSteps(dir, {
         {"01.json", "Menu", nullptr, "PLAY"},
         {"02.json", "Menu", "Settings", "Music"},
         {"03.json", "Menu", nullptr, nullptr},
@@ -90,23 +120,43 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
         {"12.json", nullptr, "GameEnded", "Game over"},
         {"13.json", "Menu", nullptr, "Level 2"},
         {"14.json", "Menu", "Quit", "Leave Lumora?"},
-    };
-    for (auto& s : steps) {
-        std::ifstream in(at(s.file));
-        ASSERT_TRUE(in) << s.file;
-        auto j = nlohmann::json::parse(in, nullptr, false);
-        ASSERT_FALSE(j.is_discarded()) << s.file;
-        EXPECT_EQ(j["panel"], s.panel ? nlohmann::json(s.panel) : nlohmann::json()) << s.file;
-        EXPECT_EQ(j["popup"], s.popup ? nlohmann::json(s.popup) : nlohmann::json()) << s.file;
-        if (s.label) {
-            bool found = false;
-            for (auto& e : j["elements"]) found = found || e["label"] == s.label;
-            EXPECT_TRUE(found) << s.file << " shows " << s.label;
-        }
-    }
+    });
     auto saved = Data::FileManager::LoadFile<Data::PlayerData>("userData.dat", true);
     ASSERT_TRUE(saved.has_value()) << "the player data is written on quitting";
     EXPECT_EQ(saved->values[Data::PlayerDataIntValues::MusicEnabled], 0) << "music stays off";
+}
+
+TEST(AcceptanceFlow, TheReviveButtonBringsTheBallBackAndTheLevelIsStillWon) {
+    Lumora::Testing::TempGameData data{"revive-button"};
+    auto dir = Files::DataDir();
+    // The same fall on level 2; revived above the middle block, the ball lights
+    // it, jumps right to the top block and comes back down left to the last one.
+    std::string script = ScriptIn(dir, {
+        "10 L", "58 R", "300 dump 01.json", "301 press ReviveButton", "340 dump 02.json",
+        "420 R", "465 R", "560 L", "605 L", "1100 dump 03.json",
+    });
+    std::string err;
+    auto parsed = UIScript::Parse(script, err);
+    ASSERT_TRUE(parsed) << err;
+
+    App app(HeadlessPhone(2000));
+    ASSERT_TRUE(app.Init(err)) << err;
+    RegisterGame();
+    AttachToApp(app);
+    app.world().LoadSceneNow(kGameScene);
+    LevelRun level(1, std::nullopt, "", TapScript{});
+    ASSERT_TRUE(level.Start(app, err)) << err;
+    ScriptRun run(std::move(*parsed));
+    run.Attach(app, &level, true);
+    app.Run();
+    ASSERT_FALSE(run.Failed()) << run.Error();
+    EXPECT_EQ(level.Result().result, "won");
+
+    ExpectSteps(dir, {
+        {"01.json", "Game", "ReviveOffer", "REVIVE"},
+        {"02.json", "Game", nullptr, "TAP"}, // the hands ask for the tap that carries on
+        {"03.json", nullptr, "GameEnded", "Level 2 complete"},
+    });
 }
 
 } // namespace
