@@ -16,10 +16,13 @@
 #include "game/level/WinConditionChecker.h"
 #include "game/platform/ChannelBridge.h"
 #include "game/player/PlayerController.h"
+#include "game/progress/ABTestConfig.h"
 #include "game/progress/BoosterABTestConfig.h"
+#include "game/progress/BoosterService.h"
 #include "game/shared/ReviveConfig.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
+#include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Game.h"
 
 namespace Lumora::Data {
@@ -83,7 +86,14 @@ void GameManager::OnGameReady() {
 
 void GameManager::RefreshAllLevels() {
     if (auto* assets = GameLevelAssets::Instance()) {
-        GameLevelAssets::LevelsFolder = Game::LevelOptimizationConfig2::LevelsFolder;
+        std::string folder = Game::LevelOptimizationConfig2::LevelsFolder;
+        // An answer may name a folder this build does not ship: an empty catalogue
+        // would leave nothing to play.
+        if (folder != Game::LevelOptimizationConfig2::LevelsFolderDefault && Resources::LoadAllTexts(folder).empty()) {
+            Log::Warning("No levels in " + folder + ", using " + Game::LevelOptimizationConfig2::LevelsFolderDefault);
+            folder = Game::LevelOptimizationConfig2::LevelsFolderDefault;
+        }
+        GameLevelAssets::LevelsFolder = folder;
         assets->UpdateAllLevels();
     }
     GameDataBase::PlayerData().RefreshUnlockedLevel();
@@ -99,11 +109,24 @@ bool GameManager::CheckForTestLevel() {
 }
 
 void GameManager::OpenPreGamePopup() {
+    auto* boosters = BoosterService::Instance();
     if (!BoosterABTestConfig::AreBoostersActive) {
         StartSelectedLevel();
         return;
     }
+    int selected = GameDataBase::PlayerData().selectedLevelIdx();
+    if (boosters && boosters->ShouldShowBoosterUnlockedPopup(selected)) {
+        CanvasController::Open(UI::Popups::BoosterUnlocked);
+        if (auto* popup = CanvasController::GetPopup<UI::UI_BoosterUnlocked>())
+            popup->InitBoosterUnlockedPopup(boosters->GetCurrentUnlockedBooster(selected));
+        return;
+    }
     CanvasController::Open(UI::Popups::PreLevelPopup);
+}
+
+void GameManager::OnRecieveABTestConfiguration(const HyperCasual::ABTestData* testData, const std::string& result) {
+    if (testData) Game::RouteABTestAnswer(*testData, result);
+    OnGameReady();
 }
 
 void GameManager::StartSelectedLevel() { StartLevel(GameDataBase::PlayerData().selectedLevelIdx(), false); }

@@ -2,6 +2,7 @@
 // The conductor: start-up, starting and cleaning up levels, revive and level-end
 // entry points, the pause, and the saves on app pause, focus loss and idle time.
 #include <functional>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "game/level/LevelEvents.h" // GameState
@@ -14,6 +15,9 @@ class GameLevel;
 }
 namespace Lumora::UI {
 class UI_GameEnded;
+}
+namespace Lumora::HyperCasual {
+class ABTestData;
 }
 
 namespace Lumora::Data {
@@ -50,6 +54,9 @@ public:
     void RefreshAllLevels();
     bool CheckForTestLevel();
     void OpenPreGamePopup() override;
+    // The one entry for an outside A/B service's answers: routes `result` to the
+    // holder of its test, then finishes start-up (once).
+    void OnRecieveABTestConfiguration(const HyperCasual::ABTestData* testData, const std::string& result);
     void StartSelectedLevel() override;
     void StartLevel(int levelIdx, bool isRestartingThroughBoosterSelection);
     void StartDifferentLevel(int otherLevelIndex) { StartLevel(otherLevelIndex, true); }

@@ -54,12 +54,28 @@ void ScriptRun::Attach(App& app, LevelRun* level, bool stopAtEnd) {
 void ScriptRun::BeforeTick(long long runFrame) {
     if (Failed()) return;
     Vec2 screen = Input::ScreenSize();
+    // A drag in progress moves on one step each frame, and lets go at its end.
+    if (_drag) {
+        long long step = runFrame - _origin - _drag->frame;
+        float t = std::min(1.f, static_cast<float>(step) / ScriptAction::kDragFrames);
+        Vec2 p{screen.x * (_drag->x + (_drag->x2 - _drag->x) * t),
+               screen.y * (1 - (_drag->y + (_drag->y2 - _drag->y) * t))};
+        Input::InjectPointerMove(p);
+        if (step >= ScriptAction::kDragFrames) {
+            Input::InjectPointerUp(p);
+            _drag = nullptr;
+        }
+    }
     for (const ScriptAction* a : _script.At(runFrame - _origin)) {
         switch (a->kind) {
         case ScriptAction::Kind::Tap:
             Input::InjectTap({screen.x * (a->right ? 0.75f : 0.25f), screen.y * 0.5f});
             break;
         case ScriptAction::Kind::Click: Input::InjectTap({screen.x * a->x, screen.y * (1 - a->y)}); break;
+        case ScriptAction::Kind::Drag:
+            _drag = a;
+            Input::InjectPointerDown({screen.x * a->x, screen.y * (1 - a->y)});
+            break;
         case ScriptAction::Kind::Key: Input::InjectKeyDown(KeyOf(a->arg)); break;
         case ScriptAction::Kind::Press: Press(*a); break;
         default: break;

@@ -44,8 +44,8 @@ public:
 
     bool Failed() const { return !_error.empty(); }
     const std::string& Error() const { return _error; }
-    // True once every action has run.
-    bool Done(long long runFrame) const { return runFrame - _origin >= _script.LastFrame(); }
+    // True once every action has run (a drag: once it has let go).
+    bool Done(long long runFrame) const { return !_drag && runFrame - _origin >= _script.LastFrame(); }
 
     // The visible interface as the dump writes it.
     static std::string DumpJson();
@@ -53,6 +53,7 @@ public:
 private:
     void Press(const ScriptAction& a);
     UIScript _script;
+    const ScriptAction* _drag = nullptr; // the drag in progress
     long long _origin = 1;
     std::string _error;
 };

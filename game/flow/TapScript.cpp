@@ -75,6 +75,16 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.kind = ScriptAction::Kind::Click;
         return true;
     }
+    if (word == "drag") {
+        std::string_view xs = Word(rest), ys = Word(rest), x2s = Word(rest), y2s = Word(rest);
+        if (!ParseFraction(xs, a.x) || !ParseFraction(ys, a.y) || !ParseFraction(x2s, a.x2) ||
+            !ParseFraction(y2s, a.y2) || !rest.empty()) {
+            why = "drag needs X1 Y1 X2 Y2, fractions of the screen from 0 to 1";
+            return false;
+        }
+        a.kind = ScriptAction::Kind::Drag;
+        return true;
+    }
     if (word == "key") {
         std::string_view k = Word(rest);
         if (!UIScript::IsKeyName(k) || !rest.empty()) {
@@ -96,8 +106,8 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = file;
         return true;
     }
-    why = cmd.empty() ? "expected L, R, press, click, key, shot or dump after the frame number"
-                      : "unknown command '" + std::string(cmd) + "' (L, R, press, click, key, shot, dump)";
+    why = cmd.empty() ? "expected L, R, press, click, drag, key, shot or dump after the frame number"
+                      : "unknown command '" + std::string(cmd) + "' (L, R, press, click, drag, key, shot, dump)";
     return false;
 }
 

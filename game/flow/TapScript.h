@@ -6,6 +6,8 @@
 // that half of the screen). Interface scripts (`--script`) add:
 //   "<frame> press NAME"   click the centre of the element named NAME
 //   "<frame> click X Y"    click at fractions of the screen from the top left
+//   "<frame> drag X1 Y1 X2 Y2"  press at the first point, move to the second
+//                          over ScriptAction::kDragFrames frames, release there
 //   "<frame> key NAME"     Escape, Left, Right, Space or Return
 //   "<frame> shot FILE"    save a screenshot (PNG) after the frame
 //   "<frame> dump FILE"    write the visible interface as JSON after the frame
@@ -32,12 +34,14 @@ struct TapScript {
 };
 
 struct ScriptAction {
-    enum class Kind { Tap, Press, Click, Key, Shot, Dump };
+    enum class Kind { Tap, Press, Click, Drag, Key, Shot, Dump };
+    static constexpr int kDragFrames = 12;
     long long frame = 0;
     Kind kind = Kind::Tap;
     bool right = false; // Tap
     std::string arg;    // Press: the name; Key: the key name; Shot and Dump: the file
-    float x = 0, y = 0; // Click: fractions of the screen from the top left
+    float x = 0, y = 0; // Click, Drag: fractions of the screen from the top left
+    float x2 = 0, y2 = 0; // Drag: where it ends
     int line = 0;       // where it came from, for error messages
 };
 

@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "game/progress/ABTestConfig.h" // LevelOptimizationConfig2
 #include "game/shared/JsonFields.h"
 #include "game/shared/SingletonAsset.h"
-
-namespace Lumora::Game {
-
-// Which folder the levels come from; only an A/B test answer changes it.
-struct LevelOptimizationConfig2 {
-    static inline const std::string LevelsFolderDefault = "GameLevels/";
-    static inline std::string LevelsFolder = LevelsFolderDefault;
-};
-
-} // namespace Lumora::Game
 
 namespace Lumora::Data {
 

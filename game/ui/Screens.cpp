@@ -4,7 +4,10 @@
 #include "engine/io/Prefs.h"
 #include "game/platform/DeviceServices.h"
 #include "game/ui/ChannelButtons.h"
+#include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Game.h"
+#include "game/ui/UI_Levels.h"
+#include "game/ui/UI_PreLevelPopup.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
@@ -61,9 +64,10 @@ void BuildCanvas(World& world) {
     for (int i = 0; i < 4; ++i)
         canvas.panels.push_back(&MakeScreen(panels, CanvasController::PanelName(static_cast<Panels>(i))));
     BuildMenu(*canvas.panels[0]);
+    BuildShopHolder(*canvas.panels[0]);
     BuildHud(*canvas.panels[1]);
     BuildPanelFrame(*canvas.panels[2], "menu.skins");
-    BuildPanelFrame(*canvas.panels[3], "menu.levels");
+    BuildLevels(*canvas.panels[3]);
     for (int i = 0; i < 10; ++i) {
         auto p = static_cast<Popups>(i);
         auto& go = MakeScreen(popups, CanvasController::PopupName(p));
@@ -75,10 +79,10 @@ void BuildCanvas(World& world) {
         case Popups::Quit: BuildQuit(go); break;
         case Popups::RateUs: BuildRateUs(go); break;
         case Popups::Pause: BuildPause(go); break;
-        case Popups::Level10Info: BuildInfo(go, "info.level10"); break;
-        case Popups::PreLevelPopup: BuildInfo(go, "info.preLevel"); break;
-        case Popups::BoosterUnlocked: BuildInfo(go, "info.boosterUnlocked"); break;
-        case Popups::BoosterShop: BuildInfo(go, "info.boosterShop"); break;
+        case Popups::Level10Info: BuildLevel10Info(go); break;
+        case Popups::PreLevelPopup: BuildPreLevelPopup(go); break;
+        case Popups::BoosterUnlocked: BuildBoosterUnlocked(go); break;
+        case Popups::BoosterShop: BuildBoosterShop(go); break;
         }
     }
     auto& alert = MakeScreen(root, "Alert");

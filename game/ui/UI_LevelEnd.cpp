@@ -19,6 +19,7 @@
 #include "game/ui/ButtonBases.h"
 #include "game/ui/Localization.h"
 #include "game/ui/UI_Game.h"
+#include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
@@ -356,9 +357,7 @@ void BuildGameEnded(GameObject& popup) {
     auto& skin = MakeRect(card, "NewSkinsButton", {0.5f, 0}, {0, 600}, {10, 10});
     skin.SetActive(false);
     ge.newSkinsButton = &skin;
-    auto& offer = MakeRect(card, "BoosterOfferButton", {0.5f, 0}, {0, 600}, {10, 10});
-    offer.SetActive(false);
-    ge.boosterOfferButton = &offer;
+    ge.boosterOfferButton = &BuildBoosterOffer(card, {0.5f, 0}, {0, 640}).gameObject();
 }
 
 } // namespace Lumora::UI
