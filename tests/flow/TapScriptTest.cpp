@@ -33,10 +33,10 @@ using Lumora::UIScript;
 TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
     std::string err;
     auto s = UIScript::Parse("# flow\n20 press Play Button\n5 R\n30 click 0.25 1\n30 key escape\n"
-                             "40 shot out/menu.png\n41 dump state.JSON\n",
+                             "40 shot out/menu.png\n41 dump state.JSON\n42 drag 0.5 0.8 0.5 0.2\n",
                              err);
     ASSERT_TRUE(s) << err;
-    ASSERT_EQ(s->actions.size(), 6u);
+    ASSERT_EQ(s->actions.size(), 7u);
     EXPECT_EQ(s->actions[0].kind, ScriptAction::Kind::Tap);
     EXPECT_TRUE(s->actions[0].right);
     EXPECT_EQ(s->actions[1].kind, ScriptAction::Kind::Press);
@@ -47,7 +47,10 @@ TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
     EXPECT_EQ(s->actions[3].arg, "escape");
     EXPECT_EQ(s->At(30).size(), 2u);
     EXPECT_EQ(s->actions[5].kind, ScriptAction::Kind::Dump);
-    EXPECT_EQ(s->LastFrame(), 41);
+    EXPECT_EQ(s->actions[6].kind, ScriptAction::Kind::Drag);
+    EXPECT_FLOAT_EQ(s->actions[6].y, 0.8f);
+    EXPECT_FLOAT_EQ(s->actions[6].y2, 0.2f);
+    EXPECT_EQ(s->LastFrame(), 42);
 }
 
 TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
@@ -61,6 +64,8 @@ TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
         {"3 click 0.5\n", "fractions"},
         {"3 click 1.5 0.5\n", "fractions"},
         {"3 click 0.5 0.5 0.5\n", "fractions"},
+        {"3 drag 0.5 0.5 0.5\n", "drag needs X1 Y1 X2 Y2"},
+        {"3 drag 0.5 0.5 0.5 -0.1\n", "fractions"},
         {"3 key Tab\n", "Escape, Left, Right, Space, Return"},
         {"3 shot menu.jpg\n", "ending in .png"},
         {"3 dump\n", "ending in .json"},

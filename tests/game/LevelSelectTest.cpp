@@ -1,0 +1,352 @@
+// The level list and the pre-level popup in the game scene: 20 tiles recycled
+// over the rows in view, their locked, open and star looks, scrolling to the
+// highest unlocked level, stepping through levels in the popup, and the ways
+// out of it.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+#include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
+#include "game/progress/BoosterABTestConfig.h"
+#include "game/progress/PlayerData.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/UI_Game.h"
+#include "game/ui/UI_Levels.h"
+#include "game/ui/UI_PreLevelPopup.h"
+#include "support/TempGameData.h"
+
+using namespace Lumora;
+using namespace Lumora::Engine;
+using Data::GameDataBase;
+using Data::GameManager;
+using UI::CanvasController;
+using UI::Panels;
+using UI::Popups;
+using UI::UI_LevelElement;
+using UI::UI_Levels;
+using UI::UI_PreLevelPopup;
+
+namespace {
+
+class LevelSelectTest : public ::testing::Test {
+protected:
+    Lumora::Testing::TempGameData data{"levels"};
+    void SetUp() override {
+        Input::Reset();
+        Input::SetScreenSize({540, 960});
+        Data::BoosterABTestConfig::AreBoostersActive = false;
+        RegisterGame();
+        world.LoadSceneNow(kGameScene);
+        Frames(2);
+    }
+    void TearDown() override {
+        Data::BoosterABTestConfig::AreBoostersActive = false;
+        Data::PlayerData::levelCountSource = _savedCount;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            world.Tick(1.0 / 60);
+        }
+    }
+    void Key(Engine::Key k) {
+        Input::BeginFrame();
+        Input::InjectKeyDown(k);
+        world.Tick(1.0 / 60);
+        Input::InjectKeyUp(k);
+        Frames(1);
+    }
+    void Tap(GameObject& go) {
+        Input::BeginFrame();
+        Input::InjectTap(go.GetComponent<RectTransform>()->ScreenRect().Center());
+        world.Tick(1.0 / 60);
+        Frames(1);
+    }
+    UI_Levels& OpenList() {
+        CanvasController::Open(Panels::Levels);
+        Frames(2);
+        auto* list = CanvasController::GetPanel<UI_Levels>();
+        EXPECT_NE(list, nullptr);
+        return *list;
+    }
+    // The tile that shows level `idx` (from 0), or null when none does.
+    static UI_LevelElement* TileOf(UI_Levels& list, int idx) {
+        for (auto& h : list.Elements())
+            if (auto* e = h.Get(); e && e->gameObject().ActiveSelf() && e->LevelIdx() == idx) return e;
+        return nullptr;
+    }
+    static bool Shown(const Handle<GameObject>& h) { return h && h->ActiveSelf(); }
+    bool PanelShown(Panels p) { return CanvasController::Instance()->panels[static_cast<int>(p)]->ActiveSelf(); }
+    bool PopupShown(Popups p) { return CanvasController::Instance()->popups[static_cast<int>(p)]->ActiveSelf(); }
+    void UseLevelCount(int n) {
+        _savedCount = Data::PlayerData::levelCountSource;
+        Data::PlayerData::levelCountSource = [n] { return n; };
+    }
+    World world;
+
+private:
+    std::function<int()> _savedCount = Data::PlayerData::levelCountSource;
+};
+
+TEST_F(LevelSelectTest, TwentyTilesInTwoColumnsOverAListAsTallAsTheCatalogue) {
+    auto& list = OpenList();
+    ASSERT_EQ(list.Elements().size(), 20u);
+    int n = Data::PlayerData::LevelCount();
+    ASSERT_EQ(n, 60);
+    // Margins 20 + 20, 240-high tiles, 20 between rows: n/2 + 1 tile heights.
+    EXPECT_FLOAT_EQ(list.content->sizeDelta.y, 40 + 240.f * (n / 2 + 1) + 20.f * (n / 2));
+    auto* a = TileOf(list, 0);
+    auto* b = TileOf(list, 1);
+    auto* c = TileOf(list, 2);
+    ASSERT_TRUE(a && b && c);
+    auto pos = [](UI_LevelElement* e) { return e->GetComponent<RectTransform>()->anchoredPosition; };
+    EXPECT_LT(pos(a).x, 540) << "level 1 on the left";
+    EXPECT_GT(pos(b).x, 540) << "level 2 on the right";
+    EXPECT_FLOAT_EQ(pos(a).y, pos(b).y);
+    EXPECT_FLOAT_EQ(pos(c).x, pos(a).x) << "level 3 starts the second row";
+    EXPECT_FLOAT_EQ(pos(a).y - pos(c).y, 260);
+    EXPECT_EQ(a->gameObject().name, "LevelButton_1");
+}
+
+TEST_F(LevelSelectTest, WithFewLevelsTheSpareTilesHide) {
+    UseLevelCount(5);
+    auto& list = OpenList();
+    ASSERT_EQ(list.Elements().size(), 20u);
+    int shown = 0;
+    for (auto& h : list.Elements()) shown += h->gameObject().ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 5);
+    EXPECT_FLOAT_EQ(list.content->sizeDelta.y, 40 + 240.f * 3 + 20.f * 2);
+}
+
+TEST_F(LevelSelectTest, ScrollingRecyclesTilesOnlyWhenTheRowChanges) {
+    auto& list = OpenList();
+    float pitch = 260;
+    list.content->anchoredPosition.y = 20 + pitch * 0.6f; // less than a row down
+    Frames(1);
+    EXPECT_EQ(list.LastStartIdx(), 0);
+    ASSERT_NE(TileOf(list, 0), nullptr) << "the first row stays put";
+    list.content->anchoredPosition.y = 20 + pitch * 3.2f;
+    Frames(1);
+    EXPECT_EQ(list.LastStartIdx(), 6);
+    EXPECT_EQ(TileOf(list, 0), nullptr);
+    auto* first = TileOf(list, 6);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text->text, "7");
+    ASSERT_NE(TileOf(list, 25), nullptr) << "ten rows from the first in view";
+    EXPECT_EQ(TileOf(list, 26), nullptr);
+}
+
+TEST_F(LevelSelectTest, TilesShowLockedOpenAndStoredStars) {
+    auto& pd = GameDataBase::PlayerData();
+    pd.SetHighscore(0, 100, 3);
+    pd.SetHighscore(1, 80, 1);
+    pd.SetHighscore(7, 50, 2); // stored, but the level is still locked
+    pd.unlockedLevelIdx(2);
+    auto& list = OpenList();
+    struct Case {
+        int level;
+        bool open;
+        int filledStars;
+    } cases[] = {{0, true, 3}, {1, true, 1}, {2, true, 0}, {3, false, 0}, {7, false, 0}};
+    for (auto& c : cases) {
+        SCOPED_TRACE("level index " + std::to_string(c.level));
+        auto* e = TileOf(list, c.level);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(Shown(Handle<GameObject>(&e->button->gameObject())), c.open);
+        EXPECT_EQ(e->button->interactable, c.open);
+        EXPECT_EQ(Shown(e->lockObject), !c.open);
+        int filled = 0;
+        for (auto& s : e->stars) filled += s->texture == e->starFilled ? 1 : 0;
+        EXPECT_EQ(filled, c.filledStars);
+    }
+}
+
+TEST_F(LevelSelectTest, ShowingTheListScrollsToTheHighestUnlockedLevel) {
+    GameDataBase::PlayerData().unlockedLevelIdx(31);
+    auto& list = OpenList();
+    // Row 15 at the top, less the top margin and plus one gap.
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, 260.f * 15 - 20 + 20);
+    EXPECT_NE(TileOf(list, 31), nullptr);
+    EXPECT_EQ(list.LastStartIdx(), 28) << "the row above it is the first placed";
+}
+
+TEST_F(LevelSelectTest, ALockedTileDoesNothingAndAnOpenOneOpensThePopupOnIt) {
+    GameDataBase::PlayerData().unlockedLevelIdx(1);
+    auto& list = OpenList();
+    Tap(TileOf(list, 3)->gameObject());
+    Frames(20);
+    EXPECT_FALSE(PopupShown(Popups::PreLevelPopup));
+    EXPECT_EQ(GameDataBase::PlayerData().selectedLevelIdx(), 0) << "the locked tile selects nothing";
+    Tap(TileOf(list, 1)->button->gameObject());
+    Frames(20);
+    ASSERT_TRUE(PopupShown(Popups::PreLevelPopup));
+    auto* pre = CanvasController::GetPopup<UI_PreLevelPopup>();
+    EXPECT_EQ(pre->CurrentSelectLevel(), 1);
+    EXPECT_EQ(pre->levelNumberText->text, "Level 2");
+    EXPECT_FALSE(Shown(pre->boostersRow)) << "no boosters in a normal run";
+    EXPECT_FALSE(Shown(pre->shopButton));
+    EXPECT_TRUE(Shown(pre->newLevelText ? Handle<GameObject>(&pre->newLevelText->gameObject()) : Handle<GameObject>()));
+}
+
+TEST_F(LevelSelectTest, ThePopupStepsOnlyBetweenUnlockedLevels) {
+    auto& pd = GameDataBase::PlayerData();
+    pd.SetHighscore(0, 100, 2);
+    pd.SetCompletionPercentage(40, 2); // level number 2
+    pd.unlockedLevelIdx(2);
+    pd.selectedLevelIdx(0);
+    CanvasController::Open(Popups::PreLevelPopup);
+    Frames(20);
+    auto* pre = CanvasController::GetPopup<UI_PreLevelPopup>();
+    ASSERT_NE(pre, nullptr);
+    auto interactable = [](const Handle<GameObject>& h) { return h->GetComponent<UIButton>()->interactable; };
+    EXPECT_FALSE(interactable(pre->selectLevelPrevious)) << "nothing before level 1";
+    EXPECT_TRUE(interactable(pre->selectLevelNext));
+    EXPECT_TRUE(Shown(pre->starsBar));
+    EXPECT_FALSE(Shown(pre->progressBar));
+    Tap(*pre->selectLevelNext);
+    EXPECT_EQ(pre->CurrentSelectLevel(), 1);
+    EXPECT_TRUE(Shown(pre->progressBar)) << "an unfinished level shows how far it got";
+    EXPECT_FLOAT_EQ(pre->progressDisplay->fillAmount, 0.4f);
+    EXPECT_FALSE(pre->newLevelText->gameObject().ActiveSelf());
+    pre->SelectLevel(1);
+    EXPECT_FALSE(interactable(pre->selectLevelNext)) << "nothing after the highest unlocked level";
+    EXPECT_TRUE(pre->newLevelText->gameObject().ActiveSelf());
+    EXPECT_EQ(pre->levelNumberText->text, "Level 3");
+}
+
+TEST_F(LevelSelectTest, StartPlaysTheShownLevelOnceThePopupHasClosed) {
+    GameDataBase::PlayerData().unlockedLevelIdx(2);
+    CanvasController::Open(Popups::PreLevelPopup);
+    Frames(20);
+    auto* pre = CanvasController::GetPopup<UI_PreLevelPopup>();
+    pre->SelectLevel(2);
+    pre->OnConfirmLevelStart();
+    EXPECT_EQ(GameManager::Instance()->currentLevel.Get(), nullptr) << "not before the close";
+    Frames(20);
+    auto* level = GameManager::Instance()->currentLevel.Get();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->levelIdx, 3);
+    EXPECT_TRUE(PanelShown(Panels::Game));
+    EXPECT_EQ(GameDataBase::PlayerData().selectedLevelIdx(), 2);
+}
+
+TEST_F(LevelSelectTest, BackGoesOneStepBack) {
+    OpenList();
+    CanvasController::Open(Popups::PreLevelPopup);
+    Frames(20);
+    Key(Key::Escape);
+    Frames(20);
+    EXPECT_FALSE(PopupShown(Popups::PreLevelPopup));
+    EXPECT_TRUE(PanelShown(Panels::Levels)) << "the back key over the list returns to the list";
+    EXPECT_EQ(GameManager::Instance()->currentLevel.Get(), nullptr) << "and starts nothing";
+    Key(Key::Escape);
+    Frames(5);
+    EXPECT_TRUE(PanelShown(Panels::Menu)) << "the list's back key goes to the menu";
+    CanvasController::Open(Popups::PreLevelPopup);
+    Frames(20);
+    CanvasController::GetPopup<UI_PreLevelPopup>()->OnBackSelected();
+    Frames(20);
+    EXPECT_TRUE(PanelShown(Panels::Menu));
+    EXPECT_EQ(GameManager::Instance()->currentLevel.Get(), nullptr);
+}
+
+TEST_F(LevelSelectTest, TheLevelTenNoteTurnsTapHintsOffAndLeadsBackToTheLevelEnd) {
+    GameDataBase::PlayerData().showControlsTutorial(true);
+    CanvasController::Open(Popups::Level10Info);
+    Frames(20);
+    EXPECT_FALSE(GameDataBase::PlayerData().showControlsTutorial());
+    CanvasController::GetPopup<UI::UI_Level10Info>()->ClosePopup();
+    Frames(20);
+    EXPECT_TRUE(PopupShown(Popups::GameEnded));
+}
+
+} // namespace
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/io/Files.h"
+#include "game/flow/Notice.h"
+#include "game/flow/ScriptRun.h"
+
+namespace {
+
+// menu -> level list -> scroll -> a locked tile does nothing -> back to the top
+// -> an open tile opens the pre-level popup -> start, as `lumora --script` runs it.
+TEST(LevelSelectScript, ListScrollLockedTileOpenTileAndStart) {
+    Lumora::Testing::TempGameData data{"levels-script"};
+    Data::BoosterABTestConfig::AreBoostersActive = false;
+    auto dir = Files::DataDir();
+    auto at = [&](const char* name) { return (dir / name).string(); };
+    std::string script = "1 press LevelsButton\n30 dump " + at("01.json") +
+                         "\n31 drag 0.5 0.8 0.5 0.3\n150 dump " + at("02.json") +
+                         "\n151 click 0.3 0.5\n180 dump " + at("03.json") +
+                         "\n181 press BackButton\n200 press LevelsButton\n230 press LevelButton_1\n260 dump " +
+                         at("04.json") + "\n261 press StartButton\n300 dump " + at("05.json") + "\n";
+    std::string err;
+    auto parsed = UIScript::Parse(script, err);
+    ASSERT_TRUE(parsed) << err;
+    AudioSystem::UseSilentBackend();
+    AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 540;
+    cfg.height = 960;
+    cfg.frames = 400;
+    App app(cfg);
+    ASSERT_TRUE(app.Init(err)) << err;
+    RegisterGame();
+    AttachToApp(app);
+    APKHealth::Initialize();
+    ScriptRun run(std::move(*parsed));
+    run.Attach(app, nullptr, true);
+    app.Run();
+    ASSERT_FALSE(run.Failed()) << run.Error();
+
+    auto load = [&](const char* name) {
+        std::ifstream in(at(name));
+        return nlohmann::json::parse(in);
+    };
+    // The numbers on the tiles in view, and whether a name is pressable.
+    auto numbers = [](const nlohmann::json& d) {
+        std::vector<int> n;
+        for (auto& e : d["elements"])
+            if (e["name"] == "Number") n.push_back(std::stoi(e["label"].get<std::string>()));
+        return n;
+    };
+    auto pressable = [](const nlohmann::json& d, const std::string& name) {
+        for (auto& e : d["elements"])
+            if (e["name"] == name && e["interactable"] == true) return true;
+        return false;
+    };
+    auto top = load("01.json");
+    EXPECT_EQ(top["panel"], "Levels");
+    EXPECT_TRUE(top["popup"].is_null());
+    EXPECT_TRUE(pressable(top, "LevelButton_1"));
+    EXPECT_FALSE(pressable(top, "LevelButton_2")) << "a fresh save has only level 1 open";
+    EXPECT_EQ(numbers(top).front(), 1);
+
+    auto scrolled = load("02.json");
+    ASSERT_FALSE(numbers(scrolled).empty());
+    EXPECT_GT(numbers(scrolled).front(), 10) << "the drag scrolled the list";
+    EXPECT_LE(numbers(scrolled).size(), 20u);
+
+    auto afterLocked = load("03.json");
+    EXPECT_EQ(afterLocked["panel"], "Levels");
+    EXPECT_TRUE(afterLocked["popup"].is_null()) << "a locked tile opens nothing";
+
+    auto popup = load("04.json");
+    EXPECT_EQ(popup["popup"], "PreLevelPopup");
+    EXPECT_TRUE(pressable(popup, "StartButton"));
+    EXPECT_FALSE(pressable(popup, "ShopButton")) << "no boosters offered in a normal run";
+
+    auto playing = load("05.json");
+    EXPECT_EQ(playing["panel"], "Game");
+    EXPECT_TRUE(playing["popup"].is_null());
+}
+
+} // namespace
