@@ -1,5 +1,6 @@
 // lumora: the game, in a window or headless; also plays a level from a tap script.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "game/flow/ScriptRun.h"
 #include "game/flow/RunOptions.h"
 #include "game/flow/TapScript.h"
+#include "game/progress/BoosterABTestConfig.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -49,6 +51,15 @@ int main(int argc, char** argv) {
     std::string revive = "decline";
     cli.add_option("--revive", revive, "Answer to the revive offer in a level run: accept or decline (default)")
         ->check(CLI::IsMember({"accept", "decline"}));
+    std::string boostersSwitch;
+    cli.add_option("--boosters", boostersSwitch, "Development switch: 'on' offers boosters (off by default)")
+        ->check(CLI::IsMember({"on", "off"}));
+    std::vector<std::string> boosterNames;
+    cli.add_option("--booster", boosterNames,
+                   "Start a level run with this booster picked (MagicHat, SpringShoes, MetalBoots; repeatable; "
+                   "switches boosters on)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     cli.add_flag("--debug", debug, "Behave as a development build (verbose service logs)");
     cli.add_flag("--quiet", quiet, "Only errors on standard error");
     cli.add_flag("--analytics", analytics,
@@ -76,6 +87,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--taps needs --level or --level-file\n");
         return 2;
     }
+
+    std::vector<BoosterType> boosters;
+    for (const auto& name : boosterNames) {
+        auto b = BoosterTypeFromName(name);
+        if (!b) {
+            std::fprintf(stderr, "Unknown booster %s (MagicHat, SpringShoes, MetalBoots)\n", name.c_str());
+            return 2;
+        }
+        if (std::find(boosters.begin(), boosters.end(), *b) == boosters.end()) boosters.push_back(*b);
+    }
+    if (!boosters.empty() && !levelRun) {
+        std::fprintf(stderr, "--booster needs --level or --level-file\n");
+        return 2;
+    }
+    if (boostersSwitch == "off" && !boosters.empty()) {
+        std::fprintf(stderr, "--booster needs boosters on, not --boosters off\n");
+        return 2;
+    }
+    if (boostersSwitch == "on" || !boosters.empty()) Data::BoosterABTestConfig::SetActive(true);
 
     // Reads a tap or interface script; prints why and gives nullopt when it cannot.
     auto readScript = [](const std::string& file, const char* what, auto parse) {
@@ -154,6 +184,7 @@ int main(int argc, char** argv) {
         run = std::make_unique<LevelRun>(levelFile.empty() ? level - 1 : 0, levelText, levelName, std::move(taps));
         run->SetReviveAnswer(revive == "accept" ? LevelRun::ReviveAnswer::Accept : LevelRun::ReviveAnswer::Decline);
         run->RunOnToLevelEnd(analytics);
+        run->SetBoosters(boosters);
         if (!run->Start(app, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;

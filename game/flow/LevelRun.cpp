@@ -14,6 +14,7 @@
 #include "game/level/LevelValidator.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
+#include "game/progress/BoosterService.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
 #include "game/ui/UI_Popup.h"
@@ -36,6 +37,7 @@ std::string LevelRunResult::ToJson() const {
     j["seconds"] = std::round(seconds * 1000.0) / 1000.0;
     j["frames"] = frames;
     j["revives"] = revives;
+    j["boosters"] = boosters;
     return j.dump();
 }
 
@@ -75,6 +77,7 @@ bool LevelRun::Start(App& app, std::string& error) {
     _stateSubscription = Game::PlayerController::StateChangedEvent.Add([this](Game::PlayerController::State s) {
         if (s == Game::PlayerController::State::Fail) ++_deaths;
     });
+    if (auto* service = BoosterService::Instance()) service->currentActiveBoosters = _boosters;
     gm->StartLevel(_levelIndex, false);
     _firstFrame = app.world().frameCount() + 1;
     app.SetBeforeTick([this](long long frame) {
@@ -169,6 +172,8 @@ LevelRunResult LevelRun::Result() const {
     auto* gm = Data::GameManager::Instance();
     auto* level = gm ? gm->currentLevel.Get() : nullptr;
     if (!level) return r;
+    if (auto* player = level->PlayerAs<Game::PlayerController>())
+        for (BoosterType b : player->GetCurrentActiveBoosters()) r.boosters.emplace_back(BoosterTypeName(b));
     for (auto& b : level->blocks)
         if (auto* block = b.Get()) {
             ++r.blocks;

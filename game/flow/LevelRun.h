@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/flow/TapScript.h"
+#include "game/shared/SharedTypes.h"
 
 namespace Lumora::Engine {
 class App;
@@ -20,6 +21,7 @@ struct LevelRunResult {
     int lit = 0, blocks = 0, partsLit = 0, parts = 0;
     int jumps = 0, stars = 0, points = 0;
     int revives = 0; // revives accepted and carried out
+    std::vector<std::string> boosters; // the ball's boosters, by name
     double seconds = 0;
     long long frames = 0;
     std::string ToJson() const;
@@ -40,6 +42,9 @@ public:
     // Decline ends the run at the death, as the offer's time-out would.
     enum class ReviveAnswer { Decline, Accept };
     void SetReviveAnswer(ReviveAnswer answer) { _reviveAnswer = answer; }
+    // Boosters the level starts with, picked without spending charges (a
+    // development hook: the booster switch must be on for them to reach the ball).
+    void SetBoosters(std::vector<BoosterType> boosters) { _boosters = std::move(boosters); }
 
     // Starts the level and hooks the app's frame loop: taps go in on their frames
     // (frame 0 is the level's first frame), the run stops at a result.
@@ -70,6 +75,7 @@ private:
     std::optional<std::string> _levelText;
     std::string _levelName;
     TapScript _taps;
+    std::vector<BoosterType> _boosters;
     long long _firstFrame = 1;
     ReviveAnswer _reviveAnswer = ReviveAnswer::Decline;
     bool _finalLoss = false;    // the death led to the level end

@@ -1,3 +1,5 @@
+#include "game/progress/BoosterABTestConfig.h"
+#include "game/progress/BoosterService.h"
 #include "game/level/GameLevel.h"
 
 #include <algorithm>
@@ -253,9 +255,13 @@ void GameLevel::FinalizeStartLevel() {
 
 void GameLevel::ConfirmGameLoadFinalized() {
     isLoadFinalized = true;
-    // Boosters are off (AreBoostersActive is false): none are handed to the ball
-    // and none are consumed.
-    if (LevelBall* p = player.Get()) p->ActivateBoosters({});
+    // The picks reach the ball only while boosters are on; either way the next
+    // level starts with none.
+    auto* boosters = BoosterService::Instance();
+    std::vector<BoosterType> picked;
+    if (boosters && Data::BoosterABTestConfig::AreBoostersActive) picked = boosters->currentActiveBoosters;
+    if (LevelBall* p = player.Get()) p->ActivateBoosters(picked);
+    if (boosters) boosters->ConsumeCurrentActiveBoostres();
 }
 
 // ---- block bookkeeping ----

@@ -1,4 +1,4 @@
-// Boosters and collectibles in play.
+// Boosters and collectibles in play, and the Magic Hat's aura.
 #include "game/player/PlayerController.h"
 
 #include <algorithm>
@@ -29,6 +29,9 @@
 #include "game/player/AnimationController.h"
 #include "game/player/LightUpAura.h"
 #include "game/player/PlayerSupport.h"
+#include "game/level/PrefabAssets.h"
+#include "game/level/SpriteAssets.h"
+#include "engine/core/Templates.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
 
@@ -42,9 +45,84 @@ using Sound::SoundManager;
 // ---- boosters and collectibles ----
 
 void PlayerController::ActivateBoosters(const std::vector<BoosterType>& activeBoosters) {
-    // Boosters are switched off for now (AreBoostersActive is false): the ball
-    // keeps the list and nothing else changes.
     currentActiveBoosters = activeBoosters;
+    auto has = [&](BoosterType b) {
+        return std::find(activeBoosters.begin(), activeBoosters.end(), b) != activeBoosters.end();
+    };
+    if (has(BoosterType::MagicHat)) {
+        magicHatActive = true;
+        CreateLightUpAura();
+    }
+    if (has(BoosterType::MetalBoots)) {
+        isSpikeImmune = true;
+        // Once per level: the spikes present now stop touching the ball at all.
+        if (CircleCollider2D* mine = _collider.Get()) {
+            for (auto* spike : World::Current().FindObjectsOfType<SpikeController>())
+                if (auto* c = spike->GetComponent<Collider2D>()) Physics2D::IgnoreCollision(mine, c);
+            for (auto* spike : World::Current().FindObjectsOfType<SpikeRoundController>())
+                if (auto* c = spike->GetComponent<Collider2D>()) Physics2D::IgnoreCollision(mine, c);
+        }
+    }
+    if (has(BoosterType::SpringShoes)) {
+        jumpsAmmount = 3;
+        _jumpsRemaining = 3;
+        ActivateVisualStyle(has(BoosterType::MetalBoots) ? 3 : 2);
+    } else if (has(BoosterType::MetalBoots)) {
+        ActivateVisualStyle(1);
+    }
+}
+
+void PlayerController::ActivateVisualStyle(int index) {
+    if (index == 1) boosterVisualObjects = visualStyleObjects1;
+    else if (index == 2) boosterVisualObjects = visualStyleObjects2;
+    else if (index == 3) boosterVisualObjects = visualStyleObjects12;
+    boosterVisualSprites = {};
+    for (auto& h : boosterVisualObjects)
+        if (GameObject* go = h.Get()) {
+            go->SetActive(true);
+            if (auto* sr = go->GetComponent<SpriteRenderer>()) boosterVisualSprites.emplace_back(sr);
+        }
+}
+
+void PlayerController::CreateLightUpAura() {
+    if (_lightUpAura) return;
+    CircleCollider2D* mine = _collider.Get();
+    GameObject& go = gameObject().world().CreateObject("LightUpAura", gameObject().Parent());
+    go.layer = gameObject().layer;
+    go.SetLocalScale({LightUpAura::kScale, LightUpAura::kScale});
+    go.SetLocalPosition(gameObject().LocalPosition());
+    // Its own kinematic body, so resting (static) blocks are reported too.
+    auto& rb = go.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    rb.useFullKinematicContacts = true;
+    auto& c = go.AddComponent<CircleCollider2D>();
+    c.SetOffset(mine ? mine->Offset() : Vec2{});
+    c.SetTrigger(true);
+    c.SetRadius((mine ? mine->Radius() : kRadius) * LightUpAura::kRadiusFactor);
+    auto& sr = go.AddComponent<SpriteRenderer>();
+    sr.SetSortingLayer("Player");
+    sr.color = Color(0.78f, 0.55f, 1.0f, 0.35f);
+    sr.blend = BlendMode::Additive;
+    auto& aura = go.AddComponent<LightUpAura>();
+    aura.player = this;
+    auto* prefabs = Data::PrefabAssets::Instance();
+    if (prefabs && !prefabs->auraParticles.empty())
+        if (GameObject* fx = Templates::Instantiate(prefabs->auraParticles, {}, 0, &go)) {
+            fx->SetLocalPosition({0, 0});
+            fx->SetActive(false);
+            aura.auraParticles = fx;
+        }
+    if (auto* sprites = Data::SpriteAssets::Instance()) aura.auraSprite = sprites->aura;
+    _lightUpAura = &aura;
+}
+
+void PlayerController::OnAuraCollision(LightUpAura& aura, Collider2D& collider) {
+    if (!aura.isActivated || !Engine::IsAlive(&collider)) return;
+    BlockController* block = collider.gameObject().GetComponent<BlockController>();
+    if (!block || block->IsBomb() || block->isKinematic || block->useMove || block->useEffector || block->IsLit())
+        return;
+    block->PlayerHit();
+    SoundManager::PlaySound("MagicAura");
 }
 
 void PlayerController::ActivateCollectible(CollectibleEffect effect, Vec3 pickupPos) {

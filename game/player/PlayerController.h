@@ -117,9 +117,16 @@ public:
     void InvulnerabilityFinished();
     void BlinkPlayerColorWithToggleInvisibility();
 
-    // Boosters and collectibles (boosters are off for now: AreBoostersActive is
-    // false, so ActivateBoosters only keeps the list).
+    // Boosters and collectibles (PlayerCollectibles.cpp). ActivateBoosters applies
+    // the picked boosters once, before the first tap: the Magic Hat makes the
+    // aura (switched on at the entrance), Metal Boots stop every spike present
+    // from touching the ball, Spring Shoes give three jumps; the outfit follows.
     void ActivateBoosters(const std::vector<BoosterType>& activeBoosters) override;
+    // Outfit 1 (Metal Boots), 2 (Spring Shoes) or 3 (both).
+    void ActivateVisualStyle(int index);
+    // The aura met `collider`: lights a plain, unlit, resting block.
+    void OnAuraCollision(LightUpAura& aura, Engine::Collider2D& collider);
+    LightUpAura* Aura() const { return _lightUpAura.Get(); }
     const std::vector<BoosterType>& GetCurrentActiveBoosters() const { return currentActiveBoosters; }
     void ActivateCollectible(CollectibleEffect effect, Engine::Vec3 pickupPos);
 
@@ -180,6 +187,7 @@ private:
     Engine::Handle<Engine::Rigidbody2D> _rigidBody;
     Engine::Handle<Engine::CircleCollider2D> _collider;
     Engine::Handle<LightUpAura> _lightUpAura;
+    void CreateLightUpAura();
     Engine::Handle<BlockController> _lastTouchedBlock;
     bool _jump = false;
     int _jumpDirection = 0;
