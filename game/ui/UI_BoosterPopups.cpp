@@ -126,7 +126,7 @@ void UI_BoosterRVOffer::RandomizeBoosterButton() {
     RandomizeBoosterButton(std::uniform_real_distribution<float>(0.f, 1.f)(rng));
 }
 
-void UI_BoosterRVOffer::OnEnable() {
+void UI_BoosterRVOffer::ShowButton() {
     auto* service = BoosterService::Instance();
     auto usable = [service](BoosterType t) { return service && service->IsBoosterUnlocked(t); };
     if (isRandomBooster) {
@@ -140,6 +140,7 @@ void UI_BoosterRVOffer::OnEnable() {
         return;
     }
     ApplyVisuals();
+    gameObject().SetActive(true);
 }
 
 void UI_BoosterRVOffer::ApplyVisuals() {

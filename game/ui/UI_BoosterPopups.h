@@ -65,7 +65,9 @@ public:
     bool isStoreRedirect = false;
 
     void OnGoToShop();
-    void ShowButton() { gameObject().SetActive(true); }
+    // Picks the booster, among those the player can use (a charge of a locked one
+    // could never be spent), and shows itself; with none it stays hidden.
+    void ShowButton();
     void HideButton() { gameObject().SetActive(false); }
     void InitBoosterRVOffer(BoosterType type) { boosterType = type; }
     // `pick` in [0, 1): which booster (uniform over the three).
@@ -75,9 +77,6 @@ public:
     // The video's answer; a watched one adds a mandatory charge.
     void ResolveResult(bool val);
     void WatchVideo();
-    // Shown by the level end: picks the booster, among those the player can use
-    // (a charge of a locked one could never be spent); with none, it hides.
-    void OnEnable() override;
 };
 
 class UI_BoosterTryButton : public Engine::Component {

@@ -206,7 +206,12 @@ void UI_GameEnded::OnShown() {
     // Skins with newly met conditions are announced here once skins exist; a
     // lost level offers a booster only when boosters are on.
     Show(newSkinsButton, false);
-    Show(boosterOfferButton, Data::BoosterABTestConfig::AreBoostersActive && !won);
+    if (auto* offer = boosterOfferButton ? boosterOfferButton->GetComponent<UI_BoosterRVOffer>() : nullptr) {
+        if (Data::BoosterABTestConfig::AreBoostersActive && !won) offer->ShowButton();
+        else offer->HideButton();
+    } else {
+        Show(boosterOfferButton, false);
+    }
 }
 
 void UI_GameEnded::OpenAnimationComplete() {
