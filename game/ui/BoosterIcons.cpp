@@ -36,7 +36,7 @@ float Triangle(float x, float y, float ax, float ay, float bx, float by, float c
         float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
         return ((x - px) * ey - (y - py) * ex) / len;
     };
-    float s = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? -1.f : 1.f;
+    float s = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? 1.f : -1.f; // outward normals either way
     return std::max({s * edge(ax, ay, bx, by), s * edge(bx, by, cx, cy), s * edge(cx, cy, ax, ay)});
 }
 float Union(float a, float b) { return std::min(a, b); }
@@ -54,7 +54,7 @@ std::shared_ptr<Texture> Draw(const char* name, F shape) {
 }
 
 float Hat(float x, float y) {
-    float cone = Triangle(x, y, -0.46f, -0.38f, 0.46f, -0.38f, 0.12f, 0.86f);
+    float cone = Triangle(x, y, -0.54f, -0.38f, 0.54f, -0.38f, 0.16f, 0.9f);
     float brim = Box(x, y, 0, -0.5f, 0.82f, 0.11f, 0.1f);
     float band = Box(x, y, -0.02f, -0.27f, 0.42f, 0.06f);
     float sparkle = Union(Box(x, y, -0.1f, 0.22f, 0.03f, 0.16f), Box(x, y, -0.1f, 0.22f, 0.16f, 0.03f));

@@ -49,7 +49,7 @@ void UI_BoosterButton::Show(Look look) {
     if (status) {
         status->texture = look == Look::Selected ? CheckmarkIcon() : look == Look::AddMore ? PlusIcon() : nullptr;
         if (look == Look::Disabled) status->texture = LockIcon();
-        status->color = look == Look::Selected ? Palette::Ink : Palette::Text;
+        status->color = look == Look::Selected ? Palette::Accent : look == Look::AddMore ? Palette::Gold : Palette::Dim;
     }
     SetShown(statusIcon, look == Look::Selected || look == Look::Disabled || look == Look::AddMore);
     bool chargesShown = look == Look::Deselected || look == Look::Enabled;

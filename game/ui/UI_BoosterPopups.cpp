@@ -246,7 +246,7 @@ void ShopHolder::OnEnable() {
 namespace {
 
 // One bundle row: its caption, what it holds, and the video button.
-void BuildBundle(GameObject& list, const std::vector<Data::InappProductInfo>& variants, float y) {
+void BuildBundle(GameObject& list, const std::vector<Data::InappProductInfo>& variants, int index, float y) {
     const auto& first = variants.front();
     auto& row = MakeImage(list, "Bundle_" + first.inappName, {0.5f, 1}, {0, y}, {820, 300}, Palette::Inset, 40);
     row.raycastTarget = false;
@@ -265,7 +265,7 @@ void BuildBundle(GameObject& list, const std::vector<Data::InappProductInfo>& va
         x += 170;
     }
     Handle<UI_BoosterInappButton> h(b);
-    auto& watch = MakeButton(row.gameObject(), "WatchButton", "", {1, 0.5f}, {-140, -20}, {220, 120}, Palette::Gold,
+    auto& watch = MakeButton(row.gameObject(), "BundleButton" + std::to_string(index + 1), "", {1, 0.5f}, {-140, -20}, {220, 120}, Palette::Gold,
                              [h] {
                                  if (auto* p = h.Get()) p->RewardPurchase();
                              });
@@ -283,7 +283,7 @@ void BuildBoosterShop(GameObject& popup) {
     auto& card = MakePopupCard(popup, {920, 1500});
     MakeLabel(card, "Title", "shop.title", {0.5f, 1}, {0, -120}, {800, 130}, 88, Palette::Gold);
     MakeLabel(card, "Subtitle", "shop.subtitle", {0.5f, 1}, {0, -220}, {800, 70}, 44, Palette::Dim);
-    auto& view = MakeRect(card, "BundleList", {0.5f, 0.5f}, {0, 20}, {880, 1000});
+    auto& view = MakeRect(card, "BundleList", {0.5f, 0.5f}, {0, -30}, {880, 1000});
     auto& scroll = view.AddComponent<UIScrollView>();
     view.AddComponent<UIImage>().color = Color(0, 0, 0, 0);
     auto& content = MakeRect(view, "Content", {0.5f, 1}, {0, 0}, {0, 0});
@@ -301,9 +301,9 @@ void BuildBoosterShop(GameObject& popup) {
             if (it == rows.end()) rows.push_back({b});
             else it->push_back(b);
         }
-    float y = -160;
-    for (auto& r : rows) {
-        BuildBundle(content, r, y);
+    float y = -170;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        BuildBundle(content, rows[i], static_cast<int>(i), y);
         y -= 330;
     }
     crt->sizeDelta = {0, -y};
