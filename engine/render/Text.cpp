@@ -56,7 +56,8 @@ std::vector<std::string> SystemFiles(std::string_view path) {
     return {};
 }
 
-// One UTF-8 character starting at s[i]; advances i. Bad bytes become U+FFFD.
+} // namespace
+
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
     auto b = static_cast<unsigned char>(s[i]);
     int n = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xe ? 2 : (b >> 3) == 0x1e ? 3 : -1;
@@ -80,7 +81,6 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     i += n + 1;
     return cp;
 }
-} // namespace
 
 std::optional<std::string> Fonts::Find(std::string_view path) {
     auto& st = State();

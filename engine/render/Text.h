@@ -105,6 +105,9 @@ private:
     long long _renders = 0;
 };
 
+// One UTF-8 character starting at s[i]; advances i. Bad bytes become U+FFFD.
+uint32_t NextCodepoint(std::string_view s, size_t& i);
+
 // Renders a string to a picture without caching (TextCache uses this).
 TextImage RenderText(std::string_view text, const TextStyle& style);
 

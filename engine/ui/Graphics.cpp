@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Texture.h"
+#include "engine/ui/TextWrap.h"
 #include "engine/ui/UISystem.h"
 
 namespace Lumora::Engine {
@@ -179,9 +180,9 @@ void UIText::Collect(UIDrawContext& ctx, const Rect& r) {
     style.outline = outline > 0 ? std::max(1, static_cast<int>(std::lround(outline * ctx.scale))) : 0;
     style.outlineColor = Color(0, 0, 0, 0.6f);
     auto& cache = TextCache::Instance();
-    if (bestFit && r.Width() > 0) {
-        // Shrink in steps so a long translation fits; the answer is kept until
-        // the text, the size or the rectangle changes.
+    if ((bestFit || wrap) && r.Width() > 0) {
+        // Shrink in steps so a long translation fits; the answer (and the
+        // wrapped lines) is kept until the text, the size or the rectangle changes.
         int w = static_cast<int>(r.Width()), h = static_cast<int>(r.Height());
         if (_fitText != text || _fitBase != style.pixelSize || _fitW != w || _fitH != h || _fitFont != font) {
             _fitText = text;
@@ -189,19 +190,28 @@ void UIText::Collect(UIDrawContext& ctx, const Rect& r) {
             _fitBase = style.pixelSize;
             _fitW = w;
             _fitH = h;
-            Vec2 m = cache.Measure(text, style);
+            auto lay = [&] {
+                if (wrap) _wrapped = WrapText(text, style, r.Width());
+                return cache.Measure(wrap ? _wrapped : text, style);
+            };
+            Vec2 m = lay();
             int minSize = std::max(6, style.pixelSize / 2);
-            while ((m.x > r.Width() || m.y > r.Height() * 1.25f) && style.pixelSize > minSize) {
-                float k = std::min(r.Width() / std::max(1.f, m.x), r.Height() * 1.25f / std::max(1.f, m.y));
+            // One line may overhang a little (the font's line gap); wrapped lines
+            // stay inside.
+            float room = r.Height() * (wrap ? 1.f : 1.25f);
+            while (bestFit && (m.x > r.Width() || m.y > room) && style.pixelSize > minSize) {
+                float k = std::min(r.Width() / std::max(1.f, m.x), room / std::max(1.f, m.y));
+                // Wrapped lines grow shorter as the font shrinks: go down gently.
+                if (wrap) k = std::max(k, 0.92f);
                 style.pixelSize =
                     std::max(minSize, std::min(style.pixelSize - 1, static_cast<int>(style.pixelSize * k)));
-                m = cache.Measure(text, style);
+                m = lay();
             }
             _fitSize = style.pixelSize;
         }
         style.pixelSize = _fitSize;
     }
-    const TextImage& rendered = cache.Get(text, style);
+    const TextImage& rendered = cache.Get(wrap && r.Width() > 0 ? _wrapped : text, style);
     if (!rendered.texture) return;
     Vec2 size{static_cast<float>(rendered.width), static_cast<float>(rendered.height)};
     float x = align == TextAlign::Left    ? r.min.x

@@ -101,6 +101,9 @@ public:
     int outline = 0; // reference pixels
     // Shrinks the font (down to half) until the text fits the rectangle.
     bool bestFit = true;
+    // Breaks lines to fit the rectangle's width (TextWrap.h); with bestFit the
+    // font shrinks until the wrapped lines fit its height too.
+    bool wrap = false;
 
     // Sets `key` and resolves it at once.
     void SetKey(const std::string& id);
@@ -117,7 +120,7 @@ public:
     void OnDisable() override;
 
 private:
-    std::string _fitText, _fitFont;
+    std::string _fitText, _fitFont, _wrapped; // _wrapped: the drawn text when wrapping
     int _fitBase = 0, _fitW = 0, _fitH = 0, _fitSize = 0;
 };
 

@@ -102,13 +102,21 @@ public:
             if (auto* l = self->loading.Get()) l->SetActive(_loadingCount > 0);
     }
 
+    // The alert counts: the back key and taps behind it are its own.
     static bool HasOpenPopups() {
-        if (_animationCount > 0) return true;
+        if (_animationCount > 0 || AlertShown()) return true;
         T* self = T::instance.Get();
         if (!self) return false;
         for (auto& p : self->popups)
             if (auto* go = p.Get(); go && go->ActiveInHierarchy()) return true;
         return false;
+    }
+
+    // Whether the alert dialog is up (it shows over panels and popups alike).
+    static bool AlertShown() {
+        T* self = T::instance.Get();
+        auto* a = self ? self->alert.Get() : nullptr;
+        return a && a->ActiveInHierarchy();
     }
 
     // Width over height of the screen below 0.54: a tall, narrow phone.

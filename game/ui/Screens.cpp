@@ -4,6 +4,7 @@
 #include "engine/io/Prefs.h"
 #include "game/platform/DeviceServices.h"
 #include "game/ui/ChannelButtons.h"
+#include "game/ui/SaveProblemAlert.h"
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_Levels.h"
@@ -59,6 +60,7 @@ void BuildCanvas(World& world) {
     root.AddComponent<UICanvas>();
     auto& canvas = root.AddComponent<CanvasController>();
     root.AddComponent<RateUsService>();
+    root.AddComponent<SaveProblemAlert>();
     auto& panels = MakeFill(root, "Panels");
     auto& popups = MakeFill(root, "Popups");
     for (int i = 0; i < 4; ++i)

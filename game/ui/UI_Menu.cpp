@@ -30,7 +30,7 @@ void UI_Menu::OnEnable() {
 }
 
 void UI_Menu::Update() {
-    if (!Input::BackPressed() || CanvasController::AnimationCount() > 0) return;
+    if (!Input::BackPressed() || CanvasController::AnimationCount() > 0 || CanvasController::AlertShown()) return;
     auto* canvas = CanvasController::instance.Get();
     if (!canvas) return;
     for (auto& p : canvas->popups)

@@ -59,7 +59,13 @@ void UI_Popup::CloseAnimationComplete() {
 }
 
 void UI_Popup::Update() {
-    if (Input::BackPressed() && CanvasController::AnimationCount() == 0 && !HandleBackPressed()) ClosePopup();
+    if (!Input::BackPressed() || CanvasController::AnimationCount() > 0) return;
+    // With the alert up over this popup, the key closes only the alert.
+    if (CanvasController::AlertShown()) {
+        auto* canvas = CanvasController::instance.Get();
+        if (!canvas || canvas->alert.Get() != &gameObject()) return;
+    }
+    if (!HandleBackPressed()) ClosePopup();
 }
 
 void UI_PopupRelayer::OpenOnHoldPopup() {

@@ -202,6 +202,14 @@ void UI_RateUs::Leave() {
 
 // ---- generic alert
 
+namespace {
+// Reference pixels: the lowest button's centre above the card's bottom edge,
+// the step between buttons, and the card's height with one button.
+constexpr float kAlertButtonBottom = 120;
+constexpr float kAlertButtonStep = 140;
+constexpr float kAlertHeightOneButton = 780;
+} // namespace
+
 void UI_GenericAlert::Open(const std::string& type, Action a1, Action cancel, bool auto1, const Params& p) {
     Open(type, std::move(a1), nullptr, nullptr, std::move(cancel), auto1, true, true, p);
 }
@@ -230,6 +238,16 @@ void UI_GenericAlert::Open(const std::string& type, Action a1, Action a2, Action
     auto shown = [](Handle<UIText>& t) { return t && !t->text.empty(); };
     if (auto* b = btn2.Get()) b->gameObject().SetActive(shown(btn2Text));
     if (auto* b = btn3.Get()) b->gameObject().SetActive(shown(btn3Text));
+    // The buttons stack up from the card's bottom edge, the first on top, and
+    // the card is as tall as they need.
+    int count = 1 + (shown(btn2Text) ? 1 : 0) + (shown(btn3Text) ? 1 : 0);
+    Handle<UIButton>* stack[3] = {&btn1, &btn2, &btn3};
+    for (int k = 0, row = count - 1; k < 3; ++k)
+        if (auto* b = stack[k]->Get(); b && b->gameObject().ActiveSelf())
+            if (auto* rt = b->GetComponent<RectTransform>()) rt->anchoredPosition.y = kAlertButtonBottom + kAlertButtonStep * row--;
+    float height = kAlertHeightOneButton + kAlertButtonStep * (count - 1);
+    if (auto* rim = cardRim.Get()) rim->sizeDelta.y = height + 8;
+    if (auto* face = cardFace.Get()) face->sizeDelta.y = height;
     if (auto* b = closeBtn.Get()) b->gameObject().SetActive(cancel != nullptr);
     Handle<UI_GenericAlert> self(this);
     auto wire = [self](Handle<UIButton>& b, Action action, bool autoClose) {
@@ -363,19 +381,23 @@ void BuildGenericAlert(GameObject& alert) {
     auto& dim = MakeImage(alert, "Backdrop", {0.5f, 0.5f}, {}, {}, Palette::Backdrop);
     dim.gameObject().GetComponent<RectTransform>()->Stretch();
     a.fadeBtn = &dim.gameObject().AddComponent<UIButton>();
-    auto& edge = MakeImage(alert, "Card", {0.5f, 0.5f}, {0, 0}, {868, 808}, Palette::PanelEdge, 52);
-    auto& card = MakeImage(edge.gameObject(), "Face", {0.5f, 0.5f}, {0, 0}, {860, 800}, Palette::Panel, 48).gameObject();
+    float height = kAlertHeightOneButton + 2 * kAlertButtonStep;
+    auto& edge = MakeImage(alert, "Card", {0.5f, 0.5f}, {0, 0}, {868, height + 8}, Palette::PanelEdge, 52);
+    auto& card = MakeImage(edge.gameObject(), "Face", {0.5f, 0.5f}, {0, 0}, {860, height}, Palette::Panel, 48).gameObject();
     a.animTarget = &edge.gameObject();
-    a.title = &MakeText(card, "Title", "", {0.5f, 1}, {0, -110}, {780, 120}, 76);
-    auto& body = MakeText(card, "Body", "", {0.5f, 1}, {0, -290}, {760, 200}, 48, Palette::Dim);
+    a.cardRim = edge.gameObject().GetComponent<RectTransform>();
+    a.cardFace = card.GetComponent<RectTransform>();
+    a.title = &MakeText(card, "Title", "", {0.5f, 1}, {0, -110}, {760, 120}, 76);
+    auto& body = MakeText(card, "Body", "", {0.5f, 1}, {0, -340}, {760, 300}, 46, Palette::Dim);
     body.lineSpacing = 1.1f;
+    body.wrap = true;
     a.body = &body;
     Handle<UIButton>* buttons[3] = {&a.btn1, &a.btn2, &a.btn3};
     Handle<UIText>* texts[3] = {&a.btn1Text, &a.btn2Text, &a.btn3Text};
     Color colors[3] = {Palette::Accent, Palette::Dim, Palette::Quiet};
     for (int k = 0; k < 3; ++k) {
         auto& b = MakeButton(card, "Button" + std::to_string(k + 1), "common.ok", {0.5f, 0},
-                             {0, 330.f - 140 * k}, {560, 120}, colors[k], [] {});
+                             {0, kAlertButtonBottom + kAlertButtonStep * (2 - k)}, {560, 120}, colors[k], [] {});
         *buttons[k] = &b;
         b.firstFocus = k == 0;
         *texts[k] = b.GetComponentInChildren<UIText>(true);

@@ -88,6 +88,8 @@ public:
     using Action = std::function<void()>;
     Engine::Handle<Engine::UIText> title, body, btn1Text, btn2Text, btn3Text;
     Engine::Handle<Engine::UIButton> btn1, btn2, btn3, closeBtn, fadeBtn;
+    // The card's rim and face: Open fits their height to the buttons shown.
+    Engine::Handle<Engine::RectTransform> cardRim, cardFace;
 
     // Parameters fill {0}, {1}, ... of the header and body (`textParams`) and of
     // each button's text.

@@ -1,0 +1,133 @@
+// When progress cannot be written the player is told, once per run of failed
+// saves, by the canvas's alert naming the file and the folder; the alert takes
+// the back key for itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/io/Files.h"
+#include "engine/ui/UI.h"
+#include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
+#include "game/progress/PlayerData.h"
+#include "game/progress/SaveFiles.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/Localization.h"
+#include "game/ui/Screens.h"
+#include "game/ui/UI_Popups.h"
+#include "support/TempGameData.h"
+
+using namespace Lumora;
+using namespace Lumora::Engine;
+using Data::GameDataBase;
+using UI::CanvasController;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveProblemAlertTest : public ::testing::Test {
+protected:
+    Lumora::Testing::TempGameData data{"save-alert"};
+    fs::path blocked = data.Dir() / "blocked";
+    void SetUp() override {
+        Input::Reset();
+        Input::SetScreenSize({540, 960});
+        RegisterGame();
+        world.LoadSceneNow(kGameScene);
+        Frames(5);
+    }
+    void TearDown() override {
+        Data::FileManager::ForgetProblem();
+        UI::Localization::UseLanguage("en");
+        Input::Reset();
+    }
+    // The data folder is a file: nothing can be written into it.
+    void Block() {
+        fs::remove_all(blocked);
+        std::ofstream(blocked) << "in the way";
+        Files::SetDataDir(blocked);
+    }
+    void Unblock() { fs::remove(blocked); }
+    void Frames(int n, bool escape = false) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            if (escape && i == 0) Input::InjectKeyDown(Key::Escape);
+            world.Tick(1.0 / 60);
+            if (escape && i == 0) Input::InjectKeyUp(Key::Escape);
+        }
+    }
+    void Tap(Vec2 at) {
+        Input::BeginFrame();
+        Input::InjectTap(at);
+        world.Tick(1.0 / 60);
+        Frames(1);
+    }
+    void TapButton(GameObject& root, const char* name) {
+        GameObject* go = root.FindDeep(name);
+        ASSERT_NE(go, nullptr) << name;
+        Tap(go->GetComponent<RectTransform>()->ScreenRect().Center());
+    }
+    GameObject& Alert() { return *CanvasController::Instance()->alert.Get(); }
+    UI::UI_GenericAlert& AlertView() { return *Alert().GetComponent<UI::UI_GenericAlert>(); }
+    bool AlertShown() { return Alert().ActiveInHierarchy(); }
+    GameObject& Popup(UI::Popups p) { return *CanvasController::Instance()->popups[static_cast<int>(p)].Get(); }
+    World world;
+};
+
+TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyClosesOnlyTheAlert) {
+    TapButton(*CanvasController::Instance()->panels[0].Get(), "PlayButton");
+    Frames(20);
+    Block(); // in the level no save is due; the win queues one for the menu
+    Tap({405, 480}); // level 1: a start tap and one jump right win it
+    Frames(55);
+    Tap({405, 480});
+    Frames(60 * 5);
+    ASSERT_TRUE(Popup(UI::Popups::GameEnded).ActiveSelf());
+    EXPECT_FALSE(AlertShown());
+    TapButton(Popup(UI::Popups::GameEnded), "MenuButton");
+    Frames(30);
+    ASSERT_TRUE(AlertShown()) << "the menu's save failed and the player hears of it";
+    EXPECT_EQ(AlertView().title->text, "Progress not saved");
+    const std::string& body = AlertView().body->text;
+    EXPECT_NE(body.find("userData.dat"), std::string::npos) << body;
+    EXPECT_NE(body.find(blocked.string()), std::string::npos) << body;
+    EXPECT_EQ(body.find('{'), std::string::npos) << "every parameter filled: " << body;
+
+    Frames(5, true);
+    Frames(30);
+    EXPECT_FALSE(AlertShown()) << "the back key closes the alert";
+    EXPECT_FALSE(Popup(UI::Popups::Quit).ActiveSelf()) << "and does not also ask to quit";
+    Frames(60);
+    EXPECT_FALSE(AlertShown()) << "the retries at later save points stay quiet";
+}
+
+TEST_F(SaveProblemAlertTest, OncePerRunOfFailuresInThePlayersLanguage) {
+    Block();
+    auto& pd = GameDataBase::PlayerData();
+    EXPECT_FALSE(pd.SaveData());
+    Frames(30);
+    ASSERT_TRUE(AlertShown());
+    TapButton(Alert(), "Button1");
+    Frames(30);
+    EXPECT_FALSE(AlertShown()) << "OK closes it";
+    EXPECT_FALSE(pd.SaveData());
+    Frames(30);
+    EXPECT_FALSE(AlertShown()) << "the same run of failures is not told twice";
+    EXPECT_FALSE(Popup(UI::Popups::Quit).ActiveSelf());
+
+    Unblock();
+    EXPECT_TRUE(pd.SaveData());
+    UI::Localization::UseLanguage("zh");
+    Block();
+    EXPECT_FALSE(pd.SaveData());
+    Frames(30);
+    ASSERT_TRUE(AlertShown()) << "a new failure after a good save is told again";
+    EXPECT_EQ(AlertView().title->text, "进度未保存");
+    EXPECT_NE(AlertView().body->text.find("userData.dat"), std::string::npos);
+    EXPECT_EQ(AlertView().btn1Text->text, "确定");
+}
+
+} // namespace
