@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
 #include "engine/render/ProceduralTextures.h"
+#include "game/analytics/LocalLog.h"
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/HapticFeedback.h"
 #include "game/audio/SoundManager.h"
@@ -40,6 +41,7 @@ void UI_Settings::Refresh() {
     look(musicBtnImage, musicToggle, pd.musicEnabled());
     look(vibrateBtnImage, vibrateToggle, pd.vibrateEnabled());
     look(controlButton, controlToggle, pd.showControlsTutorial());
+    look(analyticsBtnImage, analyticsToggle, Analytics::LocalLog::IsOn());
     // The control row's caption dims further when the hint is off.
     if (auto* c = controlButton.Get())
         if (auto* row = c->gameObject().Parent())
@@ -74,6 +76,11 @@ void UI_Settings::ToggleVibrate() {
     pd.vibrateEnabled(!pd.vibrateEnabled());
     Log::Info(std::string(">>> vibrateEnabled >> ") + (pd.vibrateEnabled() ? "True" : "False"));
     HapticFeedback::Generate(Data::GameSettings::InGame().hapticFeedbackChangedSetting);
+    Refresh();
+}
+
+void UI_Settings::ToggleAnalyticsLog() {
+    Analytics::LocalLog::Set(!Analytics::LocalLog::IsOn());
     Refresh();
 }
 
@@ -274,7 +281,7 @@ void UI_GenericAlert::CloseAnimationComplete() {
 
 void BuildSettings(GameObject& popup) {
     auto& s = popup.AddComponent<UI_Settings>();
-    auto& card = MakePopupCard(popup, {900, 1240});
+    auto& card = MakePopupCard(popup, {900, 1380});
     MakeLabel(card, "Title", "settings.title", {0.5f, 1}, {0, -110}, {800, 130}, 92);
     Handle<UI_Settings> h(s);
     struct Row {
@@ -288,8 +295,9 @@ void BuildSettings(GameObject& popup) {
         {"Music", "settings.music", &s.musicToggle, &s.musicBtnImage, &UI_Settings::ToggleMusic},
         {"Vibration", "settings.vibration", &s.vibrateToggle, &s.vibrateBtnImage, &UI_Settings::ToggleVibrate},
         {"ControlHint", "settings.controls", &s.controlToggle, &s.controlButton, &UI_Settings::ToggleControlTutorial},
+        {"EventLog", "settings.analytics", &s.analyticsToggle, &s.analyticsBtnImage, &UI_Settings::ToggleAnalyticsLog},
     };
-    float y = -280;
+    float y = -270;
     for (auto& r : rows) {
         auto& t = MakeSwitchRow(card, r.name, r.key, {0.5f, 1}, {0, y}, 760);
         *r.toggle = &t;
@@ -299,7 +307,7 @@ void BuildSettings(GameObject& popup) {
         t.onValueChanged.Add([h, flip](bool) {
             if (auto* p = h.Get()) (p->*flip)();
         });
-        y -= 160;
+        y -= 150;
     }
     auto& lang = MakeButton(card, "LanguageButton", "settings.language", {0.5f, 0}, {0, 330}, {620, 130},
                             Palette::Inset, [] {});

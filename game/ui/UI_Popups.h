@@ -13,6 +13,10 @@ namespace Lumora::UI {
 class UI_Settings : public UI_Popup {
 public:
     Engine::Handle<Engine::UIToggle> soundToggle, musicToggle, vibrateToggle, controlToggle;
+    // The local event log (Analytics::LocalLog), for players and testers who
+    // want to see what the game reports.
+    Engine::Handle<Engine::UIToggle> analyticsToggle;
+    Engine::Handle<Engine::UIImage> analyticsBtnImage;
     Engine::Handle<Engine::UIImage> controlButton, soundBtnImage, musicBtnImage, vibrateBtnImage;
     float fadedButtonAlpha = 0.5f;
 
@@ -20,6 +24,7 @@ public:
     void ToggleMusic();
     void ToggleControlTutorial();
     void ToggleVibrate();
+    void ToggleAnalyticsLog();
     void Refresh();
     void CloseAnimationComplete() override;
     void OnDisable() override;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
@@ -14,6 +16,9 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
+#include "engine/io/Prefs.h"
+#include "game/analytics/LocalLog.h"
+#include "game/flow/AnalyticsHooks.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
 #include "game/flow/Notice.h"
@@ -124,6 +129,53 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     auto saved = Data::FileManager::LoadFile<Data::PlayerData>("userData.dat", true);
     ASSERT_TRUE(saved.has_value()) << "the player data is written on quitting";
     EXPECT_EQ(saved->values[Data::PlayerDataIntValues::MusicEnabled], 0) << "music stays off";
+}
+
+// Runs the game from the start-up notice on, as `lumora --script` does.
+void RunScript(const std::string& script, long long frames) {
+    std::string err;
+    auto parsed = UIScript::Parse(script, err);
+    ASSERT_TRUE(parsed) << err;
+    App app(HeadlessPhone(frames));
+    ASSERT_TRUE(app.Init(err)) << err;
+    RegisterGame();
+    AnalyticsHooks::Install(false);
+    AttachToApp(app);
+    APKHealth::Initialize();
+    ScriptRun run(std::move(*parsed));
+    run.Attach(app, nullptr, false);
+    app.Run();
+    ASSERT_FALSE(run.Failed()) << run.Error();
+}
+
+TEST(AcceptanceFlow, TheEventLogSwitchOnTheSettingsScreenIsKeptForTheNextStart) {
+    Lumora::Testing::TempGameData data{"event-log"};
+    auto dir = Files::DataDir();
+    // What the log holds: the interface clicks, in order.
+    auto loggedClicks = [&] {
+        std::vector<std::string> names;
+        std::ifstream in(dir / "analytics.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded() && j["event"] == "uiInteraction") names.push_back(j["payload"]["UIName"]);
+        }
+        return names;
+    };
+    std::string flipTheSwitch =
+        ScriptIn(dir, {"2 press SettingsButton", "30 dump settings.json", "31 press EventLog", "50 press Done"});
+    RunScript(flipTheSwitch, 100);
+    ExpectSteps(dir, {{"settings.json", "Menu", "Settings", "Event log"}});
+    EXPECT_EQ(Prefs::GetInt("analyticsLog", 0), 1);
+    EXPECT_EQ(loggedClicks(), std::vector<std::string>{"DoneButton"}) << "the log starts with the switch";
+
+    // The next start: the log is on from the stored choice, until switched off.
+    Prefs::Reload();
+    Data::GameDataBase::Reset();
+    RunScript(flipTheSwitch, 100);
+    EXPECT_FALSE(Analytics::LocalLog::IsOn());
+    EXPECT_EQ(Prefs::GetInt("analyticsLog", 1), 0);
+    EXPECT_EQ(loggedClicks(), (std::vector<std::string>{"DoneButton", "SettingsButton", "EventLog"}))
+        << "nothing after the switch went off";
 }
 
 TEST(AcceptanceFlow, TheReviveButtonBringsTheBallBackAndTheLevelIsStillWon) {
