@@ -78,6 +78,7 @@ void ScriptRun::BeforeTick(long long runFrame) {
             break;
         case ScriptAction::Kind::Key: Input::InjectKeyDown(KeyOf(a->arg)); break;
         case ScriptAction::Kind::Press: Press(*a); break;
+        case ScriptAction::Kind::Open: Open(*a); break;
         default: break;
         }
         if (Failed()) return;
@@ -102,6 +103,22 @@ void ScriptRun::Press(const ScriptAction& a) {
         return;
     }
     Input::InjectTap(hit->rect.Center());
+}
+
+void ScriptRun::Open(const ScriptAction& a) {
+    std::string wanted = UI::ToLower(a.arg), names;
+    for (int i = 0; i < 4; ++i) {
+        auto panel = static_cast<UI::Panels>(i);
+        if (UI::ToLower(UI::CanvasController::PanelName(panel)) == wanted) return UI::CanvasController::Open(panel);
+        names += (names.empty() ? "" : ", ") + UI::CanvasController::PanelName(panel);
+    }
+    for (int i = 0; i < 10; ++i) {
+        auto popup = static_cast<UI::Popups>(i);
+        if (UI::ToLower(UI::CanvasController::PopupName(popup)) == wanted) return UI::CanvasController::Open(popup);
+        names += ", " + UI::CanvasController::PopupName(popup);
+    }
+    _error = "line " + std::to_string(a.line) + ": open " + a.arg + ": no panel or popup named " + a.arg +
+             "; there are " + names;
 }
 
 void ScriptRun::AfterTick(App& app, long long runFrame) {

@@ -52,6 +52,7 @@ public:
 
 private:
     void Press(const ScriptAction& a);
+    void Open(const ScriptAction& a);
     UIScript _script;
     const ScriptAction* _drag = nullptr; // the drag in progress
     long long _origin = 1;

@@ -66,6 +66,15 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = std::string(rest);
         return true;
     }
+    if (word == "open") {
+        if (rest.empty()) {
+            why = "open needs the name of a panel or popup";
+            return false;
+        }
+        a.kind = ScriptAction::Kind::Open;
+        a.arg = std::string(rest);
+        return true;
+    }
     if (word == "click") {
         std::string_view xs = Word(rest), ys = Word(rest);
         if (!ParseFraction(xs, a.x) || !ParseFraction(ys, a.y) || !rest.empty()) {
@@ -106,8 +115,8 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = file;
         return true;
     }
-    why = cmd.empty() ? "expected L, R, press, click, drag, key, shot or dump after the frame number"
-                      : "unknown command '" + std::string(cmd) + "' (L, R, press, click, drag, key, shot, dump)";
+    why = cmd.empty() ? "expected L, R, press, click, drag, key, shot, dump or open after the frame number"
+                      : "unknown command '" + std::string(cmd) + "' (L, R, press, click, drag, key, shot, dump, open)";
     return false;
 }
 

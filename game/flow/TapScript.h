@@ -11,6 +11,8 @@
 //   "<frame> key NAME"     Escape, Left, Right, Space or Return
 //   "<frame> shot FILE"    save a screenshot (PNG) after the frame
 //   "<frame> dump FILE"    write the visible interface as JSON after the frame
+//   "<frame> open NAME"    open the panel or popup of that name (Menu, RateUs,
+//                          ...), for screens no tap reaches (pictures, tests)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +36,12 @@ struct TapScript {
 };
 
 struct ScriptAction {
-    enum class Kind { Tap, Press, Click, Drag, Key, Shot, Dump };
+    enum class Kind { Tap, Press, Click, Drag, Key, Shot, Dump, Open };
     static constexpr int kDragFrames = 12;
     long long frame = 0;
     Kind kind = Kind::Tap;
     bool right = false; // Tap
-    std::string arg;    // Press: the name; Key: the key name; Shot and Dump: the file
+    std::string arg;    // Press, Open: the name; Key: the key name; Shot and Dump: the file
     float x = 0, y = 0; // Click, Drag: fractions of the screen from the top left
     float x2 = 0, y2 = 0; // Drag: where it ends
     int line = 0;       // where it came from, for error messages

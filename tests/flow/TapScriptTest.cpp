@@ -33,10 +33,10 @@ using Lumora::UIScript;
 TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
     std::string err;
     auto s = UIScript::Parse("# flow\n20 press Play Button\n5 R\n30 click 0.25 1\n30 key escape\n"
-                             "40 shot out/menu.png\n41 dump state.JSON\n42 drag 0.5 0.8 0.5 0.2\n",
+                             "40 shot out/menu.png\n41 dump state.JSON\n42 drag 0.5 0.8 0.5 0.2\n43 open Rate Us\n",
                              err);
     ASSERT_TRUE(s) << err;
-    ASSERT_EQ(s->actions.size(), 7u);
+    ASSERT_EQ(s->actions.size(), 8u);
     EXPECT_EQ(s->actions[0].kind, ScriptAction::Kind::Tap);
     EXPECT_TRUE(s->actions[0].right);
     EXPECT_EQ(s->actions[1].kind, ScriptAction::Kind::Press);
@@ -50,7 +50,9 @@ TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
     EXPECT_EQ(s->actions[6].kind, ScriptAction::Kind::Drag);
     EXPECT_FLOAT_EQ(s->actions[6].y, 0.8f);
     EXPECT_FLOAT_EQ(s->actions[6].y2, 0.2f);
-    EXPECT_EQ(s->LastFrame(), 42);
+    EXPECT_EQ(s->actions[7].kind, ScriptAction::Kind::Open);
+    EXPECT_EQ(s->actions[7].arg, "Rate Us");
+    EXPECT_EQ(s->LastFrame(), 43);
 }
 
 TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
@@ -61,6 +63,7 @@ TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
         {"1 L\n2 jump\n", "line 2: unknown command 'jump'"},
         {"x press Play\n", "line 1: expected a frame number"},
         {"3 press\n", "line 1: press needs the name"},
+        {"3 open\n", "line 1: open needs the name of a panel or popup"},
         {"3 click 0.5\n", "fractions"},
         {"3 click 1.5 0.5\n", "fractions"},
         {"3 click 0.5 0.5 0.5\n", "fractions"},

@@ -1,0 +1,25 @@
+#!/bin/bash
+# Takes the screenshots in docs/screens/ at phone (1080x1920) and desktop
+# (1920x1080) sizes:
+#   bash tools/screens.sh build/release/lumora docs/screens
+# tools/screens.script walks the screens from a fresh data folder; for the
+# save-failure alert a folder stands where the save's temporary file would go,
+# so the save of a win fails as it does on a full or read-only disk.
+set -euo pipefail
+lumora=$(realpath "$1")
+out=$(realpath "${2:-docs/screens}")
+tools=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for size in 1080x1920 1920x1080; do
+    rm -rf "$work/shots" "$work/data" && mkdir -p "$work/shots" "$work/data/userData.dat.tmp"
+    (cd "$work/shots" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/fresh-$size" \
+        --script "$tools/screens.script" &&
+        { "$lumora" --headless --quiet --size "$size" --data-dir "$work/data" \
+            --script "$tools/alert-screen.script" 2>"$work/alert.log" || { cat "$work/alert.log"; exit 1; }; })
+    for shot in "$work"/shots/*.png; do
+        cp "$shot" "$out/$(basename "$shot" .png)-$size.png"
+    done
+done
+echo "screenshots in $out"
