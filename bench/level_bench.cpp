@@ -16,17 +16,14 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <execinfo.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 
+#include "tests/support/AllocationCount.h"
 #include "tests/support/GeneratedLevels.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -35,41 +32,6 @@
 
 using namespace Lumora;
 using namespace Lumora::Engine;
-
-// ---------------------------------------------------------------- allocation count
-
-// Every plain new and delete of the process goes through malloc and free here,
-// so the pairs match; the compiler cannot see that across the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-// LUMORA_ALLOC_TRACE=1 prints where each counted allocation came from.
-const bool g_traceAllocations = std::getenv("LUMORA_ALLOC_TRACE") != nullptr;
-
-void CountAllocation() {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (!g_traceAllocations) return;
-    g_counting = false; // the trace itself allocates
-    void* frames[24];
-    int n = backtrace(frames, 24);
-    std::fprintf(stderr, "allocation in a level frame:\n");
-    backtrace_symbols_fd(frames, n, 2);
-    g_counting = true;
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) CountAllocation();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -159,11 +121,11 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     fig.blocks = game.BlockCount();
     for (auto _ : state) {
         auto t0 = Clock::now();
-        g_counting = true;
-        long long before = g_allocations.load();
+        AllocationCount::counting = true;
+        long long before = AllocationCount::count.load();
         PlayFrames(world, kFramesPerRound, frameNo);
-        fig.allocations += g_allocations.load() - before;
-        g_counting = false;
+        fig.allocations += AllocationCount::count.load() - before;
+        AllocationCount::counting = false;
         auto t1 = Clock::now();
         for (int i = 0; i < kFramesPerRound; ++i)
             bare->Step(world.fixedDeltaTime(), PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);

@@ -105,6 +105,9 @@ public:
     GameObject* Parent() const { return _parent; }
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     const std::vector<GameObject*>& Children() const { return _children; }
+    // Room for n children without allocating as they are attached (for objects
+    // that take children in play).
+    void ReserveChildren(size_t n) { _children.reserve(n); }
     size_t ChildCount() const { return _children.size(); }
     GameObject* Child(size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
     int SiblingIndex() const;

@@ -27,6 +27,7 @@ using std::experimental::suspend_always;
 using std::experimental::suspend_never;
 } // namespace std
 #endif
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -71,6 +72,11 @@ public:
         RoutineState* state = nullptr;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        // Frames come from size-sorted free lists that keep what ended routines
+        // gave back, so starting a routine in play costs the heap nothing once
+        // one of that size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -110,9 +116,12 @@ private:
     Handle _h;
 };
 
-// Shared between the scheduler and the handles given out.
+// Shared between the scheduler and the handles given out. The scheduler reuses
+// the states of ended routines no handle-free holder keeps; `generation` tells a
+// handle's routine from a later one in the same state.
 struct RoutineState {
     Routine::Handle handle;
+    unsigned generation = 0;
     std::shared_ptr<LifeToken> ownerToken; // none: lives until it ends
     bool hasOwner = false;
     bool done = false;
@@ -125,16 +134,21 @@ struct RoutineState {
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : _state(std::move(s)) {}
+    explicit RoutineHandle(const std::shared_ptr<RoutineState>& s) : _state(s), _generation(s ? s->generation : 0) {}
     bool IsRunning() const {
-        auto s = _state.lock();
+        auto s = Lock();
         return s && !s->done && !s->stopRequested;
     }
-    explicit operator bool() const { return !_state.expired(); }
-    std::shared_ptr<RoutineState> Lock() const { return _state.lock(); }
+    explicit operator bool() const { return Lock() != nullptr; }
+    // The routine's state, or null once it has been reused for another routine.
+    std::shared_ptr<RoutineState> Lock() const {
+        auto s = _state.lock();
+        return s && s->generation == _generation ? s : nullptr;
+    }
 
 private:
     std::weak_ptr<RoutineState> _state;
+    unsigned _generation = 0;
 };
 
 } // namespace Lumora::Engine

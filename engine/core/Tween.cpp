@@ -40,11 +40,25 @@ float Evaluate(Ease e, float t) {
     return t;
 }
 
+void TweenState::Start() {
+    started = true;
+    if (object && get) from = (object->*get)();
+    if (onStart) onStart();
+}
+
+void TweenState::Apply(float k) {
+    if (object && set) {
+        if (target && target->alive) (object->*set)(Vec2::Lerp(from, to, k));
+    } else if (apply) {
+        apply(k);
+    }
+}
+
 void TweenHandle::Kill(bool complete) {
-    auto s = _s.lock();
+    auto s = Lock();
     if (!s || s->killed || s->done) return;
     if (complete) {
-        if (s->apply) s->apply(1.f);
+        s->Apply(1.f);
         s->done = true;
         if (s->onComplete) s->onComplete();
     }
@@ -57,6 +71,13 @@ Tweens& Tweens::Get() { return World::Current().System<Tweens>(); }
 TweenHandle Tweens::Add(std::shared_ptr<TweenState> s) {
     _tweens.push_back(s);
     return TweenHandle(s);
+}
+
+std::shared_ptr<TweenState> Tweens::NewState() {
+    if (_spare.empty()) return std::make_shared<TweenState>();
+    auto s = std::move(_spare.back());
+    _spare.pop_back();
+    return s;
 }
 
 void Tweens::AfterUpdate() {
@@ -73,23 +94,30 @@ void Tweens::AfterUpdate() {
         float dt = s->ignoreTimeScale ? w.unscaledDeltaTime() : w.deltaTime();
         s->elapsed += dt;
         if (s->elapsed + 1e-6f < s->delay) continue;
-        if (!s->started) {
-            s->started = true;
-            if (s->onStart) s->onStart();
-        }
+        if (!s->started) s->Start();
         float t = s->duration > 0 ? (s->elapsed - s->delay) / s->duration : 1.f;
-        if (s->apply) s->apply(Evaluate(s->ease, std::min(t, 1.f)));
+        s->Apply(Evaluate(s->ease, std::min(t, 1.f)));
         if (t >= 1.f - 1e-6f && !s->killed) {
             s->done = true;
             if (s->onComplete) s->onComplete();
         }
     }
     _snapshot.clear();
-    std::erase_if(_tweens, [](auto& s) { return s->killed || s->done; });
+    std::erase_if(_tweens, [this](std::shared_ptr<TweenState>& s) {
+        if (!s->killed && !s->done) return false;
+        // Handles are weak: held by nothing else, the state carries the next tween.
+        if (s.use_count() == 1) {
+            unsigned next = s->generation + 1;
+            *s = TweenState{};
+            s->generation = next;
+            _spare.push_back(std::move(s));
+        }
+        return true;
+    });
 }
 
 TweenHandle Tweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
-    auto s = std::make_shared<TweenState>();
+    auto s = Get().NewState();
     s->delay = delay;
     s->ignoreTimeScale = ignoreTimeScale;
     s->onComplete = std::move(callback);
@@ -100,19 +128,16 @@ namespace {
 // A tween of one Vec2 property of an object, from its value when the tween starts.
 TweenHandle VectorTween(GameObject& target, Vec2 to, float duration, Ease ease, bool ignoreTimeScale,
                         Vec2 (GameObject::*get)() const, void (GameObject::*set)(Vec2), Tweens& tweens) {
-    auto s = std::make_shared<TweenState>();
+    auto s = tweens.NewState();
     s->duration = duration;
     s->ease = ease;
     s->ignoreTimeScale = ignoreTimeScale;
     s->target = target.Token();
-    Handle<GameObject> h(target);
-    auto from = std::make_shared<Vec2>((target.*get)());
-    s->onStart = [h, from, get] {
-        if (auto* g = h.Get()) *from = (g->*get)();
-    };
-    s->apply = [h, from, to, set](float k) {
-        if (auto* g = h.Get()) (g->*set)(Vec2::Lerp(*from, to, k));
-    };
+    s->object = &target;
+    s->get = get;
+    s->set = set;
+    s->from = (target.*get)();
+    s->to = to;
     return tweens.Add(std::move(s));
 }
 } // namespace
@@ -129,7 +154,7 @@ TweenHandle Tweens::MoveTo(GameObject& target, Vec2 to, float duration, Ease eas
 
 TweenHandle Tweens::Float(float from, float to, float duration, std::function<void(float)> set, Ease ease,
                           bool ignoreTimeScale, Object* target) {
-    auto s = std::make_shared<TweenState>();
+    auto s = Get().NewState();
     s->duration = duration;
     s->ease = ease;
     s->ignoreTimeScale = ignoreTimeScale;

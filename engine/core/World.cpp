@@ -709,7 +709,13 @@ Routine::promise_type::Suspend Routine::promise_type::await_transform(Routine ch
 std::shared_ptr<RoutineState> World::StartState(Routine routine, Component* owner) {
     auto h = routine.Release();
     if (!h) return nullptr;
-    auto s = std::make_shared<RoutineState>();
+    std::shared_ptr<RoutineState> s;
+    if (_spareRoutines.empty()) {
+        s = std::make_shared<RoutineState>();
+    } else {
+        s = std::move(_spareRoutines.back());
+        _spareRoutines.pop_back();
+    }
     s->handle = h;
     s->owner = owner;
     if (owner) {
@@ -771,8 +777,9 @@ bool World::WaitOver(const RoutineState& s) const {
 }
 
 void World::ResumeRoutines() {
-    auto snapshot = _routines;
-    for (auto& s : snapshot) {
+    // Routines may start others: walk a copy kept between frames.
+    _routineSnapshot.assign(_routines.begin(), _routines.end());
+    for (auto& s : _routineSnapshot) {
         if (s->done || !s->handle) continue;
         if (s->hasOwner && !s->ownerToken->alive) {
             StopRoutine(RoutineHandle(s));
@@ -780,7 +787,19 @@ void World::ResumeRoutines() {
         }
         if (WaitOver(*s)) Resume(s);
     }
-    std::erase_if(_routines, [](auto& s) { return s->done; });
+    _routineSnapshot.clear();
+    std::erase_if(_routines, [this](std::shared_ptr<RoutineState>& s) {
+        if (!s->done) return false;
+        // Held by nothing but this list (handles are weak): keep it for the next start.
+        if (s.use_count() == 1) {
+            RoutineState& r = *s;
+            unsigned next = r.generation + 1;
+            r = RoutineState{};
+            r.generation = next;
+            _spareRoutines.push_back(std::move(s));
+        }
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------- scenes and app events

@@ -176,6 +176,8 @@ private:
     std::vector<std::unique_ptr<Object>> _graveyard;
     std::vector<Component*> _pendingWake;
     std::vector<std::shared_ptr<RoutineState>> _routines;
+    std::vector<std::shared_ptr<RoutineState>> _routineSnapshot; // ResumeRoutines' copy, kept
+    std::vector<std::shared_ptr<RoutineState>> _spareRoutines;   // ended, ready for reuse
     std::vector<std::pair<uint32_t, std::unique_ptr<WorldSystem>>> _systems; // by TypeSlot
     std::vector<WorldSystem*> _sortedSystems; // rebuilt when a system is added
     size_t _sortedFor = 0;

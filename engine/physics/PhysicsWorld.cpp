@@ -240,10 +240,6 @@ struct PhysicsWorld::Sink final : ShapeSink {
     }
 };
 
-size_t PhysicsWorld::PairKeyHash::operator()(const PairKey& k) const noexcept {
-    return static_cast<size_t>(Mix(Mix(0x452821E638D01377ull, k.lo), k.hi));
-}
-
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider2D& a, const Collider2D& b) {
     uint64_t x = a.InstanceId(), y = b.InstanceId();
     return x < y ? PairKey{x, y} : PairKey{y, x};
@@ -346,8 +342,17 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb.ApplyMass();
     // Colliders below now belong to this body (those on objects with a nearer
     // body of their own stay where they are when re-attached).
-    for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>())
-        if (c->_phys == this && c->_index >= 0) MarkPending(*c);
+    MarkPendingBelow(rb.gameObject());
+}
+
+// Walked in place rather than gathered: a body is made each time the ball
+// lands on a block and leaves it.
+void PhysicsWorld::MarkPendingBelow(const GameObject& go) {
+    if (!go.ActiveInHierarchy()) return;
+    for (const auto& comp : go.Components())
+        if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->IsAlive() && c->_phys == this && c->_index >= 0)
+            MarkPending(*c);
+    for (const GameObject* child : go.Children()) MarkPendingBelow(*child);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
@@ -355,14 +360,17 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     b2Body* body = rb._body;
     rb._desc.velocity = V(body->GetLinearVelocity());
     rb._desc.angularVelocity = body->GetAngularVelocity();
-    std::vector<Collider2D*> cols;
-    cols.swap(rb._colliders);
-    for (Collider2D* c : cols) {
+    // The body is made again when the ball leaves a block: its list keeps its
+    // room (swapped through a kept buffer and back).
+    _detaching.swap(rb._colliders);
+    for (Collider2D* c : _detaching) {
         bool again = c->IsAlive() && c->IsActiveAndEnabled();
         DestroyFixtures(*c, again);
         c->_attached = nullptr;
         if (again) MarkPending(*c);
     }
+    _detaching.clear();
+    _detaching.swap(rb._colliders);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
     _b2->DestroyBody(body);
     rb._body = nullptr;
@@ -443,13 +451,14 @@ void PhysicsWorld::MarkPending(Collider2D& c) {
 
 void PhysicsWorld::ResolvePending() {
     while (!_pending.empty()) {
-        std::vector<Collider2D*> work;
-        work.swap(_pending);
-        for (Collider2D* c : work) {
+        // Attach may mark more: work through a kept buffer swapped with the list.
+        _pendingWork.swap(_pending);
+        for (Collider2D* c : _pendingWork) {
             if (!c->_pending) continue;
             c->_pending = false;
             if (c->IsAlive() && c->_index >= 0 && c->IsActiveAndEnabled()) Attach(*c);
         }
+        _pendingWork.clear();
     }
 }
 
@@ -914,7 +923,7 @@ void PhysicsWorld::ResolveLingering() {
 
 bool PhysicsWorld::ShouldCollide(const Collider2D& a, const Collider2D& b) const {
     if (!((_layerMasks[a._layer] >> b._layer) & 1u)) return false;
-    if (a._ignoreCount > 0 && b._ignoreCount > 0 && _ignored.count(KeyOf(a, b))) return false;
+    if (a._ignoreCount > 0 && b._ignoreCount > 0 && std::binary_search(_ignored.begin(), _ignored.end(), KeyOf(a, b))) return false;
     return true;
 }
 
@@ -1133,11 +1142,15 @@ void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
     if (&a == &b) return;
     PairKey key = KeyOf(a, b);
     if (ignore) {
-        if (!_ignored.insert(key).second) return;
+        auto at = std::lower_bound(_ignored.begin(), _ignored.end(), key);
+        if (at != _ignored.end() && *at == key) return;
+        _ignored.insert(at, key);
         ++a._ignoreCount;
         ++b._ignoreCount;
     } else {
-        if (!_ignored.erase(key)) return;
+        auto at = std::lower_bound(_ignored.begin(), _ignored.end(), key);
+        if (at == _ignored.end() || *at != key) return;
+        _ignored.erase(at);
         a._ignoreCount = std::max(0, a._ignoreCount - 1);
         b._ignoreCount = std::max(0, b._ignoreCount - 1);
     }
@@ -1146,7 +1159,7 @@ void PhysicsWorld::IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
-    return _ignored.count(KeyOf(a, b)) > 0;
+    return std::binary_search(_ignored.begin(), _ignored.end(), KeyOf(a, b));
 }
 
 bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) const {

@@ -17,7 +17,6 @@
 //      then trigger stays); a callback may destroy anything
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -88,10 +87,7 @@ private:
 
     struct PairKey {
         uint64_t lo = 0, hi = 0;
-        bool operator==(const PairKey&) const = default;
-    };
-    struct PairKeyHash {
-        size_t operator()(const PairKey& k) const noexcept;
+        auto operator<=>(const PairKey&) const = default;
     };
     // One touching collider pair (made of one or more touching shape pairs).
     struct PairRec {
@@ -132,6 +128,7 @@ private:
 
     // Bodies and shapes.
     void MarkPending(Collider2D& c);
+    void MarkPendingBelow(const GameObject& go);
     void ResolvePending();
     void Attach(Collider2D& c);
     void BuildFixtures(Collider2D& c);
@@ -179,6 +176,8 @@ private:
     std::vector<Rigidbody2D*> _bodies;
     std::vector<Collider2D*> _colliders;
     std::vector<Collider2D*> _pending;
+    std::vector<Collider2D*> _pendingWork; // ResolvePending's buffer, kept
+    std::vector<Collider2D*> _detaching;   // RemoveBody's buffer, kept
     std::vector<PointEffector2D*> _effectors;
     std::vector<Collider2D*> _kinDirtyColliders; // static colliders moved or rebuilt since the last pass
 
@@ -190,7 +189,7 @@ private:
     std::vector<PendingEvent> _events;
     std::vector<KinPair> _kinPairs;
     PhysicsDetail::PairIndex _kinIndex; // by the two fixtures' addresses
-    std::unordered_set<PairKey, PairKeyHash> _ignored;
+    std::vector<PairKey> _ignored; // sorted; a vector so ignoring a pair in play does not allocate
     uint32_t _layerMasks[Layers::kCount];
 
     // Scratch, kept to avoid allocations per step.

@@ -12,6 +12,10 @@ Vec2 ParticleSystem::gravity{0, -9.81f};
 void ParticleSystem::Awake() { gameObject().world().System<ParticleSimulation>(); }
 
 void ParticleSystem::OnEnable() {
+    // Room for a usual burst up front: pooled effects are enabled while a level
+    // loads and first emit in play, where growing the list would allocate.
+    _particles.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, kReservedParticles)));
+    _burstCyclesDone.reserve(emission.bursts.size());
     if (main.playOnAwake) {
         Stop(StopBehavior::StopEmittingAndClear);
         Play();

@@ -64,6 +64,9 @@ enum class StopBehavior { StopEmitting, StopEmittingAndClear };
 
 class ParticleSystem : public Renderer {
 public:
+    // Particles the list has room for from the first enable (up to maxParticles);
+    // a system that holds more grows its list once.
+    static constexpr int kReservedParticles = 128;
     struct MainModule {
         float duration = 1;
         bool looping = true;

@@ -130,6 +130,12 @@ void CameraFocus::UpdateBlockLists() {
         _litKeys.clear();
         _seenBlocks.clear();
         _seenLit.clear();
+        // Lit and unlit trade blocks as the ball lights them: room for all in
+        // both from the start, so lighting never grows them.
+        if (level) {
+            _litKeys.reserve(level->blocks.size());
+            _unlitKeys.reserve(level->blocks.size());
+        }
         if (level)
             for (size_t i = 0; i < level->blocks.size(); ++i) {
                 BlockController* bc = level->blocks[i].Get();

@@ -27,6 +27,9 @@ public:
     // `templatePath` names the item template; `pivot` parks the free items.
     ObjectPool(std::string templatePath, int startCount, Lumora::Engine::GameObject* pivot)
         : _templatePath(std::move(templatePath)), _pivot(pivot) {
+        // Handing out and taking back the first startCount items then never allocates.
+        unusedObjects.reserve(static_cast<size_t>(std::max(startCount, 0)));
+        usedObjects.reserve(static_cast<size_t>(std::max(startCount, 0)));
         for (int i = 0; i < startCount; ++i)
             if (T* item = CreateObj()) unusedObjects.push_back(item);
     }

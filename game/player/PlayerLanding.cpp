@@ -105,7 +105,10 @@ void PlayerController::LandOnBlock(BlockController& block, const Collision2D& co
     if (Rigidbody2D* rb = _rigidBody.Get()) rb->SetBodyType(RigidbodyType2D::Kinematic);
     SetParent(block.gameObject(), contact.point + contact.normal * 0.5f);
     RideClearOf(collision.collider);
-    Log::Info(">>>>collision.contacts>>" + std::to_string(collision.contactCount));
+    // Built in a kept buffer: this runs on every landing.
+    static std::string contactsLine;
+    contactsLine.assign(">>>>collision.contacts>>").append(std::to_string(collision.contactCount));
+    Log::Info(contactsLine);
 
     // The landing push: a dynamic block gives a little under the ball.
     if (Rigidbody2D* blockBody = block.rb2d()) blockBody->AddForce(contact.normal * -100.f);

@@ -51,6 +51,19 @@ void TextDataDisplayerBase<T>::OnDisable() {
 template <class T>
 void TextDataDisplayerBase<T>::Refresh() {
     if (!updateOnPlayerDataChanges && !values.empty()) return;
+    // Most changes of the player's data (a jump, say) leave this text's values
+    // as they were: compare them in kept strings first and rebuild the text only
+    // on a change, so a playing frame does not allocate for it.
+    if (localizerId.empty() && !values.empty()) {
+        _current.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i) _current[i] = GetValue(values[i]);
+        bool zh = Localization::PreferredLanguage() == "zh";
+        if (_shownOnce && _current == _shown && zh == _shownInChinese && formattingText == _shownFormat) return;
+        _shown = _current;
+        _shownFormat = formattingText;
+        _shownInChinese = zh;
+        _shownOnce = true;
+    }
     std::string format = formattingText;
     if (!localizerId.empty()) format = formattingText = Localization::GetString(localizerId);
     if (format.empty()) {
@@ -149,9 +162,13 @@ void ImageDataDisplayer::SetupImageSettings() {
     float target = level && !level->blocks.empty()
                        ? static_cast<float>(level->LitBlockCount()) / static_cast<float>(level->blocks.size())
                        : 0.f;
-    if (_isFilling) ActionRunner::StopSpecificRoutine(_fillRoutine);
     auto* img = image();
     if (!img) return;
+    // Already there, or on the way there: nothing to start (every change of the
+    // player's data lands here, a jump included).
+    if (_isFilling ? target == _fillTarget : img->fillAmount == target) return;
+    if (_isFilling) ActionRunner::StopSpecificRoutine(_fillRoutine);
+    _fillTarget = target;
     Handle<ImageDataDisplayer> self(this);
     float start = img->fillAmount;
     _isFilling = true;

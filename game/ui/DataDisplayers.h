@@ -32,6 +32,10 @@ public:
 protected:
     Engine::Handle<Engine::UIText> _textComponent;
     int _listener = 0;
+    // The values as last shown, and this refresh's (kept to compare without allocating).
+    std::vector<std::string> _shown, _current;
+    std::string _shownFormat;
+    bool _shownInChinese = false, _shownOnce = false;
 };
 
 class TextDataDisplayer : public TextDataDisplayerBase<int> {
@@ -83,6 +87,7 @@ public:
 private:
     bool _isFilling = false;
     Engine::RoutineHandle _fillRoutine;
+    float _fillTarget = 0;
 };
 
 // "Lvl: " and the current level's number, when shown.

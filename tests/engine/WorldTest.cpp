@@ -323,6 +323,33 @@ TEST_F(WorldTest, ScaleTweenEasesToItsTargetAndDiesWithIt) {
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
 
+// Ended tweens and routines leave their state to the next one started: a handle
+// kept from the old one must not reach the new one.
+TEST_F(WorldTest, AHandleToAnEndedTweenOrRoutineLeavesItsSuccessorAlone) {
+    auto& go = world.CreateObject("a");
+    TweenHandle old = Tweens::ScaleTo(go, {2, 2}, 0.1f);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(old.IsActive());
+    TweenHandle next = Tweens::ScaleTo(go, {4, 4}, 0.1f);
+    old.Kill();
+    old.OnComplete([] { ADD_FAILURE() << "reached the later tween"; });
+    EXPECT_TRUE(next.IsActive());
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_NEAR(go.LocalScale().x, 4, 1e-4);
+
+    g_steps = 0;
+    auto& r = go.AddComponent<Recorder>();
+    RoutineHandle first = r.StartRoutine(Counting());
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_FALSE(first.IsRunning());
+    RoutineHandle second = r.StartRoutine(Counting());
+    r.StopRoutine(first);
+    EXPECT_TRUE(second.IsRunning());
+    EXPECT_FALSE(first.IsRunning());
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(g_steps, 6) << "both routines run all three of their steps";
+}
+
 // ---- templates and scenes ----
 
 class Configured : public Component {

@@ -1,42 +1,12 @@
-// A running level whose ball rests must cost the heap nothing per frame: every
-// plain new of this test binary is counted while such frames run.
+// A running level must cost the heap nothing per frame, whether the ball rests
+// or is played (jumps, landings, lighting, effects): every new of this test
+// binary is counted while such frames run.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/input/Input.h"
+#include "support/AllocationCount.h"
 #include "support/GeneratedLevels.h"
 #include "support/TempGameData.h"
-
-// new and delete both go through malloc and free, so the pairs match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-// The library's temporary buffers come from the nothrow form and go back through
-// the plain delete: both forms must use the same allocator.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Lumora {
 namespace {
@@ -57,14 +27,40 @@ TEST_P(IdleFrameTest, ARestingLevelFrameAllocatesNothing) {
         Input::BeginFrame();
         game.world->Tick(1.0 / 60);
     }
-    g_allocations = 0;
-    g_counting = true;
+    AllocationCount::count = 0;
+    AllocationCount::counting = true;
     for (int i = 0; i < 120; ++i) {
         Input::BeginFrame();
         game.world->Tick(1.0 / 60);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations in 120 resting frames";
+    AllocationCount::counting = false;
+    EXPECT_EQ(AllocationCount::count.load(), 0) << "allocations in 120 resting frames";
+}
+
+// Taps now and then, alternating sides, as a player would.
+void Play(LevelFixtures::Game& game, int frames, long long& frameNo) {
+    for (int f = 0; f < frames; ++f, ++frameNo) {
+        Input::BeginFrame();
+        if (frameNo % 40 == 10)
+            Input::InjectTap({Input::ScreenSize().x * (frameNo % 80 < 40 ? 0.75f : 0.25f), Input::ScreenSize().y * 0.5f});
+        game.world->Tick(1.0 / 60);
+    }
+}
+
+TEST_P(IdleFrameTest, APlayedLevelFrameAllocatesNothing) {
+    Testing::TempGameData data("played");
+    LevelFixtures::Game game;
+    ASSERT_TRUE(game.Start(LevelFixtures::Plan(GetParam())));
+    long long frameNo = 0;
+    // The first round uses every pooled effect and kept list once.
+    Play(game, 600, frameNo);
+    const int jumpsBefore = Data::GameDataBase::PlayerData().jumpCount();
+    AllocationCount::count = 0;
+    AllocationCount::counting = true;
+    Play(game, 600, frameNo);
+    AllocationCount::counting = false;
+    EXPECT_GT(Data::GameDataBase::PlayerData().jumpCount(), jumpsBefore) << "the ball was not played";
+    EXPECT_EQ(AllocationCount::count.load(), 0) << "allocations in 600 played frames";
 }
 
 // 0: the largest shipped level; others: generated levels of that many blocks.
