@@ -184,8 +184,10 @@ void App::PumpEvents() {
 }
 
 void App::RenderFrame() {
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+    if (!_draw || !_drawingClears) {
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+    }
     if (_draw) _draw(_renderer, _pixelW, _pixelH);
 }
 

@@ -63,8 +63,13 @@ public:
 
     // Called once per frame before the world ticks (headless input scripts).
     void SetBeforeTick(std::function<void(long long frame)> f) { _beforeTick = std::move(f); }
-    // Draws the frame; the renderer is cleared before and presented after.
-    void SetDraw(std::function<void(SDL_Renderer*, int w, int h)> f) { _draw = std::move(f); }
+    // Draws the frame; the renderer is cleared before (unless the drawing says it
+    // paints every pixel itself: a software clear of a phone screen costs about
+    // a millisecond) and presented after.
+    void SetDraw(std::function<void(SDL_Renderer*, int w, int h)> f, bool drawingClears = false) {
+        _draw = std::move(f);
+        _drawingClears = drawingClears;
+    }
     // Asked after every frame whether the run is over (a level result, say).
     void SetShouldStop(std::function<bool()> f) { _shouldStop = std::move(f); }
 
@@ -108,6 +113,7 @@ private:
     std::function<void(int)> _browserFinished;
     std::function<void(long long)> _beforeTick;
     std::function<void(SDL_Renderer*, int, int)> _draw;
+    bool _drawingClears = false;
     std::function<bool()> _shouldStop;
 };
 

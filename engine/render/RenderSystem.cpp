@@ -16,8 +16,14 @@ RenderSystem::~RenderSystem() {
 }
 
 void RenderSystem::Draw(SDL_Renderer* renderer, int width, int height) {
+    if (!renderer) return;
     World* w = World::CurrentOrNull();
-    if (!w || !renderer) return;
+    if (!w) {
+        // Nothing to draw, but the frame is still cleared (the app leaves that to us).
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        return;
+    }
     w->System<RenderSystem>().DrawWorld(renderer, width, height);
 }
 

@@ -8,7 +8,9 @@
 // texture and blend mode as single SDL_RenderGeometry calls. Stats of the last
 // frame (draw calls, items, triangles) are readable for tests and benchmarks.
 //
-//   app.SetDraw([](SDL_Renderer* r, int w, int h) { RenderSystem::Draw(r, w, h); });
+//   app.SetDraw([](SDL_Renderer* r, int w, int h) { RenderSystem::Draw(r, w, h); }, true);
+//
+// (true: this drawing clears the frame itself, so the app does not clear it twice.)
 #include <functional>
 #include <set>
 
@@ -25,7 +27,7 @@ public:
     ~RenderSystem() override;
     int Order() const override { return 100; }
 
-    // Draws the current world through Camera::Main().
+    // Draws the current world through Camera::Main(); with no world, clears to black.
     static void Draw(SDL_Renderer* renderer, int width, int height);
     void DrawWorld(SDL_Renderer* renderer, int width, int height);
 

@@ -99,7 +99,7 @@ void AttachToApp(App& app) {
         RenderSystem::Draw(r, w, h);
         app.world().System<UISystem>().Draw(r, w, h);
         if (auto* focus = app.world().FindSystem<UIFocus>()) focus->Draw(r, w, h);
-    });
+    }, true); // the world's drawing clears to the camera's background
 }
 
 } // namespace Lumora
