@@ -25,7 +25,7 @@
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_LevelEnd.h"
 #include "game/ui/UI_PreLevelPopup.h"
-#include "support/TempGameData.h"
+#include "game/GameSceneTest.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -37,32 +37,10 @@ using UI::Popups;
 
 namespace {
 
-class BoosterTest : public ::testing::Test {
+class BoosterTest : public Lumora::Testing::GameSceneTest {
 protected:
-    Lumora::Testing::TempGameData data{"boosters"};
-    void SetUp() override {
-        Input::Reset();
-        Input::SetScreenSize({540, 960});
-        Game::ResetABTestConfigs();
-        RegisterGame();
-        world.LoadSceneNow(kGameScene);
-        Frames(2);
-    }
-    void TearDown() override { Game::ResetABTestConfigs(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            world.Tick(1.0 / 60);
-        }
-    }
-    void Tap(GameObject& go) {
-        Input::BeginFrame();
-        Input::InjectTap(go.GetComponent<RectTransform>()->ScreenRect().Center());
-        world.Tick(1.0 / 60);
-        Frames(1);
-    }
+    BoosterTest() : GameSceneTest("boosters") {}
     static BoosterService& Service() { return *BoosterService::Instance(); }
-    bool PopupShown(Popups p) { return CanvasController::Instance()->popups[static_cast<int>(p)]->ActiveSelf(); }
     UI::UI_PreLevelPopup& OpenPreLevel() {
         CanvasController::Open(Popups::PreLevelPopup);
         Frames(20);
@@ -73,7 +51,6 @@ protected:
             if (h->boosterType == t) return *h;
         throw std::runtime_error("no tile");
     }
-    World world;
 };
 
 TEST_F(BoosterTest, TheCatalogueAnswersByTypeAndAMissingEntryGivesNothing) {

@@ -16,6 +16,7 @@
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_Levels.h"
 #include "game/ui/UI_PreLevelPopup.h"
+#include "game/GameSceneTest.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -31,39 +32,12 @@ using UI::UI_PreLevelPopup;
 
 namespace {
 
-class LevelSelectTest : public ::testing::Test {
+class LevelSelectTest : public Lumora::Testing::GameSceneTest {
 protected:
-    Lumora::Testing::TempGameData data{"levels"};
-    void SetUp() override {
-        Input::Reset();
-        Input::SetScreenSize({540, 960});
-        Data::BoosterABTestConfig::AreBoostersActive = false;
-        RegisterGame();
-        world.LoadSceneNow(kGameScene);
-        Frames(2);
-    }
+    LevelSelectTest() : GameSceneTest("levels") {}
     void TearDown() override {
-        Data::BoosterABTestConfig::AreBoostersActive = false;
+        GameSceneTest::TearDown();
         Data::PlayerData::levelCountSource = _savedCount;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            world.Tick(1.0 / 60);
-        }
-    }
-    void Key(Engine::Key k) {
-        Input::BeginFrame();
-        Input::InjectKeyDown(k);
-        world.Tick(1.0 / 60);
-        Input::InjectKeyUp(k);
-        Frames(1);
-    }
-    void Tap(GameObject& go) {
-        Input::BeginFrame();
-        Input::InjectTap(go.GetComponent<RectTransform>()->ScreenRect().Center());
-        world.Tick(1.0 / 60);
-        Frames(1);
     }
     UI_Levels& OpenList() {
         CanvasController::Open(Panels::Levels);
@@ -79,13 +53,10 @@ protected:
         return nullptr;
     }
     static bool Shown(const Handle<GameObject>& h) { return h && h->ActiveSelf(); }
-    bool PanelShown(Panels p) { return CanvasController::Instance()->panels[static_cast<int>(p)]->ActiveSelf(); }
-    bool PopupShown(Popups p) { return CanvasController::Instance()->popups[static_cast<int>(p)]->ActiveSelf(); }
     void UseLevelCount(int n) {
         _savedCount = Data::PlayerData::levelCountSource;
         Data::PlayerData::levelCountSource = [n] { return n; };
     }
-    World world;
 
 private:
     std::function<int()> _savedCount = Data::PlayerData::levelCountSource;
