@@ -98,10 +98,14 @@ void PlayerController::CreateLightUpAura() {
     auto& c = go.AddComponent<CircleCollider2D>();
     c.SetOffset(mine ? mine->Offset() : Vec2{});
     c.SetTrigger(true);
-    c.SetRadius((mine ? mine->Radius() : kRadius) * LightUpAura::kRadiusFactor);
+    float reach = (mine ? mine->Radius() : kRadius) * LightUpAura::kRadiusFactor;
+    c.SetRadius(reach);
     auto& sr = go.AddComponent<SpriteRenderer>();
+    // The ring is drawn as wide as the aura reaches.
+    sr.drawMode = SpriteDrawMode::Sliced;
+    sr.size = {2 * reach, 2 * reach};
     sr.SetSortingLayer("Player");
-    sr.color = Color(0.78f, 0.55f, 1.0f, 0.35f);
+    sr.color = Color(0.78f, 0.55f, 1.0f, 0.45f);
     sr.blend = BlendMode::Additive;
     auto& aura = go.AddComponent<LightUpAura>();
     aura.player = this;

@@ -327,10 +327,33 @@ void BuildDummy(GameObject& root) {
 
 } // namespace
 
+namespace {
+// The Magic Hat aura's sparkles: a slow, steady drift of violet motes over its
+// whole reach, following the aura (local space).
+void BuildAuraParticles(GameObject& root) {
+    auto& ps = root.AddComponent<ParticleSystem>();
+    ps.SetSortingLayer("Player");
+    ps.main.playOnAwake = true;
+    ps.main.looping = true;
+    ps.main.simulationSpace = SimulationSpace::Local;
+    ps.main.startLifetime = {0.8f, 1.4f};
+    ps.main.startSpeed = {0.1f, 0.5f};
+    ps.main.startSize = {0.12f, 0.28f};
+    ps.main.startColor = MinMaxColor(Color(0.85f, 0.6f, 1.0f, 0.9f), Color(1, 0.9f, 1, 0.7f));
+    ps.main.maxParticles = 60;
+    ps.emission.rateOverTime = 28;
+    ps.shape.shapeType = EmitShape::Circle;
+    ps.shape.radius = 3.6f;
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = Gradient(Color::White(), Color::White().WithAlpha(0));
+}
+} // namespace
+
 void RegisterPlayerTemplates() {
     PlayerLayer();
     Templates::Register(kPlayerTemplatePath, BuildBall);
     Templates::Register(kPlayerDummyTemplatePath, BuildDummy);
+    Templates::Register("Effects/AuraParticles", BuildAuraParticles);
 }
 
 } // namespace Lumora::Game
