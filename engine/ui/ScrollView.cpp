@@ -85,7 +85,9 @@ void UIScrollView::Step(float dt) {
 
 void UIScrollView::OnEnable() { gameObject().world().System<UISystem>().Register(*this); }
 void UIScrollView::OnDisable() {
+    // A hidden view does not coast on when it is shown again.
     _dragging = false;
+    _velocity = 0;
     if (auto* s = gameObject().world().FindSystem<UISystem>()) s->Unregister(*this);
 }
 

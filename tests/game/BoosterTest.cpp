@@ -210,7 +210,11 @@ TEST_F(BoosterTest, TilesShowTheirStockAndTapsDoWhatTheirLookSays) {
     ASSERT_NE(hint, nullptr);
     EXPECT_TRUE(hint->Showing());
     EXPECT_EQ(hint->unlockText->text, "Unlocks at level 15");
-    Frames(static_cast<int>(UI::UI_BoosterLockedText::kShowSeconds * 60) + 5);
+    // A second tap within the time changes the text but does not extend it.
+    Frames(90);
+    Tap(boots.gameObject());
+    EXPECT_TRUE(hint->Showing());
+    Frames(static_cast<int>(UI::UI_BoosterLockedText::kShowSeconds * 60) - 90 + 5);
     EXPECT_FALSE(hint->Showing());
     // No charges: the shop, with the popup held to come back to.
     Tap(shoes.gameObject());
@@ -275,6 +279,22 @@ TEST_F(BoosterTest, ReachingAnUnlockLevelAnnouncesTheBoosterAndGrantsItsCharges)
     EXPECT_EQ(s.GetRegularBoosterAmmount(BoosterType::MagicHat), 2);
     EXPECT_TRUE(PopupShown(Popups::PreLevelPopup));
     EXPECT_TRUE(Tile(*CanvasController::GetPopup<UI::UI_PreLevelPopup>(), BoosterType::MagicHat).isSelected);
+}
+
+TEST_F(BoosterTest, TheBackKeyLeavesTheShopOpenWhileTheStoreCannotBeReached) {
+    BoosterABTestConfig::SetActive(true);
+    CanvasController::Open(Popups::BoosterShop);
+    Frames(20);
+    auto* shop = CanvasController::GetPopup<UI::UI_BoosterShopPopup>();
+    shop->noInternetNotice->SetActive(true);
+    ASSERT_TRUE(shop->IsNoInternetActive());
+    Key(Engine::Key::Escape);
+    Frames(20);
+    EXPECT_TRUE(PopupShown(Popups::BoosterShop));
+    shop->noInternetNotice->SetActive(false);
+    Key(Engine::Key::Escape);
+    Frames(20);
+    EXPECT_FALSE(PopupShown(Popups::BoosterShop));
 }
 
 TEST_F(BoosterTest, ABundleGrantsItsBoostersForAWatchedVideo) {

@@ -221,6 +221,16 @@ TEST_F(ScrollTest, DraggingScrollsCoastsAndDoesNotClick) {
     EXPECT_EQ(scroll->Velocity(), 0) << "and stops";
 }
 
+TEST_F(ScrollTest, AViewHiddenWhileCoastingStaysWhereItIsWhenShownAgain) {
+    Drag({270, 400}, {270, 500}, 10);
+    ASSERT_GT(scroll->Velocity(), 0);
+    scroll->gameObject().SetActive(false);
+    scroll->gameObject().SetActive(true);
+    scroll->SetOffset(0); // as a list does that scrolls itself when shown
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(scroll->Offset(), 0);
+}
+
 TEST_F(ScrollTest, PastAnEndItStretchesLessAndSpringsBack) {
     Drag({270, 600}, {270, 500}, 10); // pulling down at the top
     float over = -scroll->Offset();
