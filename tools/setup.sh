@@ -13,7 +13,7 @@ packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   libbox2d-dev nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
 )
@@ -53,12 +53,20 @@ case "$mode" in
     # AddressSanitizer and UndefinedBehaviorSanitizer.
     build "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_BENCH=ON
     build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF
+    # The readers of outside input (levels, saves, scripts) as libFuzzer targets.
+    build "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_FUZZ=ON \
+      -DLUMORA_BENCH=OFF
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     echo "== tests =="
     ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
     echo "== tests under sanitizers =="
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+    # A minute per target, starting from the shipped files; a crash, a sanitizer
+    # report or an input taking over ten seconds fails, and the input is kept in
+    # build/fuzz/fuzz to become a regression fixture.
+    echo "== fuzzing =="
+    ctest --test-dir "$root/build/fuzz" --output-on-failure -j 3
     # The browser build, when tools/web/build.sh has made it and Chromium is
     # here; otherwise it says why it is skipped.
     echo "== web build in headless Chromium =="

@@ -169,17 +169,16 @@ struct PhysicsWorld::Sink final : ShapeSink {
     void Add(const b2Shape& shape) {
         b2FixtureDef def;
         def.shape = &shape;
-        // Made without density, so Box2D does not settle the mass per piece
-        // (ApplyMass does, once, for the whole body); only solid shapes shape
-        // its inertia and centre, a trigger is an area, not matter.
+        // Fixtures keep no density: Box2D re-sums the mass itself whenever a
+        // fixture goes or the body changes type or rotation lock, and asserts
+        // when the inertia of shapes far from the origin cancels in float.
+        // ApplyMass (always called after those) sums the solid shapes alone.
         def.density = 0.f;
         def.friction = std::max(0.f, col._material.friction);
         def.restitution = std::max(0.f, col._material.bounciness);
         def.isSensor = col._trigger;
         def.userData.pointer = reinterpret_cast<uintptr_t>(&col);
-        b2Fixture* f = body->CreateFixture(&def);
-        f->SetDensity(col._trigger ? 0.f : 1.f);
-        col._fixtures.push_back(f);
+        col._fixtures.push_back(body->CreateFixture(&def));
     }
 
     void Polygon(std::span<const Vec2> pts) override {

@@ -87,7 +87,7 @@ void Rigidbody2D::SetAngularDrag(float drag) {
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
     _desc.freezeRotation = freeze;
     if (!_body) return;
-    _body->SetFixedRotation(freeze); // resets the mass to the shapes' own
+    _body->SetFixedRotation(freeze); // Box2D re-sums the mass (to nothing: fixtures keep no density)
     ApplyMass();
 }
 
@@ -101,9 +101,9 @@ void Rigidbody2D::ApplyMass() {
     float mass = 0, originI = 0;
     b2Vec2 center(0, 0);
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->GetDensity() == 0.f) continue;
+        if (f->IsSensor()) continue; // a trigger is an area, not matter
         b2MassData md;
-        f->GetMassData(&md);
+        f->GetShape()->ComputeMass(&md, 1.f); // unit density: the fixtures keep none (PhysicsWorld::Sink)
         mass += md.mass;
         center += md.mass * md.center;
         originI += md.I;

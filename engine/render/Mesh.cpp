@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -110,11 +111,12 @@ void CutAxis(std::vector<std::vector<PV>>& pieces, int axis) {
 } // namespace
 
 void BuildTexturedGeometry(const Mesh& mesh, Vec2 scale, Vec2 offset, TextureWrap wrapU, TextureWrap wrapV,
-                           TexturedGeometry& out, int maxCells) {
+                           TexturedGeometry& out, int maxCellsPerTriangle, int maxCellsPerMesh) {
     out.Clear();
     const auto& vs = mesh.Vertices();
     const auto& uvs = mesh.UVs();
     const auto& cs = mesh.Colors();
+    const auto& tris = mesh.Triangles();
     auto vertexAt = [&](int i) {
         PV p;
         p.pos = vs[i];
@@ -123,27 +125,49 @@ void BuildTexturedGeometry(const Mesh& mesh, Vec2 scale, Vec2 offset, TextureWra
         p.color = static_cast<size_t>(i) < cs.size() ? cs[i] : Color::White();
         return p;
     };
-    std::vector<std::vector<PV>> pieces;
-    static bool warned = false;
-    for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
-        if (!mesh.TriangleValid(t)) continue;
-        const auto& tri = mesh.Triangles();
-        pieces.clear();
-        pieces.push_back({vertexAt(tri[t * 3]), vertexAt(tri[t * 3 + 1]), vertexAt(tri[t * 3 + 2])});
-        bool ru = wrapU == TextureWrap::Repeat, rv = wrapV == TextureWrap::Repeat;
+    const bool repeatU = wrapU == TextureWrap::Repeat, repeatV = wrapV == TextureWrap::Repeat;
+    // Texture periods under one triangle: the pieces its cut makes.
+    auto cellsUnder = [&](size_t t) {
         float u0 = 1e30f, u1 = -1e30f, v0 = 1e30f, v1 = -1e30f;
-        for (auto& p : pieces[0]) {
+        for (int k = 0; k < 3; ++k) {
+            const PV p = vertexAt(tris[t * 3 + k]);
             u0 = std::min(u0, p.uv.x);
             u1 = std::max(u1, p.uv.x);
             v0 = std::min(v0, p.uv.y);
             v1 = std::max(v1, p.uv.y);
         }
-        float cells = (ru ? std::ceil(u1) - std::floor(u0) : 1.f) * (rv ? std::ceil(v1) - std::floor(v0) : 1.f);
-        if (cells > static_cast<float>(maxCells)) {
-            if (!warned) {
-                warned = true;
-                Log::Warning("Texture repeats too often under one triangle of mesh " + mesh.name + "; clamping");
+        return (repeatU ? std::ceil(u1) - std::floor(u0) : 1.f) * (repeatV ? std::ceil(v1) - std::floor(v0) : 1.f);
+    };
+    static bool warned = false;
+    auto warnOnce = [&](const char* what) {
+        if (warned) return;
+        warned = true;
+        Log::Warning(std::string("Texture repeats too often under ") + what + " of mesh " + mesh.name + "; clamping");
+    };
+    // Counted over the whole mesh as well: a huge outline band is a few
+    // triangles, each below its own cap, that would still cut into millions of
+    // pieces. Past the budget the whole mesh is stretched instead.
+    bool meshRepeats = repeatU || repeatV;
+    if (meshRepeats) {
+        double total = 0;
+        for (size_t t = 0; t < mesh.TriangleCount(); ++t)
+            if (mesh.TriangleValid(t)) {
+                const float cells = cellsUnder(t);
+                total += cells <= static_cast<float>(maxCellsPerTriangle) ? cells : 1.f; // over its cap: one piece
             }
+        if (!(total <= static_cast<double>(maxCellsPerMesh))) {
+            warnOnce("the whole");
+            meshRepeats = false;
+        }
+    }
+    std::vector<std::vector<PV>> pieces;
+    for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        if (!mesh.TriangleValid(t)) continue;
+        pieces.clear();
+        pieces.push_back({vertexAt(tris[t * 3]), vertexAt(tris[t * 3 + 1]), vertexAt(tris[t * 3 + 2])});
+        bool ru = meshRepeats && repeatU, rv = meshRepeats && repeatV;
+        if (meshRepeats && !(cellsUnder(t) <= static_cast<float>(maxCellsPerTriangle))) {
+            warnOnce("one triangle");
             ru = rv = false;
         }
         if (ru) CutAxis(pieces, 0);

@@ -84,9 +84,12 @@ struct TexturedGeometry {
     }
 };
 // Applies scale and offset to a mesh's coordinates and cuts it for repeat (above).
-// More than `maxCellsPerTriangle` periods under one triangle clamps instead.
+// More than `maxCellsPerTriangle` periods under one triangle clamps that
+// triangle instead; more than `maxCellsPerMesh` in all (an outline band around
+// a block thousands of units long) clamps the whole mesh, so the pieces stay
+// bounded whatever the mesh's size.
 void BuildTexturedGeometry(const Mesh& mesh, Vec2 uvScale, Vec2 uvOffset, TextureWrap wrapU, TextureWrap wrapV,
-                           TexturedGeometry& out, int maxCellsPerTriangle = 4096);
+                           TexturedGeometry& out, int maxCellsPerTriangle = 4096, int maxCellsPerMesh = 16384);
 
 // Holds the mesh that the MeshRenderer on the same object draws.
 class MeshFilter : public Component {

@@ -1,5 +1,7 @@
 #include "game/level/EffectorController.h"
 
+#include <algorithm>
+
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -7,6 +9,12 @@
 namespace Lumora::Game {
 
 using namespace Engine;
+
+namespace {
+// The wisps are as wide as the field, up to this: a field thousands of units
+// across would otherwise cover the screen forty times over each frame.
+constexpr float kMaxWispSize = 8.f;
+} // namespace
 
 void EffectorController::Setup(float radius, float power, Color color, float damper) {
     if (PointEffector2D* e = effector.Get()) {
@@ -19,7 +27,7 @@ void EffectorController::Setup(float radius, float power, Color color, float dam
     if (ParticleSystem* d = deflectParticles.Get()) d->gameObject().SetActive(power >= 0);
     for (ParticleSystem* ps : {attractParticles.Get(), deflectParticles.Get()}) {
         if (!ps) continue;
-        ps->main.startSize = MinMax(radius);
+        ps->main.startSize = MinMax(std::min(radius, kMaxWispSize));
         ps->main.startColor = MinMaxColor(color);
     }
     if (ParticleSystem* a = attractParticles.Get()) a->shape.radius = radius;

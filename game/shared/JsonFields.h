@@ -190,13 +190,14 @@ inline void ReadValue(const Json& j, Engine::Color& v) {
 }
 
 // Parses a whole text into T through ReadValue. Syntax errors come back as a
-// ReadError too, with the parser's line and column.
+// ReadError too, with the parser's line and column, and so does a number past
+// what a double holds ("1e400"), which the parser reports as out of range.
 template <class T>
 T ParseRecord(std::string_view text) {
     Json j;
     try {
         j = Json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw ReadError({}, CleanMessage(e.what()));
     }
     T out{};

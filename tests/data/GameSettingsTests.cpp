@@ -127,7 +127,8 @@ TEST_F(Settings, LoadJsonReplacesSectionsAndRejectsABadText) {
     EXPECT_EQ(s.block.uvScale, 0.25f);
 
     s.player.gravityScale = 9;
-    for (const char* bad : {"{ nope", R"({"block": {"circlePartitions": "many"}})", "[]"}) {
+    // A number past what a double holds once escaped the reader as another exception.
+    for (const char* bad : {"{ nope", R"({"block": {"circlePartitions": "many"}})", "[]", R"({"player": {"killPlayerY": 1e400}})"}) {
         SCOPED_TRACE(bad);
         LogCapture log;
         EXPECT_FALSE(s.LoadJson(bad));

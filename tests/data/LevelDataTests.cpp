@@ -144,6 +144,7 @@ TEST(LevelRecord, ABadTextIsLoggedWithTheLevelNameAndWhatIsWrong) {
         {R"({"jumps1Star": "five"})", "jumps1Star: expected an integer, found string"},
         {R"({"jumps1Star": 2.5})", "jumps1Star: expected an integer"},
         {R"({"jumps2Star": 1e12})", "jumps2Star: integer out of range"},
+        {R"({"player": {"x": 0, "y": 3e400}})", "number overflow parsing '3e400'"},
         {R"({"blockData": [{}, {"shape": true}]})", "blockData[1].shape: expected an integer, found boolean"},
         {R"({"blockData": {}})", "blockData: expected a list, found object"},
         {R"({"player": [1, 2]})", "player: expected an object, found array"},

@@ -97,6 +97,56 @@ TEST_F(GuardTest, ATinyShapeFarFromItsBodyIsRefusedAndABigEnoughOneDoesNotTurn) 
     }
 }
 
+TEST_F(GuardTest, ReSummingTheMassOfAFarShapeNeverLosesItsInertiaInsideBox2D) {
+    // Boxes just big enough for the guard whose inertia about the centre comes
+    // out as exactly zero in Box2D's own float sum. Box2D re-sums a body's mass
+    // (and asserts on that zero) when a fixture goes, when the body changes type
+    // and when its rotation lock is lifted: each of those must leave the body
+    // with the mass it was given, turning or not, and never abort.
+    struct Case {
+        float distance, halfX, halfY;
+    } cases[] = {
+        {154.56189f, 0.1093027f, 0.1093027f},  {301.068542f, 0.212908924f, 0.212908924f},
+        {547.874634f, 0.490083009f, 0.245041505f}, {1096.63745f, 1.09130418f, 0.10913042f},
+        {2447.48804f, 1.73080862f, 1.73080862f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        World fresh;
+        LogCapture log;
+        auto& body = fresh.CreateObject("lever");
+        auto& rb = body.AddComponent<Rigidbody2D>();
+        rb.SetGravityScale(0);
+        rb.SetMass(3);
+        auto& far = fresh.CreateObject("far");
+        far.SetParent(&body);
+        far.SetLocalPosition({c.distance, 0});
+        far.AddComponent<BoxCollider2D>().SetSize({2 * c.halfX, 2 * c.halfY});
+        auto& spare = fresh.CreateObject("spare");
+        spare.SetParent(&body);
+        spare.AddComponent<BoxCollider2D>().SetSize({1, 1});
+        auto tick = [&] { fresh.Tick(1.0 / 60.0); };
+        tick();
+        fresh.Destroy(&spare); // the far shape is left alone in the sum
+        tick();
+        rb.SetBodyType(RigidbodyType2D::Kinematic);
+        tick();
+        rb.SetBodyType(RigidbodyType2D::Dynamic);
+        rb.SetFreezeRotation(true);
+        tick();
+        rb.SetFreezeRotation(false);
+        tick();
+        EXPECT_EQ(Count(log, "refused"), 0) << "the guard lets these shapes through";
+        EXPECT_LE(Count(log, "too far from its origin to turn"), 1);
+        // Still the given mass, centred on the far shape (not Box2D's area mass).
+        EXPECT_NEAR(rb.WorldCenterOfMass().x, body.Position().x + c.distance, 1e-3f * c.distance);
+        rb.AddForce({3, 0}, ForceMode2D::Impulse);
+        tick();
+        EXPECT_NEAR(rb.Velocity().x, 1.f, 1e-3f);
+        EXPECT_TRUE(std::isfinite(body.Position().x) && std::isfinite(body.Rotation()));
+    }
+}
+
 TEST_F(GuardTest, RaysFromPastTheWorldsExtentHitNothing) {
     MakeBox("floor", {0, -0.5f}, {6, 1});
     Step();

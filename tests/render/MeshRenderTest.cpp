@@ -97,6 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"ClampKeepsTriangles", {1, 1}, {}, TextureWrap::Clamp, TextureWrap::Clamp, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RepeatCutBudget, PiecesStayBoundedForOutlinesOfAnySize) {
+    // The band around a block repeats once every four units: each triangle of
+    // a 10,000-unit side stays under its own cap, but the mesh in all would be
+    // cut into 20,000 pieces.
+    struct Case {
+        float side;
+        bool cut; // repeats kept (false: the whole band is stretched)
+    } cases[] = {{8, true}, {6000, true}, {10000, false}, {100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        auto mesh = OutlineMesh({c.side, c.side}, 0.8f);
+        TexturedGeometry g;
+        BuildTexturedGeometry(*mesh, {1, 1}, {}, TextureWrap::Repeat, TextureWrap::Clamp, g);
+        const size_t pieces = g.triangles.size() / 3;
+        EXPECT_LE(pieces, 2u * 16384u);
+        if (c.cut)
+            EXPECT_GE(pieces, 8u * static_cast<size_t>(std::floor(c.side * 0.25f)));
+        else
+            EXPECT_EQ(pieces, mesh->TriangleCount());
+    }
+}
+
 TEST_F(MeshRenderTest, UntexturedMeshUsesVertexColoursTimesMaterialColour) {
     auto& mr = Quad({0, 0}, {4, 4}, Material::Create({1, 1, 1, 1}));
     mr.mesh->SetColors({{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}); // red bottom, blue top

@@ -4,9 +4,14 @@
 // the physics engine.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "PlaySupport.h"
 #include "RobustnessSupport.h"
 #include "engine/core/Log.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Lumora::RobustnessTests {
 namespace {
@@ -33,6 +38,36 @@ TEST(HostileLevels, TheLargestAcceptedLevelsPlayWithinSeconds) {
         EXPECT_EQ(o.result.blocks, c.blocks);
         EXPECT_LT(o.wallSeconds, 60.0) << "generous for sanitizer builds; a release build takes well under one";
     }
+}
+
+TEST(HostileLevels, TheLargestAcceptedShapesDrawInBoundedPieces) {
+    // Outline bands, tiles and particles are capped by area, so a screenshot of
+    // the whole level costs about what a normal one does.
+    const std::string level = HugeShapesLevel();
+    std::string why;
+    ASSERT_TRUE(LevelRun::Validate(level, "hostile", why)) << why;
+    RenderStats stats;
+    double drawSeconds = 0, particleArea = 0;
+    size_t particles = 0;
+    Outcome o = Play(level, "10 R\n", 3, [&](App& app) {
+        Offscreen screen(108, 192);
+        auto start = std::chrono::steady_clock::now();
+        stats = screen.DrawWorld(app.world());
+        drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::vector<Particle> live;
+        for (ParticleSystem* ps : app.world().EnabledComponents<ParticleSystem>()) {
+            ps->GetParticles(live);
+            particles += live.size();
+            for (const Particle& p : live) particleArea += double(p.startSize) * p.startSize;
+        }
+    });
+    EXPECT_EQ(o.result.blocks, 4);
+    EXPECT_EQ(o.result.lit, 1) << "the ball landed and the field came on";
+    EXPECT_GT(stats.triangles, 0) << "the level is on screen";
+    EXPECT_LT(stats.vertices, 20000) << "about 200,000 with every period of the outline bands cut";
+    EXPECT_LT(drawSeconds, 5.0);
+    EXPECT_GT(particles, 0u) << "the field is running";
+    EXPECT_LT(particleArea, 10000.0) << "square units of particles, whatever the field's size";
 }
 
 TEST(HostileLevels, ACatalogueLevelWithHostileValuesIsSkippedWithItsMessage) {

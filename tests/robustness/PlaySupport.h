@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "engine/app/App.h"
@@ -18,7 +19,9 @@ struct Outcome {
     double wallSeconds = 0;
 };
 
-inline Outcome Play(const std::string& level, const std::string& taps, double seconds) {
+// `afterRun`, when given, sees the app with the level still in its world.
+inline Outcome Play(const std::string& level, const std::string& taps, double seconds,
+                    const std::function<void(Engine::App&)>& afterRun = {}) {
     Testing::TempGameData data("hostile");
     Engine::AppConfig cfg;
     cfg.headless = true;
@@ -42,6 +45,7 @@ inline Outcome Play(const std::string& level, const std::string& taps, double se
     Outcome o;
     o.result = run.Result();
     o.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (afterRun) afterRun(app);
     return o;
 }
 

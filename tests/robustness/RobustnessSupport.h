@@ -59,4 +59,21 @@ inline std::string BoxesLevel(int count, bool piled) {
     return R"({"player":{"x":0,"y":6},"blockData":[)" + blocks + "]}";
 }
 
+// The largest shapes the validator lets through, all on screen at the start:
+// a 10,000-unit box, a circle and a 256-corner polygon 18,000 units across; the
+// block the ball lands on holds a field 10,000 units wide. (Tiled walls have a
+// test of their own.)
+inline std::string HugeShapesLevel() {
+    std::string ring;
+    for (int i = 0; i < 256; ++i) {
+        double a = -2 * M_PI * i / 256;
+        ring += (i ? "," : "") + Point(9000 * std::cos(a), 9000 * std::sin(a));
+    }
+    return R"({"player":{"x":0,"y":3},"blockData":[)"
+           R"({"boxSize":{"x":4,"y":1},"useEffector":true,"effectorRadius":10000,"effectorPower":-1},)"
+           R"({"isKinematic":true,"position":{"x":0,"y":-6000},"boxSize":{"x":10000,"y":10000}},)"
+           R"({"isKinematic":true,"shape":1,"position":{"x":-9500,"y":0},"circleRadius":9000},)"
+           R"({"isKinematic":true,"shape":2,"position":{"x":9500,"y":0},"polygonPoints":[)" + ring + "]}]}";
+}
+
 } // namespace Lumora::RobustnessTests
