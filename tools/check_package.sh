@@ -18,9 +18,11 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for need in libsdl2-2.0-0 libsdl2-mixer-2.0-0 fonts-quicksand; do
   case "$depends" in *"$need"*) ;; *) fail "Depends lacks $need: $depends" ;; esac
 done
+# Listed once: `grep -q` leaving a pipe early would fail it under pipefail.
+listing="$(dpkg-deb -c "$deb" | awk '{print $6}')"
 for f in ./usr/bin/lumora ./usr/share/lumora/GameSettings.json ./usr/share/applications/lumora.desktop \
          ./usr/share/icons/hicolor/512x512/apps/lumora.png; do
-  dpkg-deb -c "$deb" | awk '{print $6}' | grep -qx "$f" || fail "the package lacks $f"
+  grep -qx -- "$f" <<<"$listing" || fail "the package lacks $f"
 done
 dpkg-deb -x "$deb" "$work/root"
 (cd / && env -u LUMORA_RESOURCES "$work/root/usr/bin/lumora" --version) | grep -q '^Lumora v ' || fail "--version failed"

@@ -21,6 +21,16 @@ protected:
         Step(180);
         EXPECT_NEAR(ball.Position().y, 0.5f, 0.05f);
     }
+    // A body "lever" with one box piece `offset` from its origin.
+    static Rigidbody2D& Lever(World& w, Vec2 offset, Vec2 size) {
+        auto& body = w.CreateObject("lever");
+        auto& rb = body.AddComponent<Rigidbody2D>();
+        auto& piece = w.CreateObject("piece");
+        piece.SetParent(&body);
+        piece.SetLocalPosition(offset);
+        piece.AddComponent<BoxCollider2D>().SetSize(size);
+        return rb;
+    }
     static int Count(const LogCapture& log, const std::string& part) {
         int n = 0;
         for (const auto& l : log.Lines()) n += l.text.find(part) != std::string::npos;
@@ -84,16 +94,11 @@ TEST_F(GuardTest, ATinyShapeFarFromItsBodyIsRefusedAndABigEnoughOneDoesNotTurn) 
         SCOPED_TRACE(c.size);
         World fresh;
         LogCapture log;
-        auto& body = fresh.CreateObject("lever");
-        auto& rb = body.AddComponent<Rigidbody2D>();
-        auto& piece = fresh.CreateObject("piece");
-        piece.SetParent(&body);
-        piece.SetLocalPosition({1000, 0});
-        piece.AddComponent<BoxCollider2D>().SetSize({c.size, c.size});
+        auto& rb = Lever(fresh, {1000, 0}, {c.size, c.size});
         rb.SetAngularVelocity(90);
         for (int i = 0; i < 30; ++i) fresh.Tick(1.0 / 60.0);
         EXPECT_EQ(Count(log, c.line), 1);
-        EXPECT_TRUE(std::isfinite(body.Position().y));
+        EXPECT_TRUE(std::isfinite(rb.gameObject().Position().y));
     }
 }
 
@@ -114,14 +119,10 @@ TEST_F(GuardTest, ReSummingTheMassOfAFarShapeNeverLosesItsInertiaInsideBox2D) {
         SCOPED_TRACE(c.distance);
         World fresh;
         LogCapture log;
-        auto& body = fresh.CreateObject("lever");
-        auto& rb = body.AddComponent<Rigidbody2D>();
+        auto& rb = Lever(fresh, {c.distance, 0}, {2 * c.halfX, 2 * c.halfY});
+        GameObject& body = rb.gameObject();
         rb.SetGravityScale(0);
         rb.SetMass(3);
-        auto& far = fresh.CreateObject("far");
-        far.SetParent(&body);
-        far.SetLocalPosition({c.distance, 0});
-        far.AddComponent<BoxCollider2D>().SetSize({2 * c.halfX, 2 * c.halfY});
         auto& spare = fresh.CreateObject("spare");
         spare.SetParent(&body);
         spare.AddComponent<BoxCollider2D>().SetSize({1, 1});
