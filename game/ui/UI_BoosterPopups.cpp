@@ -347,18 +347,19 @@ void BuildBoosterUnlocked(GameObject& popup) {
 }
 
 UI_BoosterRVOffer& BuildBoosterOffer(GameObject& parent, Vec2 anchor, Vec2 pos) {
-    auto& card = MakeImage(parent, "BoosterOfferButton", anchor, pos, {820, 200}, Palette::Inset, 40);
+    auto& card = MakeImage(parent, "BoosterOfferButton", anchor, pos, {820, 160}, Palette::Inset, 40);
     card.raycastTarget = false;
     auto& offer = card.gameObject().AddComponent<UI_BoosterRVOffer>();
-    auto& icon = MakeImage(card.gameObject(), "Icon", {0, 0.5f}, {100, 0}, {130, 130}, Palette::Text);
+    auto& icon = MakeImage(card.gameObject(), "Icon", {0, 0.5f}, {90, 0}, {110, 110}, Palette::Text);
     icon.raycastTarget = false;
     offer.boosterIcon = &icon;
-    offer.boosterName = &MakeText(card.gameObject(), "Name", "", {0, 0.5f}, {330, 40}, {300, 70}, 48, Palette::Text,
+    offer.boosterName = &MakeText(card.gameObject(), "Name", "", {0, 0.5f}, {325, 34}, {290, 56}, 44, Palette::Text,
                                   TextAlign::Left);
-    offer.boosterDescription = &MakeText(card.gameObject(), "Description", "", {0, 0.5f}, {330, -30}, {300, 70}, 32,
+    offer.boosterDescription = &MakeText(card.gameObject(), "Description", "", {0, 0.5f}, {325, -28}, {290, 70}, 30,
                                          Palette::Dim, TextAlign::Left);
+    offer.boosterDescription->wrap = true;
     Handle<UI_BoosterRVOffer> h(offer);
-    MakeButton(card.gameObject(), "OfferWatchButton", "offer.watch", {1, 0.5f}, {-130, 0}, {220, 120}, Palette::Gold,
+    MakeButton(card.gameObject(), "OfferWatchButton", "offer.watch", {1, 0.5f}, {-125, 0}, {210, 110}, Palette::Gold,
                [h] {
                    if (auto* o = h.Get()) o->WatchVideo();
                });

@@ -362,7 +362,7 @@ void BuildGameEnded(GameObject& popup) {
     auto& skin = MakeRect(card, "NewSkinsButton", {0.5f, 0}, {0, 600}, {10, 10});
     skin.SetActive(false);
     ge.newSkinsButton = &skin;
-    ge.boosterOfferButton = &BuildBoosterOffer(card, {0.5f, 0}, {0, 640}).gameObject();
+    ge.boosterOfferButton = &BuildBoosterOffer(card, {0.5f, 0}, {0, 592}).gameObject();
 }
 
 } // namespace Lumora::UI
