@@ -2,17 +2,17 @@
 // game logic, and of loading and building a level.
 //
 // BM_LevelFrame runs Level 12 (the largest shipped level) and generated levels
-// of 50, 200, 800 and 3200 box blocks. Each level's frames alternate with
-// steps of a bare Box2D world holding copies of the level's own bodies (same
-// shapes, masses, step and iterations), so the ratio of the two is measured in
-// one run; heap allocations during the level's frames are counted as well.
+// of 50, 200, 800 and 2000 box blocks (the most a level file may hold). Each
+// level's frames alternate with steps of a bare Box2D world holding copies of
+// the level's own bodies (same shapes, masses, step and iterations), so the
+// ratio of the two is measured in one run; heap allocations during the level's
+// frames are counted as well.
 // The goals: at most 3 times bare Box2D at every size, a cost per block that
 // does not grow with the level, and no allocation in a running level's frame.
 // A frame that allocates makes the program exit with status 1 (deterministic);
 // the timing goals are reported in the closing summary.
 //
-// BM_LevelLoad builds a level warm (its second and later loads in a process);
-// the cold first load is measured by bench/start_bench.
+// BM_LevelLoad builds a level warm (its second and later loads in a process).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -152,7 +152,7 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
 
 void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Plan(static_cast<int>(state.range(0)))); }
 // 0 is the largest shipped level; other arguments are generated levels of that many blocks.
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {
     LevelFixtures::Game game;
@@ -169,7 +169,7 @@ void BM_LevelLoad(benchmark::State& state) {
     }
     state.SetLabel(plan.name + ", warm");
 }
-BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(3200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -195,11 +195,11 @@ int main(int argc, char** argv) {
         if (f.blocks >= 50) {
             double perBlock = f.engineUs / n / f.blocks;
             if (f.blocks == 50) smallestPerBlock = perBlock;
-            if (f.blocks == 3200) largestPerBlock = perBlock;
+            if (f.blocks == 2000) largestPerBlock = perBlock;
         }
     }
     if (smallestPerBlock > 0 && largestPerBlock > 0)
-        std::printf("  cost per block, 3200 against 50 blocks: %.2f (linear: about 1 or less)\n",
+        std::printf("  cost per block, 2000 against 50 blocks: %.2f (linear: about 1 or less)\n",
                     largestPerBlock / smallestPerBlock);
     return allocated ? 1 : 0;
 }

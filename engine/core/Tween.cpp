@@ -47,10 +47,13 @@ void TweenState::Start() {
 }
 
 void TweenState::Apply(float k) {
+    // A tween tied to an object never touches it once it is gone (its setter
+    // may hold a plain pointer to it).
+    if (target && !target->alive) return;
     if (object && set) {
-        if (target && target->alive) (object->*set)(Vec2::Lerp(from, to, k));
+        (object->*set)(Vec2::Lerp(from, to, k));
     } else if (apply) {
-        apply(k);
+        apply(easesValue ? Mathf::LerpUnclamped(fromValue, toValue, k) : k);
     }
 }
 
@@ -159,7 +162,10 @@ TweenHandle Tweens::Float(float from, float to, float duration, std::function<vo
     s->ease = ease;
     s->ignoreTimeScale = ignoreTimeScale;
     if (target) s->target = target->Token();
-    s->apply = [from, to, set = std::move(set)](float k) { set(Mathf::LerpUnclamped(from, to, k)); };
+    s->easesValue = true;
+    s->fromValue = from;
+    s->toValue = to;
+    s->apply = std::move(set);
     return Get().Add(std::move(s));
 }
 

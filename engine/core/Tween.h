@@ -36,6 +36,9 @@ struct TweenState {
     Vec2 (GameObject::*get)() const = nullptr;
     void (GameObject::*set)(Vec2) = nullptr;
     Vec2 from{}, to{};
+    // A float eased from fromValue to toValue and handed to apply (Float).
+    bool easesValue = false;
+    float fromValue = 0, toValue = 0;
 
     void Start();
     void Apply(float k);
@@ -81,6 +84,8 @@ public:
                                bool ignoreTimeScale = false);
     static TweenHandle MoveTo(GameObject& target, Vec2 to, float duration, Ease ease = Ease::OutQuad,
                               bool ignoreTimeScale = false);
+    // `set` gets the eased value; with a `target`, the tween ends when the target
+    // is destroyed and `set` is never called after (it may hold a plain pointer).
     static TweenHandle Float(float from, float to, float duration, std::function<void(float)> set,
                              Ease ease = Ease::Linear, bool ignoreTimeScale = false, Object* target = nullptr);
     // Kills every tween and delayed call, optionally completing them first.

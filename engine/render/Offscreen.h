@@ -41,9 +41,10 @@ public:
     // Pixels in a rectangle (top-left origin) that differ from `background` by more than `tolerance` per channel.
     int CountDiffering(int x0, int y0, int x1, int y1, const Color& background, float tolerance = 0.02f);
     bool SavePng(const std::filesystem::path& file);
+    // Finishes drawing still queued in the renderer (what a timing must include).
+    void Flush();
 
 private:
-    void Flush();
     int _width, _height;
     SDL_Surface* _surface = nullptr;
     SDL_Renderer* _renderer = nullptr;

@@ -135,6 +135,8 @@ void CameraFocus::UpdateBlockLists() {
         if (level) {
             _litKeys.reserve(level->blocks.size());
             _unlitKeys.reserve(level->blocks.size());
+            litBlocks.reserve(level->blocks.size());
+            unlitBlocks.reserve(level->blocks.size());
         }
         if (level)
             for (size_t i = 0; i < level->blocks.size(); ++i) {

@@ -97,9 +97,9 @@ void BlockController::Start() {
     restPosition = gameObject().Position();
     restRotation = gameObject().Rotation();
     hasRest = true;
-    // The ball and its stand-in ride on the block it lands on, as children:
-    // room for them now, not at the first landing.
-    gameObject().ReserveChildren(gameObject().Children().size() + 2);
+    // The ball, its stand-in and the lighting effects ride on the block as
+    // children: room for them now, not at the first landing.
+    gameObject().ReserveChildren(gameObject().Children().size() + 4);
 }
 
 void BlockController::LateUpdate() {

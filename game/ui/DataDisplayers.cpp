@@ -64,6 +64,15 @@ void TextDataDisplayerBase<T>::Refresh() {
         _shownInChinese = zh;
         _shownOnce = true;
     }
+    if (localizerId.empty() && !values.empty() && !formattingText.empty()) {
+        // The fixed format, built in a kept buffer.
+        if (_shownInChinese)
+            for (auto at = formattingText.find("LEVEL"); at != std::string::npos; at = formattingText.find("LEVEL"))
+                formattingText.replace(at, 5, "关卡");
+        Localization::FormatInto(_text, formattingText, _current);
+        SetText(_text);
+        return;
+    }
     std::string format = formattingText;
     if (!localizerId.empty()) format = formattingText = Localization::GetString(localizerId);
     if (format.empty()) {
@@ -141,10 +150,11 @@ void ImageDataDisplayer::OnDataChanged() {
     if (star && img && img->texture != before) {
         // A star that changed pulses once.
         gameObject().SetLocalScale(1);
-        Handle<GameObject> go(&gameObject());
-        Tweens::Float(0, 1, 0.3f, [go](float t) {
-            if (auto* g = go.Get()) g->SetLocalScale(1 + 0.3f * (t < 0.5f ? t * 2 : (1 - t) * 2));
-        }, Ease::InOutSine);
+        // The tween ends with the object (its target), so a plain pointer is
+        // safe, and small enough not to allocate.
+        GameObject* go = &gameObject();
+        Tweens::Float(0, 1, 0.3f, [go](float t) { go->SetLocalScale(1 + 0.3f * (t < 0.5f ? t * 2 : (1 - t) * 2)); },
+                      Ease::InOutSine, false, go);
     }
 }
 

@@ -34,7 +34,7 @@ protected:
     int _listener = 0;
     // The values as last shown, and this refresh's (kept to compare without allocating).
     std::vector<std::string> _shown, _current;
-    std::string _shownFormat;
+    std::string _shownFormat, _text;
     bool _shownInChinese = false, _shownOnce = false;
 };
 

@@ -45,12 +45,32 @@ std::string Localization::GetString(const std::string& id) {
 }
 
 std::string Localization::Format(std::string format, const std::vector<std::string>& params) {
-    for (size_t i = 0; i < params.size(); ++i) {
-        std::string slot = "{" + std::to_string(i) + "}";
-        for (size_t at = format.find(slot); at != std::string::npos; at = format.find(slot, at + params[i].size()))
-            format.replace(at, slot.size(), params[i]);
+    std::string out;
+    FormatInto(out, format, params);
+    return out;
+}
+
+void Localization::FormatInto(std::string& out, std::string_view format, const std::vector<std::string>& params) {
+    out.clear();
+    size_t at = 0;
+    while (at < format.size()) {
+        size_t open = format.find('{', at);
+        if (open == std::string_view::npos) break;
+        // "{N}" with N written plainly (no leading zero) and a parameter for it.
+        size_t close = open + 1, index = 0;
+        while (close < format.size() && close - open <= 9 && format[close] >= '0' && format[close] <= '9')
+            index = index * 10 + static_cast<size_t>(format[close++] - '0');
+        size_t digits = close - open - 1;
+        bool slot = digits > 0 && close < format.size() && format[close] == '}' &&
+                    !(digits > 1 && format[open + 1] == '0') && index < params.size();
+        out.append(format, at, (slot ? open : close) - at);
+        if (slot) {
+            out += params[index];
+            ++close;
+        }
+        at = close;
     }
-    return format;
+    if (at < format.size()) out.append(format, at);
 }
 
 std::string Localization::GetStringFormatted(const std::string& id, const std::vector<std::string>& strParams) {

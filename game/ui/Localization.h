@@ -7,6 +7,7 @@
 // UseLanguage switches the table and refreshes every visible keyed text at once.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -42,8 +43,11 @@ public:
     static std::string GetStringFormatted(const std::string& id, const std::vector<std::string>& strParams);
     // The alert of a type (by its name); none, with "No alert for id: " + name.
     static const LocalizedAlert* GetAlert(const std::string& name);
-    // Fills {0}, {1}, ... of a format.
+    // Fills {0}, {1}, ... of a format (a slot with no parameter stays as it is;
+    // a parameter's own text is never taken for a slot).
     static std::string Format(std::string format, const std::vector<std::string>& params);
+    // Format into `out`, reusing its room: no allocation once it has grown.
+    static void FormatInto(std::string& out, std::string_view format, const std::vector<std::string>& params);
 
     // The language the preference "lang" asks for: "zh" or "en".
     static std::string PreferredLanguage();

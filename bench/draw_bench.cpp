@@ -1,0 +1,95 @@
+// The game's own frames drawn on the software renderer at 1080 x 1920 (what
+// headless runs, screenshots and machines without a GPU use): the menu as the
+// game opens, and the largest shipped level in play. Each frame is drawn as the
+// app draws it: the world (cleared to the camera's background), then the
+// interface. Reports the time per frame (goal: 5 ms) with the draw calls and
+// triangles; logic frames between the drawn ones are not timed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+#include "tests/support/GeneratedLevels.h"
+
+using namespace Lumora;
+using namespace Lumora::Engine;
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr double kGoalMs = 5.0;
+
+std::map<std::string, double> g_frameMs;
+
+void DrawFrames(benchmark::State& state, LevelFixtures::Game& game, Offscreen& screen, const std::string& what) {
+    World& world = *game.world;
+    auto draw = [&] {
+        world.System<RenderSystem>().DrawWorld(screen.Renderer(), kWidth, kHeight);
+        world.System<UISystem>().Draw(screen.Renderer(), kWidth, kHeight);
+        screen.Flush();
+    };
+    draw(); // text pictures, cut meshes and uploads are made once
+    double seconds = 0, calls = 0, tris = 0;
+    for (auto _ : state) {
+        Input::BeginFrame();
+        world.Tick(1.0 / 60);
+        auto t0 = std::chrono::steady_clock::now();
+        draw();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const RenderStats& s = world.System<RenderSystem>().LastStats();
+        calls += s.drawCalls;
+        tris += s.triangles;
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["frame_ms"] = seconds * 1e3 / n;
+    state.counters["world_draw_calls"] = calls / n;
+    state.counters["world_triangles"] = tris / n;
+    state.SetLabel(what);
+    g_frameMs[what] = seconds * 1e3 / n;
+}
+
+void BM_DrawMenu(benchmark::State& state) {
+    Offscreen screen(kWidth, kHeight);
+    LevelFixtures::Game game; // opens on the menu
+    for (int i = 0; i < 30; ++i) game.world->Tick(1.0 / 60);
+    DrawFrames(state, game, screen, "menu");
+}
+BENCHMARK(BM_DrawMenu)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+void BM_DrawLevel(benchmark::State& state) {
+    Offscreen screen(kWidth, kHeight);
+    LevelFixtures::Game game;
+    const auto plan = LevelFixtures::Plan(0);
+    if (!game.Start(plan)) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    Input::BeginFrame();
+    Input::InjectTap({Input::ScreenSize().x * 0.75f, Input::ScreenSize().y * 0.5f});
+    game.world->Tick(1.0 / 60);
+    for (int i = 0; i < 30; ++i) {
+        Input::BeginFrame();
+        game.world->Tick(1.0 / 60);
+    }
+    DrawFrames(state, game, screen, plan.name);
+}
+BENCHMARK(BM_DrawLevel)->Iterations(120)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nsoftware drawing at %d x %d (goal: at most %.0f ms a frame)\n", kWidth, kHeight, kGoalMs);
+    for (auto& [what, ms] : g_frameMs)
+        std::printf("  %-10s %6.2f ms  %s\n", what.c_str(), ms, ms <= kGoalMs ? "ok" : "OVER");
+    return 0;
+}
