@@ -80,6 +80,27 @@ AppConfig HeadlessPhone(long long frames) {
     return cfg;
 }
 
+// Runs the game from the start-up notice on, as `lumora --script` does; true
+// when the game asked to quit.
+bool RunScript(const std::string& script, long long frames) {
+    std::string err;
+    auto parsed = UIScript::Parse(script, err);
+    App app(HeadlessPhone(frames));
+    if (!parsed || !app.Init(err)) {
+        ADD_FAILURE() << err;
+        return false;
+    }
+    RegisterGame();
+    AnalyticsHooks::Install(false);
+    AttachToApp(app);
+    APKHealth::Initialize();
+    ScriptRun run(std::move(*parsed));
+    run.Attach(app, nullptr, false);
+    app.Run();
+    EXPECT_FALSE(run.Failed()) << run.Error();
+    return app.world().QuitRequested();
+}
+
 TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     Lumora::Testing::TempGameData data{"acceptance"};
     auto dir = Files::DataDir();
@@ -95,20 +116,7 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
         "684 L", "732 R", "760 dump 09.json", "960 dump 10.json", "1300 dump 11.json", "1480 dump 12.json",
         "1481 press MenuButton", "1520 dump 13.json", "1521 key Escape", "1550 dump 14.json", "1551 press QuitButton",
     });
-    std::string err;
-    auto parsed = UIScript::Parse(script, err);
-    ASSERT_TRUE(parsed) << err;
-
-    App app(HeadlessPhone(1700));
-    ASSERT_TRUE(app.Init(err)) << err;
-    RegisterGame();
-    AttachToApp(app);
-    APKHealth::Initialize();
-    ScriptRun run(std::move(*parsed));
-    run.Attach(app, nullptr, false);
-    app.Run();
-    ASSERT_FALSE(run.Failed()) << run.Error();
-    EXPECT_TRUE(app.world().QuitRequested()) << "the quit popup's button quits";
+    EXPECT_TRUE(RunScript(script, 1700)) << "the quit popup's button quits";
 
     ExpectSteps(dir, {
         {"01.json", "Menu", nullptr, "PLAY"},
@@ -129,23 +137,6 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     auto saved = Data::FileManager::LoadFile<Data::PlayerData>("userData.dat", true);
     ASSERT_TRUE(saved.has_value()) << "the player data is written on quitting";
     EXPECT_EQ(saved->values[Data::PlayerDataIntValues::MusicEnabled], 0) << "music stays off";
-}
-
-// Runs the game from the start-up notice on, as `lumora --script` does.
-void RunScript(const std::string& script, long long frames) {
-    std::string err;
-    auto parsed = UIScript::Parse(script, err);
-    ASSERT_TRUE(parsed) << err;
-    App app(HeadlessPhone(frames));
-    ASSERT_TRUE(app.Init(err)) << err;
-    RegisterGame();
-    AnalyticsHooks::Install(false);
-    AttachToApp(app);
-    APKHealth::Initialize();
-    ScriptRun run(std::move(*parsed));
-    run.Attach(app, nullptr, false);
-    app.Run();
-    ASSERT_FALSE(run.Failed()) << run.Error();
 }
 
 TEST(AcceptanceFlow, TheEventLogSwitchOnTheSettingsScreenIsKeptForTheNextStart) {
