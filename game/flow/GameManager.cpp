@@ -52,8 +52,12 @@ void GameManagerBase<T>::IdleSaveCheck(UI::UI_GameEnded* gameEndPopup) {
     if (CanvasController::AnimationCount() > 0) return;
     if (auto* hud = CanvasController::GetPanel<UI::UI_Game>(); hud && hud->gameObject().ActiveInHierarchy()) return;
     if (gameEndPopup && gameEndPopup->gameObject().ActiveInHierarchy()) return;
+    double now = World::Current().unscaledTime();
+    bool failing = !FileManager::LastProblem().file.empty();
+    if (failing && now < _nextIdleRetry) return;
     GameDataBase::PlayerData().SaveQueued();
     GameData::SaveQueued();
+    if (!FileManager::LastProblem().file.empty()) _nextIdleRetry = now + kIdleRetrySeconds;
 }
 
 template class GameManagerBase<GameManager>;

@@ -36,8 +36,15 @@ public:
         if (!focused) SaveAll();
     }
 
+    // After a failed write the idle check retries this often (real seconds),
+    // not every frame; the pause, focus and quit saves still try at once.
+    static constexpr double kIdleRetrySeconds = 5;
+
 protected:
     static void SaveAll();
+
+private:
+    double _nextIdleRetry = 0; // real time
 };
 
 class GameManager : public GameManagerBase<GameManager>, public UI::GameFlow {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
@@ -100,8 +101,14 @@ TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyCl
     Frames(30);
     EXPECT_FALSE(AlertShown()) << "the back key closes the alert";
     EXPECT_FALSE(Popup(UI::Popups::Quit).ActiveSelf()) << "and does not also ask to quit";
-    Frames(60);
+    LogCapture log;
+    Frames(60 * 3);
     EXPECT_FALSE(AlertShown()) << "the retries at later save points stay quiet";
+    EXPECT_LE(log.Count("Could not write"), 1) << "the idle menu retries now and then, not every frame";
+    Unblock();
+    Frames(60 * 6);
+    EXPECT_TRUE(Data::FileManager::LastProblem().file.empty()) << "a retry writes the win once it can";
+    EXPECT_TRUE(fs::exists(blocked / "userData.dat"));
 }
 
 TEST_F(SaveProblemAlertTest, OncePerRunOfFailuresInThePlayersLanguage) {
