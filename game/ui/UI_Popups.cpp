@@ -249,9 +249,11 @@ void UI_GenericAlert::Open(const std::string& type, Action a1, Action a2, Action
     // the card is as tall as they need.
     int count = 1 + (shown(btn2Text) ? 1 : 0) + (shown(btn3Text) ? 1 : 0);
     Handle<UIButton>* stack[3] = {&btn1, &btn2, &btn3};
-    for (int k = 0, row = count - 1; k < 3; ++k)
-        if (auto* b = stack[k]->Get(); b && b->gameObject().ActiveSelf())
-            if (auto* rt = b->GetComponent<RectTransform>()) rt->anchoredPosition.y = kAlertButtonBottom + kAlertButtonStep * row--;
+    for (int k = 0, row = count - 1; k < 3; ++k) {
+        auto* b = stack[k]->Get();
+        auto* rt = b && b->gameObject().ActiveSelf() ? b->GetComponent<RectTransform>() : nullptr;
+        if (rt) rt->anchoredPosition.y = kAlertButtonBottom + kAlertButtonStep * static_cast<float>(row--);
+    }
     float height = kAlertHeightOneButton + kAlertButtonStep * (count - 1);
     if (auto* rim = cardRim.Get()) rim->sizeDelta.y = height + 8;
     if (auto* face = cardFace.Get()) face->sizeDelta.y = height;
