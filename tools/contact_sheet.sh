@@ -10,8 +10,9 @@ trap 'rm -rf "$shots"' EXIT
 args=()
 while IFS= read -r level; do
   name="$(basename "$level" .json)"
+  # By number, so the heading on screen names the level too.
   "$build/lumora" --headless --quiet --size 270x480 --frames 3 --data-dir "$shots/data" \
-    --level-file "$level" --screenshot "$shots/$name.png" >/dev/null
+    --level "${name#Level }" --screenshot "$shots/$name.png" >/dev/null
   args+=("$name" "$shots/$name.png")
 done < <(ls "$root"/resources/GameLevels/*.json | sort -V)
 "$build/lumora_contact_sheet" "$root/docs/levels.png" 10 "${args[@]}"

@@ -4,13 +4,14 @@
 - tests/taps/<level>.taps, the fewest-jump win (CTest plays it);
 - tests/taps/<level>.stars.taps, a win that collects every star (CTest plays it
   and wants every star);
-- `jumps2Star` and `jumps1Star` in the level record: the best jump count and two
-  more;
+- `jumps2Star` and `jumps1Star` in the level record (from Level 13 on): the best
+  jump count and two more;
 - docs/levels.md: per level, what it teaches (from tools/make_levels.py for the
   levels made there) and the solver's figures.
 
 Levels whose shipped scripts already exist are not searched again unless asked
-(`--resolve`); their figures are read from the scripts' comment lines.
+(`--resolve`); their figures are read from the scripts' comment lines. A search
+never replaces a shipped script that wins with fewer jumps.
 
     python3 tools/solve_levels.py --build build/release             # every level
     python3 tools/solve_levels.py --build build/release --resolve 25 26
@@ -41,7 +42,23 @@ HAND_MADE = {
     10: "Fields and kinematic blocks",
     11: "Mixed shapes and a wall",
     12: "Everything of the first twelve",
+    13: "Spikes: land beside them, never on them",
+    14: "Jump over a spiked pillar: two taps to clear it",
+    15: "Ride a moving block across a gap",
+    16: "A spinning bar lights what it touches",
+    17: "A block that swings round its pivot",
+    18: "A block that bursts: move on before it goes",
+    19: "Burst pieces light the blocks they hit",
+    20: "A safe pit: a fall there revives you above the next block",
+    21: "A pit with no revive, between spiked blocks",
+    22: "A moving block past a spiked pillar",
+    23: "A swinging block that sets off a burst",
+    24: "Spinner, half-spiked ledge, burst and spiked climb together",
 }
+
+# The first twelve keep the star thresholds they were designed with; from here
+# on the solver's best win sets them.
+SOLVER_THRESHOLDS_FROM = 13
 
 
 def level_path(n):
@@ -94,7 +111,15 @@ def main():
                 failed.append(label)
                 print(f"{label}: no script ({err.strip()})", file=sys.stderr)
                 continue
-            with open(taps_path(n, stars), "w") as f:
+            # A search bounded in time, or by the decisions it tries, can miss a
+            # shorter win that a shipped script already has: keep that one.
+            path = taps_path(n, stars)
+            kept = figures(open(path).read()).get("jumps") if os.path.exists(path) else None
+            if kept is not None and int(kept) < int(figures(out).get("jumps", 10**6)):
+                print(f"{label}: kept the shipped script ({kept} jumps; the search found {figures(out)})",
+                      file=sys.stderr, flush=True)
+                continue
+            with open(path, "w") as f:
                 f.write(out)
             print(f"{label}: {figures(out)}", file=sys.stderr, flush=True)
 
@@ -111,7 +136,7 @@ def main():
         path = level_path(n)
         with open(path) as f:
             record = json.load(f)
-        if "jumps" in best and n >= make_levels.FIRST:
+        if "jumps" in best and n >= SOLVER_THRESHOLDS_FROM:
             jumps = int(best["jumps"])
             if (record.get("jumps2Star"), record.get("jumps1Star")) != (jumps, jumps + 2):
                 record["jumps2Star"], record["jumps1Star"] = jumps, jumps + 2
@@ -132,13 +157,15 @@ def main():
                 "everything within its bounds), and the jumps of the shortest win it found that\n"
                 "also collects every star. Written by `tools/solve_levels.py`; the scripts are in\n"
                 "`tests/taps/`. Times are wall-clock on the shared development machine, three\n"
-                "worker processes per search. The contact sheet `levels.png` shows every level's\n"
-                "start screen.\n\n")
+                "worker processes per search. A row without search figures keeps an older script\n"
+                "(from `tools/find_taps.py`) that wins with fewer jumps than the solver found. The\n"
+                "contact sheet `levels.png` shows every level's start screen.\n\n")
         f.write("| level | teaches | best jumps | states searched | time | exhaustive | stars on the best path | all-stars path jumps |\n")
         f.write("|---|---|---|---|---|---|---|---|\n")
         for n, teaches, best, stars in rows:
             f.write(f"| {n} | {teaches} | {best.get('jumps', '-')} | {best.get('states', '-')} | "
-                    f"{best.get('seconds', '-')} s | {best.get('exhaustive', '-')} | {best.get('stars', '-')} | "
+                    f"{best['seconds'] + ' s' if 'seconds' in best else '-'} | {best.get('exhaustive', '-')} | "
+                    f"{best.get('stars', '-')} | "
                     f"{stars.get('jumps', '-')} |\n")
     if failed:
         print("no script for: " + ", ".join(failed), file=sys.stderr)
