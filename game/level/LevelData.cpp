@@ -6,12 +6,12 @@
 
 namespace Lumora::Game {
 
-using JsonFields::Field;
-using JsonFields::FloatValue;
 using JsonFields::Json;
 using JsonFields::OJson;
 
 float RotationZDegrees(const Engine::Quat& q) { return q.ZDegrees(); }
+
+LUMORA_MEMBERS(SpikeSetup, useSpikes, maxRange, minRange)
 
 void ReadValue(const Json& j, SpikeSetup& v) {
     // A side without a spike record has no spikes.
@@ -19,108 +19,24 @@ void ReadValue(const Json& j, SpikeSetup& v) {
         v = {};
         return;
     }
-    JsonFields::RequireObject(j);
-    Field(j, "useSpikes", v.useSpikes);
-    Field(j, "maxRange", v.maxRange);
-    Field(j, "minRange", v.minRange);
+    JsonFields::ReadMembers(j, v);
 }
 
-constexpr auto Members(JsonFields::Tag<BlockData>) {
-    using JsonFields::Member;
-    using R = BlockData;
-    return std::make_tuple(
-        Member("name", &R::name),
-        Member("position", &R::position),
-        Member("rotation", &R::rotation),
-        Member("colorIdx", &R::colorIdx),
-        Member("mustBeListToWin", &R::mustBeListToWin),
-        Member("isKinematic", &R::isKinematic),
-        Member("shape", &R::shape),
-        Member("circleRadius", &R::circleRadius),
-        Member("boxSize", &R::boxSize),
-        Member("polygonPoints", &R::polygonPoints),
-        Member("useEffector", &R::useEffector),
-        Member("effectorRadius", &R::effectorRadius),
-        Member("effectorPower", &R::effectorPower),
-        Member("useMove", &R::useMove),
-        Member("direction", &R::direction),
-        Member("localDirection", &R::localDirection),
-        Member("useRotation", &R::useRotation),
-        Member("rotateSpeed", &R::rotateSpeed),
-        Member("usePivotRotation", &R::usePivotRotation),
-        Member("pivotRotateSpeed", &R::pivotRotateSpeed),
-        Member("pivotPos", &R::pivotPos),
-        Member("topSpikes", &R::topSpikes),
-        Member("botSpikes", &R::botSpikes),
-        Member("leftSpikes", &R::leftSpikes),
-        Member("rightSpikes", &R::rightSpikes),
-        Member("useExplode", &R::useExplode),
-        Member("explodePoints", &R::explodePoints),
-        Member("showTutorialtext", &R::showTutorialtext),
-        Member("tutorialText", &R::tutorialText),
-        Member("tutorialFontSize", &R::tutorialFontSize),
-        Member("tutorialTextOffset", &R::tutorialTextOffset),
-        Member("tutorialTextPivot", &R::tutorialTextPivot),
-        Member("tutorialImage", &R::tutorialImage),
-        Member("tutorialEffect", &R::tutorialEffect),
-        Member("doNotRevive", &R::doNotRevive));
-}
+LUMORA_MEMBER_TABLE(BlockData,
+    name, position, rotation, colorIdx, mustBeListToWin, isKinematic, shape, circleRadius, boxSize, polygonPoints,
+    useEffector, effectorRadius, effectorPower, useMove, direction, localDirection, useRotation, rotateSpeed,
+    usePivotRotation, pivotRotateSpeed, pivotPos, topSpikes, botSpikes, leftSpikes, rightSpikes, useExplode,
+    explodePoints, showTutorialtext, tutorialText, tutorialFontSize, tutorialTextOffset, tutorialTextPivot,
+    tutorialImage, tutorialEffect, doNotRevive)
 
-void ReadValue(const Json& j, BlockData& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(WallData, name, position, rotation, size, disableOnJump)
 
-constexpr auto Members(JsonFields::Tag<WallData>) {
-    using JsonFields::Member;
-    using R = WallData;
-    return std::make_tuple(
-        Member("name", &R::name),
-        Member("position", &R::position),
-        Member("rotation", &R::rotation),
-        Member("size", &R::size),
-        Member("disableOnJump", &R::disableOnJump));
-}
+LUMORA_MEMBER_TABLE(ReviveZoneData, name, positions, mode, safeSpotPosition)
 
-void ReadValue(const Json& j, WallData& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(GameLevelData,
+    uid, version, player, jumps1Star, jumps2Star, blockData, wallData, starData, noReviveZonesData)
 
-constexpr auto Members(JsonFields::Tag<ReviveZoneData>) {
-    using JsonFields::Member;
-    using R = ReviveZoneData;
-    return std::make_tuple(
-        Member("name", &R::name),
-        Member("positions", &R::positions),
-        Member("mode", &R::mode),
-        Member("safeSpotPosition", &R::safeSpotPosition));
-}
-
-void ReadValue(const Json& j, ReviveZoneData& v) { JsonFields::ReadMembers(j, v); }
-
-constexpr auto Members(JsonFields::Tag<GameLevelData>) {
-    using JsonFields::Member;
-    using R = GameLevelData;
-    return std::make_tuple(
-        Member("uid", &R::uid),
-        Member("version", &R::version),
-        Member("player", &R::player),
-        Member("jumps1Star", &R::jumps1Star),
-        Member("jumps2Star", &R::jumps2Star),
-        Member("blockData", &R::blockData),
-        Member("wallData", &R::wallData),
-        Member("starData", &R::starData),
-        Member("noReviveZonesData", &R::noReviveZonesData));
-}
-
-void ReadValue(const Json& j, GameLevelData& v) { JsonFields::ReadMembers(j, v); }
-
-OJson ToJson(const SpikeSetup& v) {
-    return OJson{{"useSpikes", v.useSpikes}, {"maxRange", FloatValue(v.maxRange)}, {"minRange", FloatValue(v.minRange)}};
-}
-
-OJson ToJson(const BlockData& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const WallData& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const ReviveZoneData& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameLevelData& v) { return JsonFields::WriteMembers(v); }
+OJson ToJson(const SpikeSetup& v) { return JsonFields::WriteMembers(v); }
 
 std::optional<GameLevelData> ParseGameLevelData(std::string_view text, std::string_view sourceName) {
     try {

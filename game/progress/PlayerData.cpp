@@ -7,8 +7,6 @@
 
 namespace Lumora::Data {
 
-using JsonFields::Field;
-using JsonFields::FloatValue;
 using JsonFields::Json;
 using JsonFields::OJson;
 using JsonFields::ReadError;
@@ -281,45 +279,15 @@ std::optional<int> IntKey(std::string_view s) {
 }
 } // namespace
 
-constexpr auto Members(JsonFields::Tag<PlayerData::HighscoreData>) {
-    using JsonFields::Member;
-    using R = PlayerData::HighscoreData;
-    return std::make_tuple(
-        Member("score", &R::score),
-        Member("stars", &R::stars));
-}
+LUMORA_MEMBER_TABLE(PlayerData::HighscoreData, score, stars)
 
-void ReadValue(const Json& j, PlayerData::HighscoreData& v) { JsonFields::ReadMembers(j, v); }
-
-constexpr auto Members(JsonFields::Tag<PlayerData::BoosterInfo>) {
-    using JsonFields::Member;
-    using R = PlayerData::BoosterInfo;
-    return std::make_tuple(
-        Member("mandatoryCharges", &R::mandatoryCharges),
-        Member("regularCharges", &R::regularCharges),
-        Member("isUnlocked", &R::isUnlocked),
-        Member("isPurchased", &R::isPurchased));
-}
-
-void ReadValue(const Json& j, PlayerData::BoosterInfo& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(PlayerData::BoosterInfo, mandatoryCharges, regularCharges, isUnlocked, isPurchased)
 
 // The plain members of the record; the four dictionaries are read and written beside it.
-constexpr auto Members(JsonFields::Tag<PlayerData>) {
-    using JsonFields::Member;
-    using R = PlayerData;
-    return std::make_tuple(
-        Member("game_OrthographicMax", &R::game_OrthographicMax),
-        Member("game_OrthographicMin", &R::game_OrthographicMin),
-        Member("game_OrthographicZoomSpeed", &R::game_OrthographicZoomSpeed),
-        Member("game_OrthographicZoomChangeDirectionSpeed", &R::game_OrthographicZoomChangeDirectionSpeed),
-        Member("game_DampeningX", &R::game_DampeningX),
-        Member("game_DampeningY", &R::game_DampeningY),
-        Member("autoZoomToShow", &R::autoZoomToShow),
-        Member("wonLastGame", &R::wonLastGame),
-        Member("useStraightJumping", &R::useStraightJumping),
-        Member("usePlayerCenterJumping", &R::usePlayerCenterJumping),
-        Member("useJumpThroughWalls", &R::useJumpThroughWalls));
-}
+LUMORA_MEMBERS(PlayerData,
+    game_OrthographicMax, game_OrthographicMin, game_OrthographicZoomSpeed, game_OrthographicZoomChangeDirectionSpeed,
+    game_DampeningX, game_DampeningY, autoZoomToShow, wonLastGame, useStraightJumping, usePlayerCenterJumping,
+    useJumpThroughWalls)
 
 void ReadValue(const Json& j, PlayerData& v) {
     JsonFields::RequireObject(j);

@@ -5,11 +5,8 @@
 
 namespace Lumora::Data {
 
-using JsonFields::Field;
-using JsonFields::FloatValue;
 using JsonFields::Json;
 using JsonFields::OJson;
-using JsonFields::RequireObject;
 
 float AnimationCurve::Evaluate(float t) const {
     if (keys.empty()) return 0;
@@ -56,169 +53,41 @@ bool GameSettings::LoadJson(const std::string& json) {
 
 // ---- reading ----
 
-constexpr auto Members(JsonFields::Tag<AnimationCurve::Keyframe>) {
-    using JsonFields::Member;
-    using R = AnimationCurve::Keyframe;
-    return std::make_tuple(
-        Member("time", &R::time),
-        Member("value", &R::value),
-        Member("inTangent", &R::inTangent),
-        Member("outTangent", &R::outTangent));
-}
+LUMORA_MEMBER_TABLE(AnimationCurve::Keyframe, time, value, inTangent, outTangent)
 
-void ReadValue(const Json& j, AnimationCurve::Keyframe& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(AnimationCurve, keys)
 
-constexpr auto Members(JsonFields::Tag<AnimationCurve>) {
-    using JsonFields::Member;
-    using R = AnimationCurve;
-    return std::make_tuple(
-        Member("keys", &R::keys));
-}
+LUMORA_MEMBER_TABLE(GameSettings::BlockSettings,
+    lineThickness, spikeThickness, spikeColliderThickness, uvScale, circlePartitions, polySpikesGraceArea,
+    blockExplodeDelay, pointsPlayerLightsUp, pointsBlockLightsUp, pointsExplodingPlayerLightsUp,
+    pointsExplodingBlockLightsUp, pointsExplodingExplosion)
 
-void ReadValue(const Json& j, AnimationCurve& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(GameSettings::InGameSettings,
+    reviveCheckMask, reviveYDistance, levelsPrPage, tutorialDoubleJumpTextOffset, tutorialDoubleJumpTextPivot,
+    tutorialDoubleJumpText, tutorialDoubleJumpFontSize, hapticFeedbackPlayerDead, hapticFeedbackCompleteLevel,
+    hapticFeedbackLightUpBlock, hapticFeedbackChangedSetting)
 
-constexpr auto Members(JsonFields::Tag<GameSettings::BlockSettings>) {
-    using JsonFields::Member;
-    using R = GameSettings::BlockSettings;
-    return std::make_tuple(
-        Member("lineThickness", &R::lineThickness),
-        Member("spikeThickness", &R::spikeThickness),
-        Member("spikeColliderThickness", &R::spikeColliderThickness),
-        Member("uvScale", &R::uvScale),
-        Member("circlePartitions", &R::circlePartitions),
-        Member("polySpikesGraceArea", &R::polySpikesGraceArea),
-        Member("blockExplodeDelay", &R::blockExplodeDelay),
-        Member("pointsPlayerLightsUp", &R::pointsPlayerLightsUp),
-        Member("pointsBlockLightsUp", &R::pointsBlockLightsUp),
-        Member("pointsExplodingPlayerLightsUp", &R::pointsExplodingPlayerLightsUp),
-        Member("pointsExplodingBlockLightsUp", &R::pointsExplodingBlockLightsUp),
-        Member("pointsExplodingExplosion", &R::pointsExplodingExplosion));
-}
+LUMORA_MEMBER_TABLE(GameSettings::PlayerSettings,
+    jumpPower, gravityScale, killPlayerY, reduceGravityWhenHoldingJump, reduceGravityScale, maxReviveDistance,
+    reviveInvulnerabilityDuration, blinkSpeed, slowDownTarget)
 
-void ReadValue(const Json& j, GameSettings::BlockSettings& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(GameSettings::CameraFocusSettings,
+    playerBorder, playerZoomBorder, blockBorder, blockZoomBorder, blockExplodePartsBorder,
+    blockExplodePartsFocusDuration, blockExplodePartsFocusFadeDuration, wallBorder, wallZoomBorder, blendTime,
+    blendCurve, zPosition, minOrthoSize, dampeningX, dampeningY, dampeningOrtho, zoomDirectionChangeSpeed,
+    sortBlocksByPriority, zoomOutGameOverDuration, zoomOutWinDuration)
 
-constexpr auto Members(JsonFields::Tag<GameSettings::InGameSettings>) {
-    using JsonFields::Member;
-    using R = GameSettings::InGameSettings;
-    return std::make_tuple(
-        Member("reviveCheckMask", &R::reviveCheckMask),
-        Member("reviveYDistance", &R::reviveYDistance),
-        Member("levelsPrPage", &R::levelsPrPage),
-        Member("tutorialDoubleJumpTextOffset", &R::tutorialDoubleJumpTextOffset),
-        Member("tutorialDoubleJumpTextPivot", &R::tutorialDoubleJumpTextPivot),
-        Member("tutorialDoubleJumpText", &R::tutorialDoubleJumpText),
-        Member("tutorialDoubleJumpFontSize", &R::tutorialDoubleJumpFontSize),
-        Member("hapticFeedbackPlayerDead", &R::hapticFeedbackPlayerDead),
-        Member("hapticFeedbackCompleteLevel", &R::hapticFeedbackCompleteLevel),
-        Member("hapticFeedbackLightUpBlock", &R::hapticFeedbackLightUpBlock),
-        Member("hapticFeedbackChangedSetting", &R::hapticFeedbackChangedSetting));
-}
+LUMORA_MEMBER_TABLE(GameSettings::LevelSettings, safeColor, unsafeColor, drawZonesHighlights)
 
-void ReadValue(const Json& j, GameSettings::InGameSettings& v) { JsonFields::ReadMembers(j, v); }
+LUMORA_MEMBER_TABLE(GameSettings::SavedSettings, block, ingame, player, cameraFocus)
 
-constexpr auto Members(JsonFields::Tag<GameSettings::PlayerSettings>) {
-    using JsonFields::Member;
-    using R = GameSettings::PlayerSettings;
-    return std::make_tuple(
-        Member("jumpPower", &R::jumpPower),
-        Member("gravityScale", &R::gravityScale),
-        Member("killPlayerY", &R::killPlayerY),
-        Member("reduceGravityWhenHoldingJump", &R::reduceGravityWhenHoldingJump),
-        Member("reduceGravityScale", &R::reduceGravityScale),
-        Member("maxReviveDistance", &R::maxReviveDistance),
-        Member("reviveInvulnerabilityDuration", &R::reviveInvulnerabilityDuration),
-        Member("blinkSpeed", &R::blinkSpeed),
-        Member("slowDownTarget", &R::slowDownTarget));
-}
+// The data asset: the sections above plus the file it came from.
+LUMORA_MEMBERS(GameSettings, filePath, block, ingame, player, cameraFocus, level)
 
-void ReadValue(const Json& j, GameSettings::PlayerSettings& v) { JsonFields::ReadMembers(j, v); }
-
-constexpr auto Members(JsonFields::Tag<GameSettings::CameraFocusSettings>) {
-    using JsonFields::Member;
-    using R = GameSettings::CameraFocusSettings;
-    return std::make_tuple(
-        Member("playerBorder", &R::playerBorder),
-        Member("playerZoomBorder", &R::playerZoomBorder),
-        Member("blockBorder", &R::blockBorder),
-        Member("blockZoomBorder", &R::blockZoomBorder),
-        Member("blockExplodePartsBorder", &R::blockExplodePartsBorder),
-        Member("blockExplodePartsFocusDuration", &R::blockExplodePartsFocusDuration),
-        Member("blockExplodePartsFocusFadeDuration", &R::blockExplodePartsFocusFadeDuration),
-        Member("wallBorder", &R::wallBorder),
-        Member("wallZoomBorder", &R::wallZoomBorder),
-        Member("blendTime", &R::blendTime),
-        Member("blendCurve", &R::blendCurve),
-        Member("zPosition", &R::zPosition),
-        Member("minOrthoSize", &R::minOrthoSize),
-        Member("dampeningX", &R::dampeningX),
-        Member("dampeningY", &R::dampeningY),
-        Member("dampeningOrtho", &R::dampeningOrtho),
-        Member("zoomDirectionChangeSpeed", &R::zoomDirectionChangeSpeed),
-        Member("sortBlocksByPriority", &R::sortBlocksByPriority),
-        Member("zoomOutGameOverDuration", &R::zoomOutGameOverDuration),
-        Member("zoomOutWinDuration", &R::zoomOutWinDuration));
-}
-
-void ReadValue(const Json& j, GameSettings::CameraFocusSettings& v) { JsonFields::ReadMembers(j, v); }
-
-constexpr auto Members(JsonFields::Tag<GameSettings::LevelSettings>) {
-    using JsonFields::Member;
-    using R = GameSettings::LevelSettings;
-    return std::make_tuple(
-        Member("safeColor", &R::safeColor),
-        Member("unsafeColor", &R::unsafeColor),
-        Member("drawZonesHighlights", &R::drawZonesHighlights));
-}
-
-void ReadValue(const Json& j, GameSettings::LevelSettings& v) { JsonFields::ReadMembers(j, v); }
-
-constexpr auto Members(JsonFields::Tag<GameSettings::SavedSettings>) {
-    using JsonFields::Member;
-    using R = GameSettings::SavedSettings;
-    return std::make_tuple(
-        Member("block", &R::block),
-        Member("ingame", &R::ingame),
-        Member("player", &R::player),
-        Member("cameraFocus", &R::cameraFocus));
-}
-
-void ReadValue(const Json& j, GameSettings::SavedSettings& v) { JsonFields::ReadMembers(j, v); }
-
-void from_json(const Json& j, GameSettings& s) {
-    RequireObject(j);
-    Field(j, "filePath", s.filePath);
-    Field(j, "block", s.block);
-    Field(j, "ingame", s.ingame);
-    Field(j, "player", s.player);
-    Field(j, "cameraFocus", s.cameraFocus);
-    Field(j, "level", s.level);
-}
+void from_json(const Json& j, GameSettings& s) { JsonFields::ReadMembers(j, s); }
 
 // ---- writing ----
 
-OJson ToJson(const AnimationCurve& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings::BlockSettings& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings::InGameSettings& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings::PlayerSettings& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings::CameraFocusSettings& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings::LevelSettings& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings::SavedSettings& v) { return JsonFields::WriteMembers(v); }
-
-OJson ToJson(const GameSettings& s) {
-    OJson j;
-    j["filePath"] = s.filePath;
-    j["block"] = ToJson(s.block);
-    j["ingame"] = ToJson(s.ingame);
-    j["player"] = ToJson(s.player);
-    j["cameraFocus"] = ToJson(s.cameraFocus);
-    j["level"] = ToJson(s.level);
-    return j;
-}
+OJson ToJson(const GameSettings& s) { return JsonFields::WriteMembers(s); }
 
 } // namespace Lumora::Data

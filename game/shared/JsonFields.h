@@ -275,6 +275,8 @@ constexpr MemberRef<R, T> Member(const char* name, T R::*ptr) {
 //         using R = WallData;
 //         return std::make_tuple(Member("name", &R::name), Member("size", &R::size));
 //     }
+// LUMORA_MEMBERS and LUMORA_MEMBER_TABLE at the end of this file write it for
+// records whose JSON names are the members' own.
 template <class R>
 struct Tag {};
 
@@ -327,3 +329,42 @@ OJson WriteMembers(const R& record) {
 }
 
 } // namespace Lumora::Data::JsonFields
+
+// ---- tables that name each member once ----
+//
+// Where a record's JSON names are its members' names,
+//     LUMORA_MEMBER_TABLE(WallData, name, position, rotation, size, disableOnJump)
+// defines its table (Members, in that order), ReadValue and ToJson;
+// LUMORA_MEMBERS defines the table alone, for a record read or written with
+// more than its plain members. Use them at namespace scope, in the record's
+// namespace, in the one file that reads and writes it. A macro because C++ has
+// no other way to turn a member's name into its text; the preprocessor loop
+// below takes up to 64 members.
+#define LUMORA_MEMBERS(Record, ...)                                                      \
+    constexpr auto Members(::Lumora::Data::JsonFields::Tag<Record>) {                     \
+        using R = Record;                                                                 \
+        return std::make_tuple(LUMORA_JSON_FOR_EACH(LUMORA_JSON_MEMBER_ROW, __VA_ARGS__)); \
+    }
+
+#define LUMORA_MEMBER_TABLE(Record, ...)                                                 \
+    LUMORA_MEMBERS(Record, __VA_ARGS__)                                                  \
+    void ReadValue(const ::Lumora::Data::JsonFields::Json& j, Record& v) {                \
+        ::Lumora::Data::JsonFields::ReadMembers(j, v);                                    \
+    }                                                                                     \
+    ::Lumora::Data::JsonFields::OJson ToJson(const Record& v) {                           \
+        return ::Lumora::Data::JsonFields::WriteMembers(v);                               \
+    }
+
+#define LUMORA_JSON_MEMBER_ROW(name) ::Lumora::Data::JsonFields::Member(#name, &R::name)
+
+// macro(a), macro(b), ... for each argument: each pass of LUMORA_JSON_EXPAND
+// rescans once more, and every rescan takes the loop one argument further.
+#define LUMORA_JSON_FOR_EACH(macro, ...) __VA_OPT__(LUMORA_JSON_EXPAND(LUMORA_JSON_FOR_EACH_STEP(macro, __VA_ARGS__)))
+#define LUMORA_JSON_FOR_EACH_STEP(macro, first, ...) \
+    macro(first) __VA_OPT__(, LUMORA_JSON_FOR_EACH_AGAIN LUMORA_JSON_PARENS(macro, __VA_ARGS__))
+#define LUMORA_JSON_FOR_EACH_AGAIN() LUMORA_JSON_FOR_EACH_STEP
+#define LUMORA_JSON_PARENS ()
+#define LUMORA_JSON_EXPAND(...) LUMORA_JSON_EXPAND3(LUMORA_JSON_EXPAND3(LUMORA_JSON_EXPAND3(LUMORA_JSON_EXPAND3(__VA_ARGS__))))
+#define LUMORA_JSON_EXPAND3(...) LUMORA_JSON_EXPAND2(LUMORA_JSON_EXPAND2(LUMORA_JSON_EXPAND2(LUMORA_JSON_EXPAND2(__VA_ARGS__))))
+#define LUMORA_JSON_EXPAND2(...) LUMORA_JSON_EXPAND1(LUMORA_JSON_EXPAND1(LUMORA_JSON_EXPAND1(LUMORA_JSON_EXPAND1(__VA_ARGS__))))
+#define LUMORA_JSON_EXPAND1(...) __VA_ARGS__
