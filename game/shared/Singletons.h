@@ -40,6 +40,21 @@ T* KeepFirst(const std::string& errorMessage, const std::string& nameInMessage) 
     }
     return all.front();
 }
+
+// The registered instance; else the first in the scene (the others destroyed),
+// else what `make` brings about. `nameInMessage` is called only on the slow
+// path, so the fast one allocates nothing.
+template <class T, class Make>
+T* FindOrMake(Engine::Handle<T>& instance, const std::string& errorMessage, std::string (*nameInMessage)(),
+              Make make) {
+    if (instance) return instance.Get();
+    if (T* found = KeepFirst<T>(errorMessage, nameInMessage())) {
+        instance = found;
+        return found;
+    }
+    make();
+    return instance.Get();
+}
 } // namespace detail
 
 template <class T>
@@ -50,15 +65,11 @@ public:
     static std::string classnameWithoutNamespace() { return Engine::ShortTypeName<T>(); }
 
     static T* Instance() {
-        if (instance) return instance.Get();
-        if (T* found = detail::KeepFirst<T>(errorMessage, Engine::FullTypeName<T>())) {
-            instance = found;
-            return found;
-        }
-        if (Verbose()) Engine::Log::Info("SingletonCreate: Create " + classnameWithoutNamespace());
-        auto& go = Engine::World::Current().CreateObject(classnameWithoutNamespace());
-        go.AddComponent<T>(); // its creation step registers it
-        return instance.Get();
+        return detail::FindOrMake<T>(instance, errorMessage, &Engine::FullTypeName<T>, [] {
+            if (Verbose()) Engine::Log::Info("SingletonCreate: Create " + classnameWithoutNamespace());
+            auto& go = Engine::World::Current().CreateObject(classnameWithoutNamespace());
+            go.AddComponent<T>(); // its creation step registers it
+        });
     }
 
     void Awake() override { OnCreate(); }
@@ -76,21 +87,17 @@ public:
     static std::string classnameWithoutNamespace() { return Engine::ShortTypeName<T>(); }
 
     static T* Instance() {
-        if (instance) return instance.Get();
-        if (T* found = detail::KeepFirst<T>(errorMessage, classnameWithoutNamespace())) {
-            instance = found;
-            return found;
-        }
-        std::string path = "Singletons/" + classnameWithoutNamespace();
-        if (Verbose()) Engine::Log::Info("SingletonLoad: Load " + path);
-        if (Engine::Templates::Exists(path)) {
-            if (T* made = Engine::Templates::Instantiate<T>(path)) {
-                instance = made;
-                made->gameObject().name = classnameWithoutNamespace();
+        return detail::FindOrMake<T>(instance, errorMessage, &classnameWithoutNamespace, [] {
+            std::string path = "Singletons/" + classnameWithoutNamespace();
+            if (Verbose()) Engine::Log::Info("SingletonLoad: Load " + path);
+            if (Engine::Templates::Exists(path)) {
+                if (T* made = Engine::Templates::Instantiate<T>(path)) {
+                    instance = made;
+                    made->gameObject().name = classnameWithoutNamespace();
+                }
             }
-        }
-        if (!instance) Engine::Log::Error("Could not find singleton prefab " + path);
-        return instance.Get();
+            if (!instance) Engine::Log::Error("Could not find singleton prefab " + path);
+        });
     }
 
     void Awake() override { OnCreate(); }
