@@ -100,12 +100,18 @@ AnalyticsPayload& SendDeltaEvent::AddBoosterFlags(AnalyticsPayload& p,
     return p;
 }
 
-AnalyticsPayload SendDeltaEvent::MissionEnd(const MissionContext& c) {
+AnalyticsPayload SendDeltaEvent::MissionPayload(const MissionContext& c,
+                                                const std::optional<std::vector<BoosterType>>& boosters) {
     AnalyticsPayload p;
     AddMissionBase(p, c);
     AddStartType(p, c);
     AddStarsCollected(p, c);
-    AddBoosterFlags(p, c.activeBoosters);
+    AddBoosterFlags(p, boosters);
+    return p;
+}
+
+AnalyticsPayload SendDeltaEvent::MissionEnd(const MissionContext& c) {
+    AnalyticsPayload p = MissionPayload(c, c.activeBoosters);
     // Seconds since the attempt's stored start; a start from an earlier run
     // (the engine clock began again) gives no time rather than a wrong one.
     if (Engine::Prefs::HasKey(kMissionStartTimeKey)) {
@@ -120,12 +126,7 @@ void SendDeltaEvent::MissionStarted() {
     Guarded("MissionStarted", [] {
         MissionContext c = Context();
         if (!c.hasUsedRevive) MissionStartTime(static_cast<float>(c.engineTime));
-        AnalyticsPayload p;
-        AddMissionBase(p, c);
-        AddStartType(p, c);
-        AddStarsCollected(p, c);
-        AddBoosterFlags(p, c.chosenBoosters);
-        AnalyticsChannel::Deliver(N::missionStarted, p);
+        AnalyticsChannel::Deliver(N::missionStarted, MissionPayload(c, c.chosenBoosters));
     });
 }
 
@@ -152,7 +153,9 @@ void SendDeltaEvent::MissionFailed(std::string_view failType, Engine::Vec2 lastB
     });
 }
 
-void SendDeltaEvent::MissionAbandoned() { AnalyticsChannel::Deliver(N::missionAbandoned, MissionEnd(Context())); }
+void SendDeltaEvent::MissionAbandoned() {
+    Guarded("MissionAbandoned", [] { AnalyticsChannel::Deliver(N::missionAbandoned, MissionEnd(Context())); });
+}
 
 void SendDeltaEvent::uiInteraction(std::string_view uiAction, std::string_view uiType, std::string_view uiLocation,
                                    std::string_view uiName, int notification) {

@@ -160,8 +160,11 @@ public:
 
 private:
     static MissionContext Context();
-    // Mission end events: base, start type, stars, the ball's boosters, then the
-    // play time since the stored start and the jumps.
+    // Every mission event: base, start type, stars and the given booster list.
+    static AnalyticsPayload MissionPayload(const MissionContext& c,
+                                           const std::optional<std::vector<BoosterType>>& boosters);
+    // Mission end events: that with the ball's boosters, then the play time
+    // since the stored start and the jumps.
     static AnalyticsPayload MissionEnd(const MissionContext& c);
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordingSink.h"
@@ -187,10 +188,16 @@ TEST_F(PayloadTest, EndOfContentAndSkinUnlocks) {
 TEST_F(PayloadTest, AFailingContextIsLoggedAndPlayGoesOn) {
     SendDeltaEvent::contextSource = []() -> MissionContext { throw std::runtime_error("no level"); };
     Engine::LogCapture log;
-    EXPECT_NO_THROW(SendDeltaEvent::MissionStarted());
-    EXPECT_NO_THROW(SendDeltaEvent::MissionFailed("Spikes", {}));
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "MissionStarted: no level"));
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "MissionFailed: no level"));
+    const std::vector<std::pair<std::string, void (*)()>> sends = {
+        {"MissionStarted", [] { SendDeltaEvent::MissionStarted(); }},
+        {"MissionCompleted", [] { SendDeltaEvent::MissionCompleted(); }},
+        {"MissionFailed", [] { SendDeltaEvent::MissionFailed("Spikes", {}); }},
+        {"MissionAbandoned", [] { SendDeltaEvent::MissionAbandoned(); }},
+    };
+    for (const auto& [name, send] : sends) {
+        EXPECT_NO_THROW(send()) << name;
+        EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, name + ": no level")) << name;
+    }
     EXPECT_TRUE(rec.events.empty());
 }
 
