@@ -131,10 +131,6 @@ public:
     Engine::Handle<EffectorController> effector2D;
     Engine::Handle<Engine::Collider2D> col;
 
-    // The soft additive halo drawn behind a lit block (child "Glow"): a mesh
-    // fading out from the block's outline, rebuilt with the shape.
-    Engine::Handle<Engine::MeshRenderer> glow;
-
     // Raised whenever the lit flag changes and once more by every lit refresh.
     Data::ValueChangedEvent OnLitStateChanged;
 
@@ -150,6 +146,10 @@ public:
     const std::vector<Engine::Handle<BlockController>>& CollisionStayBlocks() const { return collisionStayBlocks; }
     const std::vector<Engine::Handle<BlockController>>& ConnectedBlocks() const { return connectedBlocks; }
     LineMesher* GetLineMesher() const { return lineMesher.Get(); }
+    // The soft additive halo drawn behind a lit block (child "Glow"), set by
+    // the block template: a mesh fading out from the outline, rebuilt with the shape.
+    Engine::MeshRenderer* GetGlow() const { return _glow.Get(); }
+    void SetGlow(Engine::MeshRenderer* renderer);
 
     // ---- operations ----
     void Load(const BlockData& b);
@@ -236,6 +236,7 @@ private:
     bool isMoving = false;
     bool isExplosionPart = false;
     Engine::Handle<LineMesher> lineMesher;
+    Engine::Handle<Engine::MeshRenderer> _glow;
     std::vector<Engine::Handle<SpikeController>> polySpikes;
     Engine::Handle<SpikeRoundController> spikesRound;
     bool hasGivenPointsToPlayer = false;

@@ -83,8 +83,10 @@ std::shared_ptr<Mesh> HaloMesh(const std::vector<Vec2>& loop, const std::vector<
 
 } // namespace
 
+void BlockController::SetGlow(MeshRenderer* renderer) { _glow = renderer; }
+
 void BlockController::BuildGlow(const BlockGeometry& g) {
-    MeshRenderer* r = glow.Get();
+    MeshRenderer* r = _glow.Get();
     if (!r) return;
     std::vector<Vec2> loop, outward;
     Vec2 centre{};
@@ -124,7 +126,7 @@ void BlockController::BuildGlow(const BlockGeometry& g) {
 }
 
 void BlockController::ApplyGlow() {
-    MeshRenderer* g = glow.Get();
+    MeshRenderer* g = _glow.Get();
     if (!g) return;
     g->material().color = color.WithAlpha(kGlowAlpha);
     g->material().blend = BlendMode::Additive;
@@ -157,7 +159,7 @@ void BlockController::PlayLitEffect() {
     if (ShapeMesh* m = shapeMesh.Get()) m->SetColor(c);
     std::erase_if(polyDots, [](auto& h) { return !h; });
     for (auto& d : polyDots) d->color = c;
-    if (MeshRenderer* g = glow.Get()) g->material().color = c.WithAlpha(kGlowAlpha);
+    if (MeshRenderer* g = _glow.Get()) g->material().color = c.WithAlpha(kGlowAlpha);
 }
 
 void BlockController::SetPolyPoints(const std::vector<Vec3>& p) {

@@ -210,7 +210,7 @@ void RegisterLevelTemplates() {
 
         auto& bc = root.AddComponent<BlockController>();
         bc.sr = &sr;
-        bc.glow = &glow;
+        bc.SetGlow(&glow);
         bc.shape = ShapeType::Box;
     });
 

@@ -191,13 +191,13 @@ TEST_F(BlockLighting, LitAndUnlitLooks) {
 
     EXPECT_EQ(b->sr->sprite, sprites->unlit);
     EXPECT_EQ(outline->mainTexture, sa->outlineUnlit);
-    EXPECT_FALSE(b->glow->Enabled());
+    EXPECT_FALSE(b->GetGlow()->Enabled());
     EXPECT_EQ(b->sr->color, sa->GetColorFromScheme(0, 1));
 
     b->Collide(false);
     EXPECT_EQ(b->sr->sprite, sprites->lit);
     EXPECT_EQ(outline->mainTexture, sa->outlineLit);
-    EXPECT_TRUE(b->glow->Enabled());
+    EXPECT_TRUE(b->GetGlow()->Enabled());
     EXPECT_EQ(b->sr->color, b->color);
     EXPECT_EQ(b->sr->size, (Vec2{2, 1}));
 }
