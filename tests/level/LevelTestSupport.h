@@ -3,22 +3,14 @@
 // a level root with blocks made from records, a quiet game manager (its object
 // stays switched off, so it never starts the menus) that knows the level, and
 // physics stepped through World::Tick at 1/60 s.
-#include <gtest/gtest.h>
+#include "support/LevelWorldBase.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Haptics.h"
-#include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
-#include "engine/core/World.h"
-#include "engine/io/Files.h"
-#include "engine/io/Prefs.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"
@@ -28,15 +20,8 @@
 #include "game/flow/GameManager.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
-#include "game/level/LevelData.h"
 #include "game/level/LevelTemplates.h"
-#include "game/level/PrefabAssets.h"
-#include "game/level/SpriteAssets.h"
-#include "game/level/WinConditionChecker.h"
-#include "game/progress/PlayerData.h"
-#include "game/shared/GameSettings.h"
 #include "game/ui/CanvasController.h"
-#include "support/LevelWorldBase.h"
 
 namespace Lumora::LevelTests {
 

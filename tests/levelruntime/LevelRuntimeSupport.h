@@ -2,23 +2,16 @@
 // A level built the way the game builds it: the real templates, the shipped
 // catalogues of templates and pictures, and a level catalogue of texts made by
 // the test. Frames are driven by hand with optional taps.
-#include <gtest/gtest.h>
+#include "support/LevelWorldBase.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Tween.h"
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/io/Files.h"
-#include "engine/io/Prefs.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
@@ -26,16 +19,9 @@
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
-#include "game/level/LevelData.h"
 #include "game/level/LevelTemplates.h"
-#include "game/level/PrefabAssets.h"
-#include "game/level/SpriteAssets.h"
-#include "game/level/WinConditionChecker.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerTemplates.h"
-#include "game/progress/PlayerData.h"
-#include "game/shared/GameSettings.h"
-#include "support/LevelWorldBase.h"
 
 namespace Lumora::LevelRuntimeTests {
 
