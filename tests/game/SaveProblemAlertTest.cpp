@@ -16,6 +16,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/progress/SaveFiles.h"
 #include "game/ui/CanvasController.h"
+#include "game/ui/GameFlow.h"
 #include "game/ui/Localization.h"
 #include "game/ui/Screens.h"
 #include "game/ui/UI_Popups.h"
@@ -34,6 +35,8 @@ protected:
     Lumora::Testing::TempGameData data{"save-alert"};
     fs::path blocked = data.Dir() / "blocked";
     void SetUp() override {
+        UI::GameFlow::IsApplicationQuitting = false; // an earlier test may have quit
+        Data::FileManager::ForgetProblem();
         Input::Reset();
         Input::SetScreenSize({540, 960});
         RegisterGame();
