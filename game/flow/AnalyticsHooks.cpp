@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevel.h"
 #include "game/player/PlayerController.h"
+#include "game/progress/BoosterService.h"
 #include "game/progress/PlayerData.h"
 #include "game/ui/CanvasController.h"
 
@@ -61,7 +62,8 @@ Analytics::MissionContext CurrentContext() {
             c.activeBoosters = p->GetCurrentActiveBoosters();
         }
     }
-    // No booster service yet: the chosen list is missing, so its flags read "0".
+    // The picks for this attempt, before the level hands them to the ball.
+    if (auto* boosters = BoosterService::instance.Get()) c.chosenBoosters = boosters->currentActiveBoosters;
     return c;
 }
 
