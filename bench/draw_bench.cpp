@@ -70,13 +70,8 @@ void BM_DrawLevel(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
-    Input::BeginFrame();
-    Input::InjectTap({Input::ScreenSize().x * 0.75f, Input::ScreenSize().y * 0.5f});
-    game.world->Tick(1.0 / 60);
-    for (int i = 0; i < 30; ++i) {
-        Input::BeginFrame();
-        game.world->Tick(1.0 / 60);
-    }
+    long long frameNo = 0;
+    game.Play(40, frameNo); // the first tap starts the level
     DrawFrames(state, game, screen, plan.name);
 }
 BENCHMARK(BM_DrawLevel)->Iterations(120)->Unit(benchmark::kMillisecond);

@@ -97,15 +97,6 @@ std::map<std::string, FrameFigures> g_frames;
 
 using Clock = std::chrono::steady_clock;
 
-// Plays the level with a tap now and then, as in play.
-void PlayFrames(World& world, int frames, long long& frameNo) {
-    for (int f = 0; f < frames; ++f, ++frameNo) {
-        Input::BeginFrame();
-        if (frameNo % 40 == 10) Input::InjectTap({Input::ScreenSize().x * (frameNo % 80 < 40 ? 0.75f : 0.25f), 500});
-        world.Tick(1.0 / 60);
-    }
-}
-
 void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     LevelFixtures::Game game;
     if (!game.Start(plan)) {
@@ -115,7 +106,7 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     World& world = *game.world;
     auto& physics = world.System<PhysicsWorld>();
     long long frameNo = 0;
-    PlayFrames(world, kSettleFrames, frameNo); // the first tap starts the level; let it settle
+    game.Play(kSettleFrames, frameNo); // the first tap starts the level; let it settle
     auto bare = CopyBodies(physics.Box2D());
     FrameFigures fig;
     fig.blocks = game.BlockCount();
@@ -123,7 +114,7 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
         auto t0 = Clock::now();
         AllocationCount::counting = true;
         long long before = AllocationCount::count.load();
-        PlayFrames(world, kFramesPerRound, frameNo);
+        game.Play(kFramesPerRound, frameNo);
         fig.allocations += AllocationCount::count.load() - before;
         AllocationCount::counting = false;
         auto t1 = Clock::now();

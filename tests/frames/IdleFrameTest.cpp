@@ -37,27 +37,17 @@ TEST_P(IdleFrameTest, ARestingLevelFrameAllocatesNothing) {
     EXPECT_EQ(AllocationCount::count.load(), 0) << "allocations in 120 resting frames";
 }
 
-// Taps now and then, alternating sides, as a player would.
-void Play(LevelFixtures::Game& game, int frames, long long& frameNo) {
-    for (int f = 0; f < frames; ++f, ++frameNo) {
-        Input::BeginFrame();
-        if (frameNo % 40 == 10)
-            Input::InjectTap({Input::ScreenSize().x * (frameNo % 80 < 40 ? 0.75f : 0.25f), Input::ScreenSize().y * 0.5f});
-        game.world->Tick(1.0 / 60);
-    }
-}
-
 TEST_P(IdleFrameTest, APlayedLevelFrameAllocatesNothing) {
     Testing::TempGameData data("played");
     LevelFixtures::Game game;
     ASSERT_TRUE(game.Start(LevelFixtures::Plan(GetParam())));
     long long frameNo = 0;
     // The first round uses every pooled effect and kept list once.
-    Play(game, 600, frameNo);
+    game.Play(600, frameNo);
     const int jumpsBefore = Data::GameDataBase::PlayerData().jumpCount();
     AllocationCount::count = 0;
     AllocationCount::counting = true;
-    Play(game, 600, frameNo);
+    game.Play(600, frameNo);
     AllocationCount::counting = false;
     EXPECT_GT(Data::GameDataBase::PlayerData().jumpCount(), jumpsBefore) << "the ball was not played";
     EXPECT_EQ(AllocationCount::count.load(), 0) << "allocations in 600 played frames";

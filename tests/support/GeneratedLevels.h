@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "game/flow/Boot.h"
 #include "game/flow/GameManager.h"
@@ -94,6 +95,20 @@ struct Game {
         return BlockCount() > 0;
     }
     void Restart() { Data::GameManager::Instance()->StartLevel(0, false); }
+
+    // Plays `frames` frames as a player would: a tap every 40 frames, two to the
+    // right, then two to the left (the first starts the level). `frameNo` runs on
+    // across calls.
+    void Play(int frames, long long& frameNo) {
+        using Engine::Input;
+        for (int f = 0; f < frames; ++f, ++frameNo) {
+            Input::BeginFrame();
+            if (frameNo % 40 == 10)
+                Input::InjectTap(
+                    {Input::ScreenSize().x * (frameNo % 80 < 40 ? 0.75f : 0.25f), Input::ScreenSize().y * 0.5f});
+            world->Tick(1.0 / 60);
+        }
+    }
 
     int BlockCount() const {
         auto* gm = Data::GameManager::Instance();
