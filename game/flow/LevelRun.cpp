@@ -64,6 +64,16 @@ bool LevelRun::Start(App& app, std::string& error) {
                 std::to_string(assets->LevelCount()) + " levels";
         return false;
     }
+    // A catalogue entry that cannot be played would load as an empty level,
+    // which the win rule counts as won: refuse it like a bad level file.
+    if (!_levelText) {
+        const auto& entry = assets->allLevels[_levelIndex];
+        std::string why;
+        if (!entry || !Validate(entry->text, entry->path, why)) {
+            error = entry ? why : "No level " + std::to_string(_levelIndex + 1) + " in the catalogue";
+            return false;
+        }
+    }
     _openReviveSubscription = gm->OnOpenRevive.Add([this] {
         auto* manager = Data::GameManager::Instance();
         if (manager && manager->reviveOffered) {

@@ -10,6 +10,8 @@
 #include "PlaySupport.h"
 #include "RobustnessSupport.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "game/level/GameLevelAssets.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -81,6 +83,32 @@ TEST(HostileLevels, ACatalogueLevelWithHostileValuesIsSkippedWithItsMessage) {
         told |= l.level == LogLevel::Error &&
                 l.text == "Could not play level GameLevels/hostile: wallData[0].size.x: 1e+30 is out of range (0 to 10000)";
     EXPECT_TRUE(told);
+}
+
+TEST(HostileLevels, AnUnplayableCatalogueLevelStopsAHeadlessRunInsteadOfWinningEmpty) {
+    // An empty level counts as won; a run must not report a broken entry so.
+    Testing::TempGameData data("hostile-catalogue");
+    Engine::AppConfig cfg;
+    cfg.headless = true;
+    cfg.width = 108;
+    cfg.height = 192;
+    cfg.frames = 60;
+    Engine::App app(cfg);
+    std::string error;
+    ASSERT_TRUE(app.Init(error)) << error;
+    RegisterGame();
+    AttachToApp(app);
+    app.world().LoadSceneNow(kGameScene);
+    auto* assets = Data::GameLevelAssets::Instance();
+    ASSERT_TRUE(assets && assets->LevelCount() > 0);
+    auto broken = std::make_shared<TextResource>();
+    broken->name = "Level 1";
+    broken->path = "GameLevels/Level 1";
+    broken->text = R"({"player":{"x":0,"y":4},"wallData":[{"size":{"x":1e30,"y":1}}]})";
+    assets->allLevels[0] = broken;
+    LevelRun run(0, std::nullopt, "", TapScript{});
+    EXPECT_FALSE(run.Start(app, error));
+    EXPECT_EQ(error, "Could not play level GameLevels/Level 1: wallData[0].size.x: 1e+30 is out of range (0 to 10000)");
 }
 
 } // namespace
