@@ -29,6 +29,7 @@
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/progress/PlayerData.h"
+#include "game/progress/SkinsData.h"
 #include "game/shared/GameSettings.h"
 #include "game/shared/ReviveConfig.h"
 
@@ -222,8 +223,14 @@ void GameLevel::AddStarDummy() {
 
 void GameLevel::LoadPlayer() {
     Vec2 at = playerStart ? playerStart->Position() : gameObject().Position();
-    std::string path = "SkinModels/" + defaultSkinResourcePath; // skins come later
+    std::string path = "SkinModels/" + Data::SkinsData::Instance().GetCurrentSkinResourcePath();
     player = Templates::Instantiate<LevelBall>(path, at, 0, &gameObject());
+    // A catalogue entry naming a model the game does not have still gets a ball.
+    if (!player && path != kDefaultBallPath) {
+        Log::Error("No player in " + path + "; using " + kDefaultBallPath);
+        path = kDefaultBallPath;
+        player = Templates::Instantiate<LevelBall>(path, at, 0, &gameObject());
+    }
     if (!player) {
         Log::Error("No player in " + path);
         return;

@@ -56,6 +56,8 @@ public:
         return dynamic_cast<T*>(player.Get());
     }
     int levelIdx = 0; // counted from 1
+    // The ball of a skin whose model is missing (the player layer registers it).
+    static inline const std::string kDefaultBallPath = "SkinModels/Default";
     float lowestY = 0;
     std::vector<Engine::Handle<BlockController>> explodeParts;
     std::vector<Engine::Handle<Engine::GameObject>> stars; // at most three markers
@@ -69,8 +71,6 @@ public:
     // One hint per block, in the order they were shown.
     std::vector<std::pair<Engine::Handle<BlockController>, TutorialTextData>> tutorialTexts;
 
-    // The template path of the ball; skins are not in the game yet.
-    static inline const std::string defaultSkinResourcePath = "Default";
     // How long after the first tap the ball comes out of its portal (game time).
     static constexpr float playerAnimateInDelay = 0.4f;
     // Taps in the first moments after a scene load are not the player's.

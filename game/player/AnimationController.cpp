@@ -1,5 +1,6 @@
 #include "game/player/AnimationController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Tween.h"
@@ -36,14 +37,26 @@ void AnimationController::SetColor(const Color& color) {
 
 Color AnimationController::GetColor() const { return stickManMaterial ? stickManMaterial->color : _fallbackColor; }
 
-void AnimationController::ApplyColor() {
+Color AnimationController::Shown(const Color& skinColor) const {
     Color c = GetColor();
-    if (SpriteRenderer* s = core.Get()) s->color = c;
-    if (SpriteRenderer* s = halo.Get()) s->color = c.WithAlpha(c.a * haloAlpha);
-    if (SpriteRenderer* s = hotCore.Get()) s->color = Color::White().WithAlpha(0.85f * c.a);
+    // 0 for white, 1 for any fully saturated or dark colour.
+    float away = Mathf::Clamp01((1.f - std::min({c.r, c.g, c.b})) * 1.6f);
+    return Color::Lerp(skinColor, c, away).WithAlpha(skinColor.a * c.a);
+}
+
+void AnimationController::ApplyColor() {
+    float alpha = GetColor().a;
+    Color core = Shown(look.core);
+    if (SpriteRenderer* s = this->core.Get()) s->color = core;
+    if (SpriteRenderer* s = halo.Get()) s->color = Shown(look.halo).WithAlpha(alpha * haloAlpha);
+    if (SpriteRenderer* s = hotCore.Get()) s->color = Color::White().WithAlpha(look.hotCore * alpha);
+    if (SpriteRenderer* s = pattern.Get()) s->color = Shown(look.patternColor).WithAlpha(0.85f * alpha);
+    if (SpriteRenderer* s = detail.Get()) s->color = look.detailColor.WithAlpha(look.detailColor.a * alpha);
+    for (auto& e : eyes)
+        if (SpriteRenderer* s = e.Get()) s->color = look.eyes.WithAlpha(alpha);
     // The state machine drives the ring's alpha; only its tint follows the ball.
-    if (SpriteRenderer* s = ring.Get()) s->color = Color{c.r, c.g, c.b, s->color.a};
-    if (ParticleSystem* t = trail.Get()) t->SetColor(c);
+    if (SpriteRenderer* s = ring.Get()) s->color = Color{core.r, core.g, core.b, s->color.a};
+    if (ParticleSystem* t = trail.Get()) t->main.startColor = MinMaxColor(Shown(look.trailFrom), Shown(look.trailTo));
 }
 
 // ---- angles ----

@@ -4,15 +4,18 @@
 // (direction of flight, how soon it will hit something, how hard it landed, its
 // tilt), and turns the figure so that its feet point at the surface it stands on.
 //
-// The figure itself is a glowing orb: a soft halo and a bright core drawn with
-// procedural sprites tinted by the material colour, with a squash on landing and
-// a stretch on jumping (played as tweens on the core's scale).
+// The figure itself is a glowing orb with a face (BallFigure.h): a soft halo, a
+// core with the skin's markings and detail, and two eyes, posed by the state
+// machine, with a squash on landing and a stretch on jumping (tweens on the
+// core's scale). A white material shows the skin's own colours; a block's
+// colour takes over as the material colour moves away from white.
 #include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/player/BallLook.h"
 
 namespace Lumora::Engine {
 class Animator;
@@ -63,7 +66,15 @@ public:
     Engine::Handle<Engine::SpriteRenderer> ring;    // flashed by the state machine
     Engine::Handle<Engine::GameObject> squashRoot; // scaled by the squash and stretch
     Engine::Handle<Engine::ParticleSystem> trail;  // soft sparks left behind in flight
+    Engine::Handle<Engine::SpriteRenderer> pattern; // the skin's markings, when it has any
+    Engine::Handle<Engine::SpriteRenderer> detail;  // the skin's horns, crown, ...
+    std::vector<Engine::Handle<Engine::SpriteRenderer>> eyes;
+    Game::BallLook look; // the skin's colours
     float haloAlpha = 0.7f;
+
+    // A colour of the skin as shown under the current material colour: itself
+    // while the material is white, the material colour as that saturates.
+    Engine::Color Shown(const Engine::Color& skinColor) const;
 
     // Read-outs for tests.
     bool Landed() const { return _land; }

@@ -13,6 +13,8 @@
 #include "game/level/PlayerDummy.h"
 #include "game/level/PlayerLitArea.h"
 #include "game/player/AnimationController.h"
+#include "game/player/BallFigure.h"
+#include "game/player/BallLook.h"
 #include "game/player/PlayerController.h"
 #include "game/shared/GameSettings.h"
 
@@ -79,38 +81,6 @@ ParticleSystem& AddParticles(GameObject& parent, const std::string& name, int or
     return ps;
 }
 
-// The visual child's state machine: a ring that flashes on landing and bursts
-// on a double jump.
-std::shared_ptr<AnimatorController> BallController() {
-    static std::shared_ptr<AnimatorController> made = [] {
-        auto idle = std::make_shared<AnimationClip>("Idle");
-        idle->Add(AnimProperty::ColorA, Curve::Constant(0), "Ring");
-
-        auto land = std::make_shared<AnimationClip>("Land");
-        land->Add(AnimProperty::ScaleX, Curve::Linear(0, 0.9f, 0.25f, 1.7f), "Ring");
-        land->Add(AnimProperty::ScaleY, Curve::Linear(0, 0.9f, 0.25f, 1.7f), "Ring");
-        land->Add(AnimProperty::ColorA, Curve::Linear(0, 0.6f, 0.25f, 0), "Ring");
-
-        auto dbl = std::make_shared<AnimationClip>("DoubleJump");
-        dbl->Add(AnimProperty::ScaleX, Curve::Linear(0, 0.7f, 0.35f, 2.6f), "Ring");
-        dbl->Add(AnimProperty::ScaleY, Curve::Linear(0, 0.7f, 0.35f, 2.6f), "Ring");
-        dbl->Add(AnimProperty::ColorA, Curve::Linear(0, 1, 0.35f, 0), "Ring");
-
-        auto c = std::make_shared<AnimatorController>();
-        c->name = "Ball";
-        c->Float("PlayerDir").Float("Brace", 5).Bool("Land").Float("Blend").Float("LandForce");
-        c->Float("LandForceSide").Float("Rotation").Bool("Standing on wall").Trigger("DoubleJump");
-        c->State("Idle", idle).State("Land", land).State("DoubleJump", dbl).Default("Idle");
-        auto& toDouble = c->AnyState("DoubleJump");
-        When(toDouble, "DoubleJump");
-        toDouble.canTransitionToSelf = true;
-        When(c->AnyState("Land"), "Land", CondMode::If);
-        When(c->Transition("Land", "Idle"), "Land", CondMode::IfNot);
-        return c;
-    }();
-    return made;
-}
-
 // The portal: a slowly turning, breathing ring until the first tap opens it.
 std::shared_ptr<AnimatorController> PortalController() {
     static std::shared_ptr<AnimatorController> made = [] {
@@ -139,7 +109,48 @@ std::shared_ptr<AnimatorController> PortalController() {
     return made;
 }
 
-void BuildVisual(GameObject& root, PlayerController& pc, Rigidbody2D& body) {
+// The trail's particles by the look: soft puffs, sharp sparks, little stars,
+// bubbles (rings) or climbing embers.
+void StyleTrail(ParticleSystem& trail, const BallLook& look) {
+    trail.main.looping = true;
+    trail.main.playOnAwake = true;
+    trail.main.startLifetime = MinMax(look.trailLifetime * 0.7f, look.trailLifetime * 1.15f);
+    trail.main.startSpeed = MinMax(0.f, 0.3f);
+    trail.main.startSize = MinMax(0.45f, 0.7f);
+    trail.main.startColor = MinMaxColor(look.trailFrom, look.trailTo);
+    trail.main.gravityModifier = -look.trailRise / 9.81f;
+    trail.emission.rateOverTime = look.trailRate;
+    trail.shape.shapeType = EmitShape::Circle;
+    trail.shape.radius = 0.2f;
+    switch (look.trail) {
+    case BallLook::Trail::Soft: break;
+    case BallLook::Trail::Sparks:
+        trail.texture = ProceduralTextures::SoftGlow(32, 4.f);
+        trail.main.startSize = MinMax(0.12f, 0.24f);
+        trail.main.startSpeed = MinMax(0.6f, 2.f);
+        trail.shape.randomizeDirection = 1;
+        break;
+    case BallLook::Trail::Stars:
+        trail.texture = ProceduralTextures::Star(64, 4, 0.35f);
+        trail.main.startSize = MinMax(0.18f, 0.34f);
+        trail.main.startRotation = MinMax(0.f, 90.f);
+        trail.main.startAngularVelocity = MinMax(-180.f, 180.f);
+        break;
+    case BallLook::Trail::Bubbles:
+        trail.texture = ProceduralTextures::Ring(64, 0.2f);
+        trail.main.startSize = MinMax(0.14f, 0.3f);
+        trail.shape.radius = 0.35f;
+        break;
+    case BallLook::Trail::Embers:
+        trail.texture = ProceduralTextures::SoftGlow(32, 3.f);
+        trail.main.startSize = MinMax(0.1f, 0.22f);
+        trail.main.startSpeed = MinMax(0.2f, 0.9f);
+        trail.shape.radius = 0.35f;
+        break;
+    }
+}
+
+void BuildVisual(GameObject& root, PlayerController& pc, Rigidbody2D& body, const BallLook& look) {
     World& w = root.world();
     GameObject& visual = w.CreateObject("Visual", &root);
     auto& ac = visual.AddComponent<AnimationController>();
@@ -149,30 +160,10 @@ void BuildVisual(GameObject& root, PlayerController& pc, Rigidbody2D& body) {
     pc.animC = &ac;
 
     auto& trail = AddParticles(visual, "Trail", -3);
-    trail.main.looping = true;
-    trail.main.playOnAwake = true;
-    trail.main.startLifetime = MinMax(0.25f, 0.4f);
-    trail.main.startSpeed = MinMax(0.f, 0.3f);
-    trail.main.startSize = MinMax(0.45f, 0.7f);
-    trail.emission.rateOverTime = 45;
-    trail.shape.shapeType = EmitShape::Circle;
-    trail.shape.radius = 0.2f;
+    StyleTrail(trail, look);
     ac.trail = &trail;
 
-    GameObject& squash = w.CreateObject("Squash", &visual);
-    ac.squashRoot = &squash;
-    auto halo = SpriteOf(ProceduralTextures::SoftGlow(128, 2.4f), 3.2f);
-    ac.halo = &AddSprite(squash, "Halo", halo, -1, BlendMode::Additive);
-    ac.core = &AddSprite(squash, "Core", SpriteOf(ProceduralTextures::Circle(128, 2.5f), 0.92f), 0);
-    auto hot = SpriteOf(ProceduralTextures::SoftGlow(64, 3.f), 0.75f);
-    ac.hotCore = &AddSprite(squash, "Hot", hot, 1, BlendMode::Additive, Color::White().WithAlpha(0.85f));
-
-    auto ringSprite = SpriteOf(ProceduralTextures::Ring(128, 0.12f), 1.2f);
-    ac.ring = &AddSprite(visual, "Ring", ringSprite, 2, BlendMode::Additive, Color::White().WithAlpha(0));
-
-    auto& anim = visual.AddComponent<Animator>();
-    anim.controller = BallController();
-    ac.anim = &anim;
+    BuildBallFigure(visual, ac, pc, look);
 }
 
 void BuildPortal(GameObject& root, PlayerController& pc) {
@@ -279,7 +270,7 @@ void BuildLitArea(GameObject& root, PlayerController& pc) {
     pc.litArea = &marker;
 }
 
-void BuildBall(GameObject& root) {
+void BuildBall(GameObject& root, const BallLook& look) {
     World& w = root.world();
     root.name = "Player";
     root.layer = PlayerLayer();
@@ -304,7 +295,7 @@ void BuildBall(GameObject& root) {
     if (LevelFraming::attach) pc.camFocus = LevelFraming::attach(focusObj, pc);
 
     BuildPortal(root, pc);
-    BuildVisual(root, pc, body);
+    BuildVisual(root, pc, body, look);
     BuildEffects(root, pc);
     BuildNoJumpsMessage(root, pc);
     BuildLitArea(root, pc);
@@ -351,7 +342,10 @@ void BuildAuraParticles(GameObject& root) {
 
 void RegisterPlayerTemplates() {
     PlayerLayer();
-    Templates::Register(kPlayerTemplatePath, BuildBall);
+    // One ball template per skin look, "SkinModels/<look>".
+    for (const BallLook& look : BallLooks())
+        Templates::Register(std::string(kSkinModelsFolder) + look.name,
+                            [&look](GameObject& root) { BuildBall(root, look); });
     Templates::Register(kPlayerDummyTemplatePath, BuildDummy);
     Templates::Register("Effects/AuraParticles", BuildAuraParticles);
 }
