@@ -18,6 +18,7 @@
 #include "game/camera/BackgroundArt.h"
 #include "game/camera/CameraFocus.h"
 #include "game/effects/ObjectPool.h"
+#include "game/flow/ConditionStats.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Notice.h"
 #include "game/level/GameLevel.h"
@@ -52,6 +53,7 @@ void RegisterGame() {
     RegisterNoticeScene();
     UI::ButtonClick::Install();
     UI::Localization::Install();
+    ConditionStats::Install();
 }
 
 void BuildGameScene() {
