@@ -24,7 +24,10 @@ int Statistic(std::string_view statId) {
     auto& pd = Data::GameDataBase::PlayerData();
     if (statId == "levels_won") return static_cast<int>(pd.levelHighscores.size());
     if (statId == "stars") return pd.TotalStarsAllLevels();
-    if (statId == "jumps") return Prefs::GetInt(kJumpsKey, 0) + pendingJumps;
+    if (statId == "jumps") {
+        FlushJumps();
+        return Prefs::GetInt(kJumpsKey, 0);
+    }
     return 0;
 }
 
@@ -33,9 +36,6 @@ void Install() {
     if (installed) return;
     installed = true;
     Game::LevelEvents::ballJumped.Add([](int) { ++pendingJumps; });
-    Game::LevelEvents::gameStateChanged.Add([](GameState s) {
-        if (s == GameState::EndLevel) FlushJumps();
-    });
 }
 
 } // namespace Lumora::ConditionStats

@@ -4,7 +4,8 @@
 //   "stars"       stars of all levels' best results
 //   "jumps"       jumps made in every level played, kept in the preference
 //                 "stat_jumps" (counted in memory during play and written when
-//                 an attempt ends, so a jump costs no store write)
+//                 the conditions are checked - at the level end and the menu -
+//                 so a jump costs no store write)
 // Any other statistic reads 0.
 #include <string_view>
 

@@ -7,7 +7,11 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelRun.h"
+#include "game/level/GameLevel.h"
+#include "game/player/AnimationController.h"
+#include "game/player/PlayerController.h"
 #include "game/ui/CanvasController.h"
 
 namespace Lumora {
@@ -143,6 +147,12 @@ std::string ScriptRun::DumpJson() {
     auto* canvas = UI::CanvasController::instance.Get();
     j["panel"] = canvas ? ActiveName<UI::Panels>(canvas->panels, &UI::CanvasController::PanelName, 4) : nullptr;
     j["popup"] = canvas ? ActiveName<UI::Popups>(canvas->popups, &UI::CanvasController::PopupName, 10) : nullptr;
+    // The look the ball in play wears, so a script can check a skin choice.
+    j["ball"] = nullptr;
+    auto* gm = Data::GameManager::instance.Get();
+    if (auto* level = gm ? gm->currentLevel.Get() : nullptr)
+        if (auto* ball = level->PlayerAs<Game::PlayerController>())
+            if (auto* anim = ball->animC.Get()) j["ball"] = anim->look.name;
     auto elements = nlohmann::ordered_json::array();
     float h = Input::ScreenSize().y;
     if (auto* ui = World::Current().FindSystem<UISystem>())

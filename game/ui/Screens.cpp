@@ -9,26 +9,14 @@
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_Levels.h"
 #include "game/ui/UI_PreLevelPopup.h"
+#include "game/ui/UI_Skins.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
 
 using namespace Engine;
 
-void UI_PanelFrame::Update() {
-    if (Input::BackPressed() && CanvasController::AnimationCount() == 0 && !CanvasController::HasOpenPopups())
-        CanvasController::Open(Panels::Menu);
-}
-
 namespace {
-
-void BuildPanelFrame(GameObject& panel, const std::string& titleKey) {
-    panel.AddComponent<UI_PanelFrame>();
-    MakeLabel(panel, "Title", titleKey, {0.5f, 0.8f}, {0, 0}, {900, 160}, 110, Palette::Accent);
-    MakeLabel(panel, "Soon", "frame.soon", {0.5f, 0.6f}, {0, 0}, {900, 90}, 52, Palette::Dim);
-    MakeButton(panel, "BackButton", "common.back", {0.5f, 0.3f}, {0, 0}, {440, 150}, Palette::Accent,
-               [] { CanvasController::Open(Panels::Menu); });
-}
 
 // The tap-to-fill reward panel, held by PopMgr; no flow of the game opens it.
 void BuildClickReward(World& world) {
@@ -68,7 +56,7 @@ void BuildCanvas(World& world) {
     BuildMenu(*canvas.panels[0]);
     BuildShopHolder(*canvas.panels[0]);
     BuildHud(*canvas.panels[1]);
-    BuildPanelFrame(*canvas.panels[2], "menu.skins");
+    BuildSkins(*canvas.panels[2]);
     BuildLevels(*canvas.panels[3]);
     for (int i = 0; i < 10; ++i) {
         auto p = static_cast<Popups>(i);

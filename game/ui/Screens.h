@@ -9,13 +9,6 @@
 
 namespace Lumora::UI {
 
-// A panel whose screen comes with its own subsystem (skins, level list): a title
-// and the way back.
-class UI_PanelFrame : public Engine::Component {
-public:
-    void Update() override;
-};
-
 void BuildCanvas(Engine::World& world);
 
 } // namespace Lumora::UI

@@ -10,6 +10,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/GameLevel.h"
 #include "game/progress/PlayerData.h"
+#include "game/progress/SkinsState.h"
 #include "game/ui/GameFlow.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
@@ -20,6 +21,7 @@
 #include "game/ui/Localization.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_BoosterPopups.h"
+#include "game/ui/UI_Skins.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
@@ -203,11 +205,14 @@ void UI_GameEnded::OnShown() {
         pd.ingamePoints(0);
         pd.jumpCount(2147483647);
     }
-    // Skins with newly met conditions are announced here once skins exist; a
-    // lost level offers a booster only when boosters are on.
-    Show(newSkinsButton, false);
+    // The first skin a newly met condition unlocked is announced; otherwise a
+    // lost level offers a booster, when boosters are on.
+    auto newSkins = Data::SkinsState::CheckConditionsForNewSkins();
+    auto* badge = newSkinsButton ? newSkinsButton->GetComponent<SkinUnlockedButton>() : nullptr;
+    if (badge && !newSkins.empty()) badge->Show(*newSkins.front());
+    else Show(newSkinsButton, false);
     if (auto* offer = boosterOfferButton ? boosterOfferButton->GetComponent<UI_BoosterRVOffer>() : nullptr) {
-        if (Data::BoosterABTestConfig::AreBoostersActive && !won) offer->ShowButton();
+        if (newSkins.empty() && Data::BoosterABTestConfig::AreBoostersActive && !won) offer->ShowButton();
         else offer->HideButton();
     } else {
         Show(boosterOfferButton, false);
@@ -359,9 +364,9 @@ void BuildGameEnded(GameObject& popup) {
     ge.wonElements.push_back(row("ReplayButton", "gameEnded.replay", 0, &UI_GameEnded::Retry));
     ge.lostElements.push_back(row("SettingsButton", "menu.settings", 0, &UI_GameEnded::OpenSettings));
     row("LevelsButton", "menu.levels", 280, &UI_GameEnded::OpenLevelsMenu);
-    auto& skin = MakeRect(card, "NewSkinsButton", {0.5f, 0}, {0, 600}, {10, 10});
-    skin.SetActive(false);
-    ge.newSkinsButton = &skin;
+    ge.newSkinsButton = &BuildSkinUnlockedButton(card, {0.5f, 0}, {0, 598}, [h] {
+                             if (auto* p = h.Get()) p->OpenSkinsMenu();
+                         }).gameObject();
     ge.boosterOfferButton = &BuildBoosterOffer(card, {0.5f, 0}, {0, 592}).gameObject();
 }
 

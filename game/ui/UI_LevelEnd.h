@@ -42,8 +42,8 @@ class UI_GameEnded : public UI_Popup {
 public:
     Engine::Handle<Engine::UIText> winText;
     Engine::Handle<Engine::GameObject> anyLevelWinPanel, lastLevelWinPanel;
-    // Announces a newly unlockable skin / offers a booster after a loss; shown
-    // by the skins and booster screens once they exist.
+    // Announces a newly unlocked skin (a SkinUnlockedButton) / offers a booster
+    // after a loss.
     Engine::Handle<Engine::GameObject> newSkinsButton, boosterOfferButton;
     std::vector<Engine::Handle<Engine::GameObject>> anims;
     std::vector<Engine::Handle<Engine::GameObject>> wonElements, lostElements;

@@ -10,6 +10,7 @@
 #include "engine/render/ProceduralTextures.h"
 #include "game/level/GameLevel.h"
 #include "game/progress/PlayerData.h"
+#include "game/progress/SkinsState.h"
 #include "game/ui/GameFlow.h"
 #include "game/platform/ChannelBridge.h"
 #include "game/ui/ButtonBases.h"
@@ -25,7 +26,10 @@ using Data::GameDataBase;
 
 void UI_Menu::OnEnable() {
     World::Current().SetTimeScale(1);
-    // New skins are looked for here once the skins screen exists.
+    // Conditions met since the last look unlock their skins; the skins button
+    // wears a badge while new skins wait to be seen.
+    Data::SkinsState::CheckConditionsForNewSkins();
+    if (auto* badge = newSkinsBadge.Get()) badge->SetActive(Data::SkinsState::HasNewSkins());
     if (auto* bridge = Constant::instance) bridge->changeState(1);
 }
 
@@ -139,6 +143,11 @@ void BuildMenu(GameObject& panel) {
     auto& skins = MakeButton(panel, "SkinsButton", "menu.skins", {0.5f, 0.28f}, {150, 0}, {270, 120},
                              Palette::Inset, [] { UI_Menu::OpenSkins(); });
     skins.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+    auto& badge = MakeImage(skins.gameObject(), "NewSkinsBadge", {1, 1}, {-14, -6}, {104, 52}, Palette::Gold, 26);
+    badge.raycastTarget = false;
+    MakeLabel(badge.gameObject(), "New", "skins.new", {0.5f, 0.5f}, {}, {96, 46}, 32, Palette::Ink);
+    badge.gameObject().SetActive(false);
+    menu.newSkinsBadge = &badge.gameObject();
     auto& settings = MakeButton(panel, "SettingsButton", "menu.settings", {0.5f, 0.2f}, {0, 0}, {420, 110},
                                 Palette::Inset, [] { UI_Menu::OpenSettings(); });
     settings.GetComponentInChildren<UIText>(true)->color = Palette::Text;

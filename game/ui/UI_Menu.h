@@ -14,6 +14,8 @@ public:
     // The pre-level popup (level select); when unset, the play button goes
     // through the game manager's pre-game step.
     Engine::Handle<Engine::GameObject> PreLevelPopup;
+    // The "new" badge on the skins button.
+    Engine::Handle<Engine::GameObject> newSkinsBadge;
 
     void StartSelectedLevel();
     static void OpenSettings();
