@@ -17,6 +17,8 @@
 #include "game/audio/SoundManager.h"
 #include "game/camera/BackgroundArt.h"
 #include "game/camera/CameraFocus.h"
+#include "game/debug/DebugMenu.h"
+#include "game/debug/DebugToggles.h"
 #include "game/effects/ObjectPool.h"
 #include "game/flow/ConditionStats.h"
 #include "game/flow/GameManager.h"
@@ -66,6 +68,10 @@ void BuildGameScene() {
     world.System<UISystem>();
     world.System<UIFocus>();
     UI::BuildCanvas(world);
+    Debug::BuildDebugPanel(world);
+    Debug::DebugToggleLevelsMode::refreshLevels = [] {
+        if (auto* gm = Data::GameManager::instance.Get()) gm->RefreshAllLevels();
+    };
     Data::GameManager::Instance();
 }
 

@@ -26,6 +26,7 @@ Key KeyOf(const std::string& name) {
     if (name == "up") return Key::Up;
     if (name == "down") return Key::Down;
     if (name == "space") return Key::Space;
+    if (name == "f1") return Key::F1;
     return Key::Return;
 }
 

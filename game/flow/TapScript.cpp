@@ -97,7 +97,7 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
     if (word == "key") {
         std::string_view k = Word(rest);
         if (!UIScript::IsKeyName(k) || !rest.empty()) {
-            why = "key needs one of Escape, Left, Right, Space, Return";
+            why = "key needs one of Escape, Left, Right, Up, Down, Space, Return, F1";
             return false;
         }
         a.kind = ScriptAction::Kind::Key;
@@ -178,7 +178,7 @@ std::vector<const ScriptAction*> UIScript::At(long long frame) const {
 bool UIScript::IsKeyName(std::string_view name) {
     std::string k = Lower(name);
     return k == "escape" || k == "left" || k == "right" || k == "up" || k == "down" || k == "space" ||
-           k == "return";
+           k == "return" || k == "f1";
 }
 
 } // namespace Lumora

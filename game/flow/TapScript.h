@@ -8,7 +8,7 @@
 //   "<frame> click X Y"    click at fractions of the screen from the top left
 //   "<frame> drag X1 Y1 X2 Y2"  press at the first point, move to the second
 //                          over ScriptAction::kDragFrames frames, release there
-//   "<frame> key NAME"     Escape, Left, Right, Space or Return
+//   "<frame> key NAME"     Escape, Left, Right, Up, Down, Space, Return or F1
 //   "<frame> shot FILE"    save a screenshot (PNG) after the frame
 //   "<frame> dump FILE"    write the visible interface as JSON after the frame
 //   "<frame> open NAME"    open the panel or popup of that name (Menu, RateUs,

@@ -79,4 +79,9 @@ void WinConditionChecker::OpenGameEndedPopup() {
     if (LevelHost* host = LevelHost::Current()) host->OpenGameEnded(true);
 }
 
+void WinConditionChecker::LoadNextLevel() {
+    Engine::Log::Info("Won game!");
+    if (OnWinGame.Count() > 0) OnWinGame.Invoke();
+}
+
 } // namespace Lumora::Game

@@ -23,6 +23,10 @@ public:
     static void CheckWinCondition();
     static void Win();
     static void OpenGameEndedPopup();
+    // The testers' skip: logs "Won game!" and raises OnWinGame when anything
+    // listens (nothing in the game does).
+    static void LoadNextLevel();
+    static inline Event<> OnWinGame;
     static void Revive() { gameOver = false; }
     static void Reset() { gameOver = false; }
 
