@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
 #include "game/debug/DebugTools.h"
+#include "game/progress/ABTestConfig.h"
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/SkinUnlockToggle.h"
 #include "game/ui/DataDisplayers.h"
@@ -73,16 +74,9 @@ void DebugToggleReviveMode::Flip() {
     Game::ReviveConfig::reviveType = Game::ReviveConfig::reviveType == T::ClosestBlock ? T::LastBlock : T::ClosestBlock;
 }
 
-namespace {
-bool& LocalNativeCampaign() {
-    static bool on = false;
-    return on;
-}
-bool& NativeCampaign() { return DebugToggleNativeCampaign::isOn ? *DebugToggleNativeCampaign::isOn : LocalNativeCampaign(); }
-} // namespace
 
-std::string DebugToggleNativeCampaign::Caption() const { return "Native campaign: " + OnOff(NativeCampaign()); }
-void DebugToggleNativeCampaign::Flip() { NativeCampaign() = !NativeCampaign(); }
+std::string DebugToggleNativeCampaign::Caption() const { return "Native campaign: " + OnOff(Game::NativeCampaignConfig::isOn); }
+void DebugToggleNativeCampaign::Flip() { Game::NativeCampaignConfig::isOn = !Game::NativeCampaignConfig::isOn; }
 
 std::string DebugToggleSkinLock::Caption() const { return "Skin Unlock: " + OnOff(Data::SkinUnlockToggle::IsOn); }
 void DebugToggleSkinLock::Flip() { Data::SkinUnlockToggle::IsOn = !Data::SkinUnlockToggle::IsOn; }

@@ -85,8 +85,6 @@ protected:
 
 class DebugToggleNativeCampaign : public DebugToggleButton {
 public:
-    // The native campaign switch of the A/B holders.
-    static inline bool* isOn = nullptr;
     std::string Caption() const override;
 protected:
     void Flip() override;

@@ -7,7 +7,10 @@
 #include "engine/io/Prefs.h"
 #include "game/debug/DebugToggles.h"
 #include "game/platform/ChannelBridge.h"
+#include "game/progress/BoosterService.h"
 #include "game/progress/PlayerData.h"
+#include "game/ui/CanvasController.h"
+#include "game/ui/UI_Levels.h"
 
 namespace Lumora::HyperCasual::Components::DebugComponents {
 
@@ -50,11 +53,10 @@ void DebugAddBoosters::Awake() {
 }
 
 void DebugAddBoosters::AddBoosters() {
-    auto& pd = Data::GameDataBase::PlayerData();
+    auto* service = BoosterService::Instance();
+    if (!service) return;
     for (BoosterType b : {BoosterType::MagicHat, BoosterType::MetalBoots, BoosterType::SpringShoes})
-        pd.boosterScores[b].regularCharges += kCharges;
-    pd.ValueWasUpdated();
-    pd.SaveData();
+        service->AddRegularBoosterCharges(b, kCharges);
 }
 
 void DebugUnlockAllLevels::Awake() {
@@ -66,7 +68,9 @@ void DebugUnlockAllLevels::UnlockAllLevels() {
     if (!bridge) return;
     bridge->openVideo([] {
         Data::GameDataBase::PlayerData().UnlockAllLevels();
-        if (forceLevelListUpdate) forceLevelListUpdate();
+        if (auto* list = UI::CanvasController::GetPanel<UI::UI_Levels>();
+            list && list->gameObject().ActiveInHierarchy())
+            list->forceUpdate = true;
     });
 }
 

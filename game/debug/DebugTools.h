@@ -2,7 +2,6 @@
 // The debug panel's displays and one-shot tools: the frame-rate and time-scale
 // read-outs, extra booster charges, and unlocking every level.
 #include <array>
-#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UI.h"
@@ -50,8 +49,6 @@ public:
 // the last one selected, and the level list redrawn on its next frame.
 class DebugUnlockAllLevels : public Engine::Component {
 public:
-    // Asks the level list to redraw (set by the list while it exists).
-    static inline std::function<void()> forceLevelListUpdate;
     void Awake() override;
     static void UnlockAllLevels();
 };
