@@ -97,7 +97,7 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
     if (word == "key") {
         std::string_view k = Word(rest);
         if (!UIScript::IsKeyName(k) || !rest.empty()) {
-            why = "key needs one of Escape, Left, Right, Up, Down, Space, Return, F1";
+            why = "key needs one of Escape, Left, Right, Space, Return, Up, Down, F1";
             return false;
         }
         a.kind = ScriptAction::Kind::Key;
