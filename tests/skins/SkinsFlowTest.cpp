@@ -16,6 +16,7 @@
 #include "game/flow/ScriptRun.h"
 #include "game/progress/ConditionsManager.h"
 #include "game/progress/SkinsData.h"
+#include "game/ui/Localization.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -33,6 +34,7 @@ TEST(SkinsFlow, PickedSkinIsWornAndAWinUnlocksAndAnnouncesOnce) {
     Testing::TempGameData data{"skins-flow"};
     Data::SkinsData::ResetInstance();
     Data::ConditionsManager::ResetInstance();
+    UI::Localization::ResetInstance();
     auto dir = Files::DataDir();
     auto at = [&](const char* name) { return (dir / name).string(); };
     // Level 1 is won by a start tap and one jump 56 frames later.

@@ -14,6 +14,7 @@
 #include "game/progress/SkinUnlockToggle.h"
 #include "game/progress/SkinsData.h"
 #include "game/progress/SkinsState.h"
+#include "game/ui/Localization.h"
 #include "support/TempGameData.h"
 
 namespace Lumora::SkinsTests {
@@ -56,6 +57,9 @@ protected:
         };
     }
     void TearDown() override {
+        // Tests may load the localization asset; its cached pointer must not
+        // outlive a fixture that unloads every asset.
+        UI::Localization::ResetInstance();
         ConditionsManager::statSource = nullptr;
         ConditionsManager::ResetInstance();
         SkinsData::ResetInstance();
