@@ -18,6 +18,10 @@ for size in 1080x1920 1920x1080; do
         --script "$tools/screens.script" &&
         { "$lumora" --headless --quiet --size "$size" --data-dir "$work/data" \
             --script "$tools/alert-screen.script" 2>"$work/alert.log" || { cat "$work/alert.log"; exit 1; }; })
+    (cd "$work/shots" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/skins-$size" \
+        --script "$tools/skin-screens.script" &&
+        "$lumora" --headless --quiet --debug --size "$size" --data-dir "$work/debug-$size" \
+        --script "$tools/debug-screen.script")
     for shot in "$work"/shots/*.png; do
         cp "$shot" "$out/$(basename "$shot" .png)-$size.png"
     done

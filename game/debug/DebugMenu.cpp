@@ -166,9 +166,6 @@ void BuildDebugPanel(World& world) {
     root.AddComponent<HideDebugOnProd>();
     auto& menu = root.AddComponent<DebugMenu>();
 
-    auto& fps = MakeText(root, "FPS", "", {0, 1}, {170, -250}, {300, 110}, 40, Palette::Gold, TextAlign::Left);
-    fps.gameObject().AddComponent<HyperCasual::Components::DebugComponents::FPSCounter>().Display = &fps;
-
     auto& page = MakeImage(root, "DebugPage", {0.5f, 0.5f}, {}, {1020, 1600}, kDebugPage, 40).gameObject();
     menu.gos = {&page};
     MakeText(page, "Title", "Debug", {0.5f, 1}, {0, -70}, {600, 90}, 64, Palette::Accent);
@@ -209,6 +206,10 @@ void BuildDebugPanel(World& world) {
     menu.orthoZoomChangeSpeed = NumberField(page, "ZoomTurn", "Zoom turn", {kRight, fields - kRow}, 1);
     menu.followDampeningX = NumberField(page, "DampX", "Damping x", {kLeft, fields - 2 * kRow}, 0.05f);
     menu.followDampeningY = NumberField(page, "DampY", "Damping y", {kRight, fields - 2 * kRow}, 0.05f);
+
+    // Above the page and the game, beside the panel's button.
+    auto& fps = MakeText(root, "FPS", "", {0, 0}, {340, 70}, {300, 110}, 36, Palette::Gold, TextAlign::Left);
+    fps.gameObject().AddComponent<HyperCasual::Components::DebugComponents::FPSCounter>().Display = &fps;
 
     auto& toggle = MakeButton(root, "DebugButton", "", {0, 0}, {100, 60}, {150, 76}, Palette::Warm.WithAlpha(0.8f), [] {});
     MakeText(toggle.gameObject(), "Caption", "DBG", {0.5f, 0.5f}, {}, {140, 70}, 36, Palette::Ink);

@@ -43,7 +43,7 @@ void DebugToggleButton::PrefSet(const char* key, bool on) { Prefs::SetInt(key, o
 // ---- the switches ----
 
 std::string DebugToggleBoosters::Caption() const { return "Boosters: " + OnOff(Data::BoosterABTestConfig::AreBoostersActive); }
-void DebugToggleBoosters::Flip() { Data::BoosterABTestConfig::AreBoostersActive = !Data::BoosterABTestConfig::AreBoostersActive; }
+void DebugToggleBoosters::Flip() { Data::BoosterABTestConfig::Toggle(); }
 
 std::string DebugToggleFPSDisplay::Caption() const { return "Show FPS: " + OnOff(PrefOn(kKey)); }
 void DebugToggleFPSDisplay::Flip() {

@@ -37,26 +37,29 @@ void AnimationController::SetColor(const Color& color) {
 
 Color AnimationController::GetColor() const { return stickManMaterial ? stickManMaterial->color : _fallbackColor; }
 
-Color AnimationController::Shown(const Color& skinColor) const {
+Color AnimationController::Shown(const Color& skinColor, float most) const {
     Color c = GetColor();
     // 0 for white, 1 for any fully saturated or dark colour.
     float away = Mathf::Clamp01((1.f - std::min({c.r, c.g, c.b})) * 1.6f);
-    return Color::Lerp(skinColor, c, away).WithAlpha(skinColor.a * c.a);
+    return Color::Lerp(skinColor, c, away * most).WithAlpha(skinColor.a * c.a);
 }
 
 void AnimationController::ApplyColor() {
     float alpha = GetColor().a;
-    Color core = Shown(look.core);
+    // A block's colour shows strongest on the core; the halo, markings and
+    // trail keep more of the skin, so the skin stays recognisable on any block.
+    Color core = Shown(look.core, 0.7f);
     if (SpriteRenderer* s = this->core.Get()) s->color = core;
-    if (SpriteRenderer* s = halo.Get()) s->color = Shown(look.halo).WithAlpha(alpha * haloAlpha);
+    if (SpriteRenderer* s = halo.Get()) s->color = Shown(look.halo, 0.5f).WithAlpha(alpha * haloAlpha);
     if (SpriteRenderer* s = hotCore.Get()) s->color = Color::White().WithAlpha(look.hotCore * alpha);
-    if (SpriteRenderer* s = pattern.Get()) s->color = Shown(look.patternColor).WithAlpha(0.85f * alpha);
+    if (SpriteRenderer* s = pattern.Get()) s->color = Shown(look.patternColor, 0.4f).WithAlpha(0.85f * alpha);
     if (SpriteRenderer* s = detail.Get()) s->color = look.detailColor.WithAlpha(look.detailColor.a * alpha);
     for (auto& e : eyes)
         if (SpriteRenderer* s = e.Get()) s->color = look.eyes.WithAlpha(alpha);
     // The state machine drives the ring's alpha; only its tint follows the ball.
     if (SpriteRenderer* s = ring.Get()) s->color = Color{core.r, core.g, core.b, s->color.a};
-    if (ParticleSystem* t = trail.Get()) t->main.startColor = MinMaxColor(Shown(look.trailFrom), Shown(look.trailTo));
+    if (ParticleSystem* t = trail.Get())
+        t->main.startColor = MinMaxColor(Shown(look.trailFrom, 0.35f), Shown(look.trailTo, 0.35f));
 }
 
 // ---- angles ----

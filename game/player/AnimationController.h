@@ -73,8 +73,9 @@ public:
     float haloAlpha = 0.7f;
 
     // A colour of the skin as shown under the current material colour: itself
-    // while the material is white, the material colour as that saturates.
-    Engine::Color Shown(const Engine::Color& skinColor) const;
+    // while the material is white, moving towards the material colour (at most
+    // the share `most`) as that saturates.
+    Engine::Color Shown(const Engine::Color& skinColor, float most = 1) const;
 
     // Read-outs for tests.
     bool Landed() const { return _land; }
