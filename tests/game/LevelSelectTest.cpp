@@ -17,6 +17,7 @@
 #include "game/ui/UI_Levels.h"
 #include "game/ui/UI_PreLevelPopup.h"
 #include "game/GameSceneTest.h"
+#include "support/ScriptedGame.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -259,24 +260,8 @@ TEST(LevelSelectScript, ListScrollLockedTileOpenTileAndStart) {
                          "\n151 click 0.3 0.5\n180 dump " + at("03.json") +
                          "\n181 press BackButton\n200 press LevelsButton\n230 press LevelButton_1\n260 dump " +
                          at("04.json") + "\n261 press StartButton\n300 dump " + at("05.json") + "\n";
-    std::string err;
-    auto parsed = UIScript::Parse(script, err);
-    ASSERT_TRUE(parsed) << err;
-    AudioSystem::UseSilentBackend();
-    AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 540;
-    cfg.height = 960;
-    cfg.frames = 400;
-    App app(cfg);
-    ASSERT_TRUE(app.Init(err)) << err;
-    RegisterGame();
-    AttachToApp(app);
-    APKHealth::Initialize();
-    ScriptRun run(std::move(*parsed));
-    run.Attach(app, nullptr, true);
-    app.Run();
-    ASSERT_FALSE(run.Failed()) << run.Error();
+    std::string failure = Lumora::Testing::RunScript(script, 400, true);
+    ASSERT_EQ(failure, "");
 
     auto load = [&](const char* name) {
         std::ifstream in(at(name));

@@ -17,6 +17,7 @@
 #include "game/progress/ConditionsManager.h"
 #include "game/progress/SkinsData.h"
 #include "game/ui/Localization.h"
+#include "support/ScriptedGame.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -46,25 +47,8 @@ TEST(SkinsFlow, PickedSkinIsWornAndAWinUnlocksAndAnnouncesOnce) {
                          "\n921 press MenuButton\n960 dump " + at("menu.json") +  //
                          "\n962 press SkinsButton\n990 dump " + at("seen.json") + //
                          "\n991 key Escape\n1020 dump " + at("back.json") + "\n";
-    std::string err;
-    auto parsed = UIScript::Parse(script, err);
-    ASSERT_TRUE(parsed) << err;
-
-    AudioSystem::UseSilentBackend();
-    AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 540;
-    cfg.height = 960;
-    cfg.frames = 1030;
-    App app(cfg);
-    ASSERT_TRUE(app.Init(err)) << err;
-    RegisterGame();
-    AttachToApp(app);
-    APKHealth::Initialize();
-    ScriptRun run(std::move(*parsed));
-    run.Attach(app, nullptr, false);
-    app.Run();
-    ASSERT_FALSE(run.Failed()) << run.Error();
+    std::string failure = Lumora::Testing::RunScript(script, 1030, false);
+    ASSERT_EQ(failure, "");
 
     auto read = [&](const char* file) {
         std::ifstream in(at(file));
