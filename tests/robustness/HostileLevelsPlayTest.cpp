@@ -88,17 +88,9 @@ TEST(HostileLevels, ACatalogueLevelWithHostileValuesIsSkippedWithItsMessage) {
 TEST(HostileLevels, AnUnplayableCatalogueLevelStopsAHeadlessRunInsteadOfWinningEmpty) {
     // An empty level counts as won; a run must not report a broken entry so.
     Testing::TempGameData data("hostile-catalogue");
-    Engine::AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 108;
-    cfg.height = 192;
-    cfg.frames = 60;
-    Engine::App app(cfg);
+    Engine::App app(SmallHeadless(60));
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    RegisterGame();
-    AttachToApp(app);
-    app.world().LoadSceneNow(kGameScene);
+    ASSERT_TRUE(OpenGameScene(app, error)) << error;
     auto* assets = Data::GameLevelAssets::Instance();
     ASSERT_TRUE(assets && assets->LevelCount() > 0);
     auto broken = std::make_shared<TextResource>();

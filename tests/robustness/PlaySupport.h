@@ -19,22 +19,34 @@ struct Outcome {
     double wallSeconds = 0;
 };
 
-// `afterRun`, when given, sees the app with the level still in its world.
-inline Outcome Play(const std::string& level, const std::string& taps, double seconds,
-                    const std::function<void(Engine::App&)>& afterRun = {}) {
-    Testing::TempGameData data("hostile");
+// A small headless screen on the fixed frame clock, `frames` long.
+inline Engine::AppConfig SmallHeadless(long long frames) {
     Engine::AppConfig cfg;
     cfg.headless = true;
     cfg.width = 108;
     cfg.height = 192;
-    cfg.seconds = seconds;
-    cfg.frames = static_cast<long long>((seconds + 1) * 60);
-    Engine::App app(cfg);
-    std::string error;
-    EXPECT_TRUE(app.Init(error)) << error;
+    cfg.frames = frames;
+    return cfg;
+}
+
+// Starts `app` with the game registered and its game scene loaded, as main does.
+inline bool OpenGameScene(Engine::App& app, std::string& error) {
+    if (!app.Init(error)) return false;
     RegisterGame();
     AttachToApp(app);
     app.world().LoadSceneNow(kGameScene);
+    return true;
+}
+
+// `afterRun`, when given, sees the app with the level still in its world.
+inline Outcome Play(const std::string& level, const std::string& taps, double seconds,
+                    const std::function<void(Engine::App&)>& afterRun = {}) {
+    Testing::TempGameData data("hostile");
+    Engine::AppConfig cfg = SmallHeadless(static_cast<long long>((seconds + 1) * 60));
+    cfg.seconds = seconds;
+    Engine::App app(cfg);
+    std::string error;
+    EXPECT_TRUE(OpenGameScene(app, error)) << error;
     std::string err;
     auto script = TapScript::Parse(taps, err);
     EXPECT_TRUE(script) << err;

@@ -56,18 +56,10 @@ long ResidentKb() {
 TEST(Soak, MemoryStaysFlatOverAThousandLevelLoads) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers hold freed memory in quarantine; measured in the plain build";
     Testing::TempGameData data("memory");
-    Engine::AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 108;
-    cfg.height = 192;
     constexpr int kLoads = 1000, kFramesPerLoad = 3;
-    cfg.frames = kLoads * kFramesPerLoad + 2;
-    Engine::App app(cfg);
+    Engine::App app(SmallHeadless(kLoads * kFramesPerLoad + 2));
     std::string error;
-    ASSERT_TRUE(app.Init(error)) << error;
-    RegisterGame();
-    AttachToApp(app);
-    app.world().LoadSceneNow(kGameScene);
+    ASSERT_TRUE(OpenGameScene(app, error)) << error;
     auto* gm = Data::GameManager::Instance();
     auto* assets = Data::GameLevelAssets::Instance();
     ASSERT_TRUE(gm && assets && assets->LevelCount() >= 12);
