@@ -37,6 +37,10 @@ public:
     // the focused button went away): reachable ones with this set come before
     // the one nearest the middle of the screen (UIFocus).
     bool firstFocus = false;
+    // Off for buttons that float above every screen (a developer's switch): a
+    // controller's focus never lands on them, so it cannot stay there while a
+    // popup opens beneath.
+    bool focusable = true;
 
     bool IsPressed() const { return _pressed; }
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }

@@ -17,7 +17,7 @@ UIFocus::UIFocus(World& world) : _world(world) {}
 UIFocus::~UIFocus() = default;
 
 bool UIFocus::Reachable(UISelectable& s, Rect& rect) {
-    if (!s.IsAlive() || !s.IsInteractable()) return false;
+    if (!s.IsAlive() || !s.focusable || !s.IsInteractable()) return false;
     auto& ui = _world.System<UISystem>();
     auto r = ui.ScreenRectOf(s.gameObject());
     if (!r) return false;

@@ -213,6 +213,7 @@ void BuildDebugPanel(World& world) {
 
     auto& toggle = MakeButton(root, "DebugButton", "", {0, 0}, {100, 60}, {150, 76}, Palette::Warm.WithAlpha(0.8f), [] {});
     MakeText(toggle.gameObject(), "Caption", "DBG", {0.5f, 0.5f}, {}, {140, 70}, 36, Palette::Ink);
+    toggle.focusable = false; // testers reach it by pointer or F1
     menu.toggleDebug = &toggle;
     world.EndConstruction();
 }

@@ -129,6 +129,21 @@ TEST_F(FocusTest, APopupsMarkedFirstButtonTakesTheFocusOverTheOneNearestTheMiddl
     EXPECT_EQ(focus->Focused(), top);
 }
 
+TEST_F(FocusTest, AButtonAboveEveryScreenThatIsNotFocusableNeverHoldsTheFocus) {
+    // A developer's switch drawn over everything stays reachable by the pointer
+    // while popups open beneath it; were it focusable, the focus would stay there.
+    auto& over = Button("Over", {0, 300}, {200, 80}); // straight above the middle button
+    over.firstFocus = true;                           // and marked: it would come first
+    over.focusable = false;
+    Key_(Key::Down);
+    ASSERT_NE(focus->Focused(), nullptr);
+    EXPECT_EQ(focus->Focused(), play);
+    for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) {
+        Key_(k);
+        EXPECT_NE(focus->Focused(), &over);
+    }
+}
+
 TEST_F(FocusTest, ThePointerAndPlayHideTheRingAndPlayKeysDoNotMoveIt) {
     Key_(Key::Down);
     ASSERT_EQ(focus->Focused(), play);
