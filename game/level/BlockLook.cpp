@@ -30,8 +30,6 @@
 namespace Lumora::Game {
 
 using namespace Engine;
-using Data::GameSettings;
-using Data::PrefabAssets;
 using Data::SpriteAssets;
 
 using namespace BlockSupport;

@@ -57,7 +57,6 @@ std::optional<ArrowType> ArrowTypeFromName(std::string_view name) {
 namespace Lumora::Game {
 
 using namespace Engine;
-using Data::GameSettings;
 using Data::PrefabAssets;
 using Data::SpriteAssets;
 
