@@ -17,7 +17,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
-#include "support/TempGameData.h"
+#include "support/GameSceneTest.h"
 
 namespace Lumora {
 namespace {
@@ -31,41 +31,19 @@ using Testing::RecordedEvent;
 
 AnalyticsValue S(const char* s) { return std::string(s); }
 
-class ScriptedRun : public ::testing::Test {
+class ScriptedRun : public Testing::GameSceneTest {
 protected:
-    Testing::TempGameData data{"analytics-run"};
+    ScriptedRun() : GameSceneTest("analytics-run", 0) {}
     void SetUp() override {
-        Input::Reset();
-        Input::SetScreenSize({540, 960});
-        RegisterGame();
         AnalyticsHooks::Install(false);
         rec = std::make_unique<Testing::Recording>();
-        world.LoadSceneNow(kGameScene);
+        GameSceneTest::SetUp();
     }
     void TearDown() override {
         rec.reset();
         Analytics::SendDeltaEvent::contextSource = nullptr;
+        GameSceneTest::TearDown();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            world.Tick(1.0 / 60);
-        }
-    }
-    void TapAt(Vec2 p) {
-        Input::BeginFrame();
-        Input::InjectTap(p);
-        world.Tick(1.0 / 60);
-    }
-    void TapButton(const char* name) {
-        GameObject* go = nullptr;
-        for (auto* b : world.FindObjectsOfType<UIButton>())
-            if (b->gameObject().name == name) go = &b->gameObject();
-        ASSERT_NE(go, nullptr) << name;
-        TapAt(go->GetComponent<RectTransform>()->ScreenRect().Center());
-        Frames(1);
-    }
-    void TapSide(bool right) { TapAt({right ? 405.f : 135.f, 480}); }
     // The last event of that name.
     const AnalyticsPayload* Last(const std::string& name) const {
         for (auto it = rec->events.rbegin(); it != rec->events.rend(); ++it)
@@ -77,10 +55,8 @@ protected:
         for (auto& e : rec->events) n += e.name == name;
         return n;
     }
-    Game::GameLevel* Level() { return GameManager::Instance()->currentLevel.Get(); }
     double Now() const { return world.realtimeSinceStartup(); }
 
-    World world;
     std::unique_ptr<Testing::Recording> rec;
 };
 

@@ -12,22 +12,21 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
 #include "game/analytics/LocalLog.h"
-#include "game/flow/AnalyticsHooks.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
-#include "game/flow/Notice.h"
 #include "game/flow/ScriptRun.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SaveFiles.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/GameFlow.h"
 #include "game/ui/Screens.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedGame.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -70,35 +69,13 @@ void ExpectSteps(const std::filesystem::path& dir, std::initializer_list<Step> s
     }
 }
 
-AppConfig HeadlessPhone(long long frames) {
-    AudioSystem::UseSilentBackend();
-    AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 540;
-    cfg.height = 960;
-    cfg.frames = frames;
-    return cfg;
-}
-
 // Runs the game from the start-up notice on, as `lumora --script` does; true
 // when the game asked to quit.
 bool RunScript(const std::string& script, long long frames) {
-    std::string err;
-    auto parsed = UIScript::Parse(script, err);
-    App app(HeadlessPhone(frames));
-    if (!parsed || !app.Init(err)) {
-        ADD_FAILURE() << err;
-        return false;
-    }
-    RegisterGame();
-    AnalyticsHooks::Install(false);
-    AttachToApp(app);
-    APKHealth::Initialize();
-    ScriptRun run(std::move(*parsed));
-    run.Attach(app, nullptr, false);
-    app.Run();
-    EXPECT_FALSE(run.Failed()) << run.Error();
-    return app.world().QuitRequested();
+    bool quit = false;
+    std::string failure = Testing::RunScript(script, frames, false, &quit);
+    EXPECT_EQ(failure, "");
+    return quit;
 }
 
 TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
@@ -182,11 +159,8 @@ TEST(AcceptanceFlow, TheReviveButtonBringsTheBallBackAndTheLevelIsStillWon) {
     auto parsed = UIScript::Parse(script, err);
     ASSERT_TRUE(parsed) << err;
 
-    App app(HeadlessPhone(2000));
-    ASSERT_TRUE(app.Init(err)) << err;
-    RegisterGame();
-    AttachToApp(app);
-    app.world().LoadSceneNow(kGameScene);
+    App app(Testing::HeadlessConfig(2000, 540, 960));
+    ASSERT_TRUE(Testing::OpenGameScene(app, err)) << err;
     LevelRun level(1, std::nullopt, "", TapScript{});
     ASSERT_TRUE(level.Start(app, err)) << err;
     ScriptRun run(std::move(*parsed));

@@ -25,7 +25,7 @@
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_LevelEnd.h"
 #include "game/ui/UI_PreLevelPopup.h"
-#include "game/GameSceneTest.h"
+#include "support/GameSceneTest.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;

@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelRun.h"
 #include "game/progress/PlayerData.h"
+#include "support/HeadlessGame.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -36,18 +37,11 @@ protected:
     Lumora::Testing::TempGameData data{"e2e"};
     Played Play(const std::string& level, const std::string& taps, double seconds, bool capture = false,
                 LevelRun::ReviveAnswer answer = LevelRun::ReviveAnswer::Decline) {
-        AppConfig cfg;
-        cfg.headless = true;
-        cfg.width = 216;
-        cfg.height = 384;
+        AppConfig cfg = Testing::HeadlessConfig(static_cast<long long>((seconds + 10) * 60), 216, 384);
         cfg.seconds = seconds;
-        cfg.frames = static_cast<long long>((seconds + 10) * 60);
         App app(cfg);
         std::string error;
-        EXPECT_TRUE(app.Init(error)) << error;
-        RegisterGame();
-        AttachToApp(app);
-        app.world().LoadSceneNow(kGameScene);
+        EXPECT_TRUE(Testing::OpenGameScene(app, error)) << error;
         std::string err;
         auto script = TapScript::Parse(taps, err);
         EXPECT_TRUE(script) << err;

@@ -17,7 +17,7 @@
 #include "game/progress/PlayerData.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/Screens.h"
-#include "support/TempGameData.h"
+#include "support/GameSceneTest.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -27,39 +27,9 @@ using UI::CanvasController;
 
 namespace {
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public Testing::GameSceneTest {
 protected:
-    Lumora::Testing::TempGameData data{"flow"}; // first: made before the world, gone after it
-    void SetUp() override {
-        Input::Reset();
-        Input::SetScreenSize({540, 960});
-        RegisterGame();
-        world.LoadSceneNow(kGameScene);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            world.Tick(1.0 / 60);
-        }
-    }
-    // Taps the centre of the named button wherever it is on the canvas.
-    void TapButton(const char* name) {
-        GameObject* go = nullptr;
-        for (auto* b : world.FindObjectsOfType<UIButton>())
-            if (b->gameObject().name == name) go = &b->gameObject();
-        ASSERT_NE(go, nullptr) << name;
-        Input::BeginFrame();
-        Input::InjectTap(go->GetComponent<RectTransform>()->ScreenRect().Center());
-        world.Tick(1.0 / 60);
-        Frames(1);
-    }
-    void TapSide(bool right) {
-        Input::BeginFrame();
-        Input::InjectTap({right ? 405.f : 135.f, 480});
-        world.Tick(1.0 / 60);
-    }
-    Game::GameLevel* Level() { return GameManager::Instance()->currentLevel.Get(); }
-    World world;
+    FlowTest() : GameSceneTest("flow", 0) {}
 };
 
 TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {

@@ -16,7 +16,7 @@
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_Levels.h"
 #include "game/ui/UI_PreLevelPopup.h"
-#include "game/GameSceneTest.h"
+#include "support/GameSceneTest.h"
 #include "support/ScriptedGame.h"
 #include "support/TempGameData.h"
 

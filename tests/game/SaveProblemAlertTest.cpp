@@ -20,7 +20,7 @@
 #include "game/ui/Localization.h"
 #include "game/ui/Screens.h"
 #include "game/ui/UI_Popups.h"
-#include "support/TempGameData.h"
+#include "support/GameSceneTest.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -30,23 +30,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaveProblemAlertTest : public ::testing::Test {
+class SaveProblemAlertTest : public Testing::GameSceneTest {
 protected:
-    Lumora::Testing::TempGameData data{"save-alert"};
+    SaveProblemAlertTest() : GameSceneTest("save-alert", 5) {}
     fs::path blocked = data.Dir() / "blocked";
     void SetUp() override {
         UI::GameFlow::IsApplicationQuitting = false; // an earlier test may have quit
         Data::FileManager::ForgetProblem();
-        Input::Reset();
-        Input::SetScreenSize({540, 960});
-        RegisterGame();
-        world.LoadSceneNow(kGameScene);
-        Frames(5);
+        GameSceneTest::SetUp();
     }
     void TearDown() override {
         Data::FileManager::ForgetProblem();
         UI::Localization::UseLanguage("en");
         Input::Reset();
+        GameSceneTest::TearDown();
     }
     // The data folder is a file: nothing can be written into it.
     void Block() {
@@ -55,40 +52,30 @@ protected:
         Files::SetDataDir(blocked);
     }
     void Unblock() { fs::remove(blocked); }
-    void Frames(int n, bool escape = false) {
+    // `n` frames, the back key pressed in the first.
+    void FramesAfterBack(int n) {
         for (int i = 0; i < n; ++i) {
             Input::BeginFrame();
-            if (escape && i == 0) Input::InjectKeyDown(Key::Escape);
+            if (i == 0) Input::InjectKeyDown(Key::Escape);
             world.Tick(1.0 / 60);
-            if (escape && i == 0) Input::InjectKeyUp(Key::Escape);
+            if (i == 0) Input::InjectKeyUp(Key::Escape);
         }
-    }
-    void Tap(Vec2 at) {
-        Input::BeginFrame();
-        Input::InjectTap(at);
-        world.Tick(1.0 / 60);
-        Frames(1);
-    }
-    void TapButton(GameObject& root, const char* name) {
-        GameObject* go = root.FindDeep(name);
-        ASSERT_NE(go, nullptr) << name;
-        Tap(go->GetComponent<RectTransform>()->ScreenRect().Center());
     }
     GameObject& Alert() { return *CanvasController::Instance()->alert.Get(); }
     UI::UI_GenericAlert& AlertView() { return *Alert().GetComponent<UI::UI_GenericAlert>(); }
     bool AlertShown() { return Alert().ActiveInHierarchy(); }
     GameObject& Popup(UI::Popups p) { return *CanvasController::Instance()->popups[static_cast<int>(p)].Get(); }
-    World world;
 };
 
 TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyClosesOnlyTheAlert) {
     TapButton(*CanvasController::Instance()->panels[0].Get(), "PlayButton");
     Frames(20);
     Block(); // in the level no save is due; the win queues one for the menu
-    Tap({405, 480}); // level 1: a start tap and one jump right win it
-    Frames(55);
-    Tap({405, 480});
-    Frames(60 * 5);
+    // level 1: a start tap and one jump right win it
+    TapSide(true);
+    Frames(56);
+    TapSide(true);
+    Frames(1 + 60 * 5);
     ASSERT_TRUE(Popup(UI::Popups::GameEnded).ActiveSelf());
     EXPECT_FALSE(AlertShown());
     TapButton(Popup(UI::Popups::GameEnded), "MenuButton");
@@ -100,7 +87,7 @@ TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyCl
     EXPECT_NE(body.find(blocked.string()), std::string::npos) << body;
     EXPECT_EQ(body.find('{'), std::string::npos) << "every parameter filled: " << body;
 
-    Frames(5, true);
+    FramesAfterBack(5);
     Frames(30);
     EXPECT_FALSE(AlertShown()) << "the back key closes the alert";
     EXPECT_FALSE(Popup(UI::Popups::Quit).ActiveSelf()) << "and does not also ask to quit";

@@ -7,9 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/app/App.h"
-#include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
+#include "support/HeadlessGame.h"
 #include "support/TempGameData.h"
 
 namespace Lumora::RobustnessTests {
@@ -20,23 +19,8 @@ struct Outcome {
 };
 
 // A small headless screen on the fixed frame clock, `frames` long.
-inline Engine::AppConfig SmallHeadless(long long frames) {
-    Engine::AppConfig cfg;
-    cfg.headless = true;
-    cfg.width = 108;
-    cfg.height = 192;
-    cfg.frames = frames;
-    return cfg;
-}
-
-// Starts `app` with the game registered and its game scene loaded, as main does.
-inline bool OpenGameScene(Engine::App& app, std::string& error) {
-    if (!app.Init(error)) return false;
-    RegisterGame();
-    AttachToApp(app);
-    app.world().LoadSceneNow(kGameScene);
-    return true;
-}
+inline Engine::AppConfig SmallHeadless(long long frames) { return Testing::HeadlessConfig(frames, 108, 192); }
+using Testing::OpenGameScene;
 
 // `afterRun`, when given, sees the app with the level still in its world.
 inline Outcome Play(const std::string& level, const std::string& taps, double seconds,

@@ -2,12 +2,15 @@
 // The game scene in a fresh data folder, stepped frame by frame, with taps on
 // interface elements and key presses as a player would make them. Boosters and
 // every A/B holder start at their defaults and are put back after the test.
+// A fixture with set-up of its own does it before calling SetUp() here.
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
 #include "game/progress/ABTestConfig.h"
 #include "game/ui/CanvasController.h"
 #include "support/TempGameData.h"
@@ -16,7 +19,8 @@ namespace Lumora::Testing {
 
 class GameSceneTest : public ::testing::Test {
 protected:
-    explicit GameSceneTest(const char* what) : data(what) {}
+    // `warmFrames`: frames run after the scene loads, before the test.
+    explicit GameSceneTest(const char* what, int warmFrames = 2) : data(what), _warmFrames(warmFrames) {}
     TempGameData data; // first: made before the world, gone after it
     Engine::World world;
 
@@ -26,7 +30,7 @@ protected:
         Game::ResetABTestConfigs();
         RegisterGame();
         world.LoadSceneNow(kGameScene);
-        Frames(2);
+        Frames(_warmFrames);
     }
     void TearDown() override { Game::ResetABTestConfigs(); }
     void Frames(int n) {
@@ -42,19 +46,44 @@ protected:
         Engine::Input::InjectKeyUp(k);
         Frames(1);
     }
-    // Taps the centre of the element wherever it is on the screen.
-    void Tap(Engine::GameObject& go) {
+    // One frame with a tap at `p` (screen pixels).
+    void TapAt(Engine::Vec2 p) {
         Engine::Input::BeginFrame();
-        Engine::Input::InjectTap(go.GetComponent<Engine::RectTransform>()->ScreenRect().Center());
+        Engine::Input::InjectTap(p);
         world.Tick(1.0 / 60);
+    }
+    // A tap on the left or right half, as a jump.
+    void TapSide(bool right) { TapAt({right ? 405.f : 135.f, 480}); }
+    // Taps the centre of the element wherever it is on the screen, then one
+    // more frame for what the tap opened.
+    void Tap(Engine::GameObject& go) {
+        TapAt(go.GetComponent<Engine::RectTransform>()->ScreenRect().Center());
         Frames(1);
     }
+    // The same for the button of that name, anywhere on the canvas.
+    void TapButton(const char* name) {
+        Engine::GameObject* go = nullptr;
+        for (auto* b : world.FindObjectsOfType<Engine::UIButton>())
+            if (b->gameObject().name == name) go = &b->gameObject();
+        ASSERT_NE(go, nullptr) << name;
+        Tap(*go);
+    }
+    // The same for the element of that name under `root`.
+    void TapButton(Engine::GameObject& root, const char* name) {
+        Engine::GameObject* go = root.FindDeep(name);
+        ASSERT_NE(go, nullptr) << name;
+        Tap(*go);
+    }
+    static Game::GameLevel* Level() { return Data::GameManager::Instance()->currentLevel.Get(); }
     static bool PanelShown(UI::Panels p) {
         return UI::CanvasController::Instance()->panels[static_cast<int>(p)]->ActiveSelf();
     }
     static bool PopupShown(UI::Popups p) {
         return UI::CanvasController::Instance()->popups[static_cast<int>(p)]->ActiveSelf();
     }
+
+private:
+    int _warmFrames;
 };
 
 } // namespace Lumora::Testing
