@@ -23,8 +23,10 @@ Rect Grow(Rect r, Vec2 p) {
 bool CameraFollow::OnCreate() {
     if (!SingletonScene::OnCreate()) return false;
     if (!target) {
-        auto players = World::Current().FindObjectsOfType<Game::PlayerController>();
-        if (!players.empty()) target = &players.front()->gameObject();
+        for (auto* player : World::Current().EnabledComponents<Game::PlayerController>()) {
+            target = &player->gameObject();
+            break;
+        }
     }
     return true;
 }
@@ -46,7 +48,7 @@ void CameraFollow::FindNextBlock() {
     GameObject* t = target.Get();
     int unlit = 0;
     float best = std::numeric_limits<float>::infinity();
-    for (BlockController* b : World::Current().FindObjectsOfType<BlockController>()) {
+    for (BlockController* b : World::Current().EnabledComponents<BlockController>()) {
         if (b->IsLit()) continue;
         ++unlit;
         if (!t) continue;

@@ -57,9 +57,9 @@ void PlayerController::ActivateBoosters(const std::vector<BoosterType>& activeBo
         isSpikeImmune = true;
         // Once per level: the spikes present now stop touching the ball at all.
         if (CircleCollider2D* mine = _collider.Get()) {
-            for (auto* spike : World::Current().FindObjectsOfType<SpikeController>())
+            for (auto* spike : World::Current().EnabledComponents<SpikeController>())
                 if (auto* c = spike->GetComponent<Collider2D>()) Physics2D::IgnoreCollision(mine, c);
-            for (auto* spike : World::Current().FindObjectsOfType<SpikeRoundController>())
+            for (auto* spike : World::Current().EnabledComponents<SpikeRoundController>())
                 if (auto* c = spike->GetComponent<Collider2D>()) Physics2D::IgnoreCollision(mine, c);
         }
     }
