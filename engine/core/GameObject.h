@@ -86,13 +86,36 @@ private:
     bool _destroyed = false;
 };
 
+// An object's layer. Every change is counted, program-wide, so the physics
+// refilters when the count moved instead of comparing each collider's object
+// with its layer every step.
+class LayerIndex {
+public:
+    LayerIndex(int v = 0) : _v(v) {}
+    LayerIndex(const LayerIndex& o) : _v(o._v) {}
+    LayerIndex& operator=(int v) {
+        if (v != _v) {
+            _v = v;
+            ++s_changes;
+        }
+        return *this;
+    }
+    LayerIndex& operator=(const LayerIndex& o) { return *this = o._v; }
+    operator int() const { return _v; }
+    static uint64_t Changes() { return s_changes; }
+
+private:
+    int _v;
+    static inline uint64_t s_changes = 0;
+};
+
 class GameObject final : public Object {
 public:
     ~GameObject() override;
 
     std::string name;
     std::string tag;
-    int layer = 0;
+    LayerIndex layer = 0;
 
     World& world() const { return *_world; }
 
@@ -153,6 +176,14 @@ public:
     // Bumped by every change of this object's own local transform.
     uint64_t TransformVersion() const { return _transformVersion; }
 
+    // Transform watchers (physics bodies and colliders) register here. A change
+    // of the local transform or the parent of an object that has watchers on it
+    // or below it is noted once in the world's moved list (World::TakeMovedObjects),
+    // so a system visits only what moved. O(depth) per call.
+    void AddTransformWatcher(int delta);
+    uint32_t WatchersHere() const { return _watchersHere; }
+    uint32_t WatchersBelow() const { return _watchersBelow; } // here and in the subtree
+
     // Components.
     template <class T, class... Args>
     T& AddComponent(Args&&... args);
@@ -173,6 +204,7 @@ private:
     void RecomputeLocal(const Affine2& parentWorld, Vec2 worldPos, float worldRot);
     void Touch(); // after a change of the local transform or the parent
     void InvalidateWorld();
+    void CountWatchersUp(int delta) const; // on every ancestor
 
     World* _world;
     GameObject* _parent = nullptr;
@@ -183,6 +215,8 @@ private:
     float _localRot = 0;
     Vec2 _localScale{1, 1};
     uint64_t _transformVersion = 0;
+    uint32_t _watchersHere = 0, _watchersBelow = 0;
+    bool _moveNoted = false; // in the world's moved list
     mutable Affine2 _worldMatrix{};
     mutable bool _worldValid = false;
     bool _activeSelf = true;

@@ -53,7 +53,9 @@ void Component::StopAllRoutines() { _gameObject->world().StopRoutinesOf(this); }
 // ---------------------------------------------------------------- GameObject
 
 GameObject::GameObject(World& world, std::string n) : name(std::move(n)), _world(&world) {}
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (_moveNoted) _world->ForgetMoved(this);
+}
 
 bool GameObject::ActiveInHierarchy() const {
     for (const GameObject* g = this; g; g = g->_parent)
@@ -86,7 +88,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         auto& sib = _parent->_children;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
+    if (_watchersBelow) CountWatchersUp(-static_cast<int>(_watchersBelow));
     _parent = parent;
+    if (_watchersBelow) CountWatchersUp(static_cast<int>(_watchersBelow));
     if (_parent) {
         _parent->_children.push_back(this);
         _persistent = false;
@@ -181,6 +185,18 @@ void GameObject::SetLocalScale(Vec2 s) {
 void GameObject::Touch() {
     ++_transformVersion;
     InvalidateWorld();
+    if (_watchersBelow && !_moveNoted) _world->NoteMoved(this);
+}
+
+void GameObject::AddTransformWatcher(int delta) {
+    _watchersHere = static_cast<uint32_t>(static_cast<int>(_watchersHere) + delta);
+    _watchersBelow = static_cast<uint32_t>(static_cast<int>(_watchersBelow) + delta);
+    CountWatchersUp(delta);
+}
+
+void GameObject::CountWatchersUp(int delta) const {
+    for (GameObject* g = _parent; g; g = g->_parent)
+        g->_watchersBelow = static_cast<uint32_t>(static_cast<int>(g->_watchersBelow) + delta);
 }
 
 // A valid matrix implies a valid parent matrix (a child computes its parent's
@@ -251,6 +267,16 @@ World::~World() {
     _routines.clear();
     _systems.clear();
     if (g_current == this) g_current = nullptr;
+}
+
+void World::NoteMoved(GameObject* go) {
+    go->_moveNoted = true;
+    _movedObjects.push_back(go);
+}
+
+void World::ForgetMoved(GameObject* go) {
+    go->_moveNoted = false;
+    _movedObjects.erase(std::remove(_movedObjects.begin(), _movedObjects.end(), go), _movedObjects.end());
 }
 
 World& World::Current() {
@@ -450,6 +476,7 @@ void World::Destroy(GameObject* go) {
     if (go->_parent) {
         auto& sib = go->_parent->_children;
         sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
+        if (go->_watchersBelow) go->CountWatchersUp(-static_cast<int>(go->_watchersBelow));
         go->_parent = nullptr;
         go->InvalidateWorld();
     }

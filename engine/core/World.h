@@ -77,6 +77,11 @@ public:
     template <class T> ComponentList<T> EnabledComponents();
     size_t ObjectCount() const;
     std::vector<GameObject*> RootObjects() const;
+    // Hands `f(GameObject&)` each object whose local transform or parent changed
+    // since the last call, among objects with transform watchers on them or
+    // below them (GameObject::AddTransformWatcher), each once, in the order of
+    // their first change; then forgets them. Costs what moved, not the world.
+    template <class F> void TakeMovedObjects(F&& f);
 
     // While a construction scope is open, Awake/OnEnable of new components wait
     // until it closes, so a template can set fields before its components wake.
@@ -131,6 +136,8 @@ private:
     friend struct Routine::promise_type;
 
     void Register(Component* c, uint8_t phases);
+    void NoteMoved(GameObject* go);
+    void ForgetMoved(GameObject* go); // an object freed while noted
     // Called right after a component's OnEnable-state flag is set or cleared.
     void Listed(Component* c);
     void Unlisted(Component* c);
@@ -154,6 +161,8 @@ private:
     const std::vector<WorldSystem*>& SortedSystems();
 
     WorldConfig _config;
+    // Declared before the objects: freeing an object takes it off this list.
+    std::vector<GameObject*> _movedObjects, _movedWork;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components; // creation order; null once destroyed
     // The components whose types override each per-frame callback, in creation order.
@@ -234,6 +243,14 @@ T* World::FindObjectOfType(bool includeInactive) const {
         if (auto t = dynamic_cast<T*>(c)) return t;
     }
     return nullptr;
+}
+
+template <class F>
+void World::TakeMovedObjects(F&& f) {
+    _movedWork.swap(_movedObjects);
+    for (GameObject* go : _movedWork) go->_moveNoted = false;
+    for (GameObject* go : _movedWork) f(*go);
+    _movedWork.clear();
 }
 
 template <class T>

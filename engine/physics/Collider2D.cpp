@@ -36,6 +36,7 @@ Rect BoundsOf(std::span<const Vec2> local, Vec2 offset, const Affine2& toWorld) 
 // ---------------------------------------------------------------- Collider2D
 
 Collider2D::~Collider2D() {
+    _dying = true;
     if (_phys && _index >= 0) _phys->RemoveCollider(*this);
 }
 

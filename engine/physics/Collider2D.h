@@ -89,6 +89,8 @@ private:
     int _index = -1;
     bool _pending = false;     // waits to be (re)attached at the next sync
     bool _kinDirty = false;    // listed for the kinematic contact pass
+    bool _syncMark = false;    // listed for this sync (its object or a parent moved)
+    bool _dying = false;       // in its destructor: its object is going too
     bool _warnedEmpty = false; // the empty-shape warning was given for this geometry
     bool _warnedLayer = false;
     int _layer = 0;            // effective layer of the shapes

@@ -106,6 +106,9 @@ struct PhysicsWorld::Listener final : b2ContactListener {
     void BeginContact(b2Contact* c) override {
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
+        // A contact that starts or ends wakes both bodies.
+        world.ActivateOwner(fa->GetBody());
+        world.ActivateOwner(fb->GetBody());
         bool trigger = fa->IsSensor() || fb->IsSensor();
         world.PairBegin(ColliderOf(fa), ColliderOf(fb), trigger, [&](ContactData& d) {
             if (!trigger) {
@@ -125,6 +128,8 @@ struct PhysicsWorld::Listener final : b2ContactListener {
     void EndContact(b2Contact* c) override {
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
+        world.ActivateOwner(fa->GetBody());
+        world.ActivateOwner(fb->GetBody());
         world.PairEnd(ColliderOf(fa), ColliderOf(fb),
                       V(fb->GetBody()->GetLinearVelocity() - fa->GetBody()->GetLinearVelocity()));
     }
@@ -283,7 +288,10 @@ Vec2 PhysicsWorld::Gravity() const { return V(_b2->GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 g) {
     _b2->SetGravity(B(g));
     for (auto* rb : _bodies)
-        if (rb->_body && rb->_body->GetType() == b2_dynamicBody) rb->_body->SetAwake(true);
+        if (rb->_body && rb->_body->GetType() == b2_dynamicBody) {
+            rb->_body->SetAwake(true);
+            Activate(*rb);
+        }
 }
 
 // ---------------------------------------------------------------- registration
@@ -336,9 +344,12 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb._prevPos = rb._currPos = p;
     rb._prevAngle = rb._currAngle = a;
     rb._moved = false;
-    rb._kinDirty = true;
+    MarkKinDirty(rb);
+    Activate(rb);
+    if (rb._desc.type == RigidbodyType2D::Kinematic) _kinematic.push_back(&rb);
     rb._extraLinearDrag = rb._extraAngularDrag = 0;
     rb.ApplyMass();
+    rb.gameObject().AddTransformWatcher(1);
     // Colliders below now belong to this body (those on objects with a nearer
     // body of their own stay where they are when re-attached).
     MarkPendingBelow(rb.gameObject());
@@ -376,6 +387,12 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     EraseValue(_dragged, &rb);
     EraseValue(_draggedBefore, &rb);
     EraseValue(_written, &rb);
+    if (rb._active) EraseValue(_active, &rb);
+    if (rb._kinDirty) EraseValue(_kinDirtyBodies, &rb);
+    if (rb._syncMark) EraseValue(_syncBodies, &rb);
+    EraseValue(_kinematic, &rb);
+    rb._active = rb._kinDirty = rb._syncMark = false;
+    if (!rb._dying) rb.gameObject().AddTransformWatcher(-1);
     int i = rb._index;
     if (i >= 0 && i < static_cast<int>(_bodies.size()) && _bodies[static_cast<size_t>(i)] == &rb) {
         _bodies[static_cast<size_t>(i)] = _bodies.back();
@@ -390,6 +407,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     FreshWhenEmpty();
     c._index = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
+    c.gameObject().AddTransformWatcher(1);
     MarkPending(c);
 }
 
@@ -413,6 +431,11 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
         EraseValue(_kinDirtyColliders, &c);
         c._kinDirty = false;
     }
+    if (c._syncMark) {
+        EraseValue(_syncColliders, &c);
+        c._syncMark = false;
+    }
+    if (!c._dying) c.gameObject().AddTransformWatcher(-1);
     c._effector = nullptr;
     int i = c._index;
     _colliders[static_cast<size_t>(i)] = _colliders.back();
@@ -536,8 +559,9 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
     c._effector = e && e->_phys == this ? e : nullptr;
     if (c._attached) {
         c._attached->ApplyMass();
-        c._attached->_kinDirty = true;
+        MarkKinDirty(*c._attached);
         if (!body->IsAwake() && body->GetType() != b2_staticBody) body->SetAwake(true);
+        Activate(*c._attached);
     } else {
         MarkKinDirty(c);
     }
@@ -555,7 +579,7 @@ void PhysicsWorld::DestroyFixtures(Collider2D& c, bool keepPairs) {
     c._fixtures.clear();
     if (c._attached) {
         c._attached->ApplyMass();
-        c._attached->_kinDirty = true;
+        MarkKinDirty(*c._attached);
     }
 }
 
@@ -584,7 +608,7 @@ bool PhysicsWorld::UpdateLayer(Collider2D& c) {
 void PhysicsWorld::Refilter(Collider2D& c) {
     for (b2Fixture* f : c._fixtures) f->Refilter();
     if (c._attached)
-        c._attached->_kinDirty = true;
+        MarkKinDirty(*c._attached);
     else if (c._ownBody)
         MarkKinDirty(c);
 }
@@ -595,12 +619,30 @@ void PhysicsWorld::MarkKinDirty(Collider2D& c) {
     _kinDirtyColliders.push_back(&c);
 }
 
-namespace {
-void WakeTouching(b2Body* b) {
-    if (b->GetType() != b2_staticBody) b->SetAwake(true);
-    for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+void PhysicsWorld::MarkKinDirty(Rigidbody2D& rb) {
+    if (rb._kinDirty || rb._index < 0) return;
+    rb._kinDirty = true;
+    _kinDirtyBodies.push_back(&rb);
 }
-} // namespace
+
+void PhysicsWorld::Activate(Rigidbody2D& rb) {
+    if (rb._active || rb._index < 0 || rb._phys != this) return;
+    rb._active = true;
+    _active.push_back(&rb);
+}
+
+void PhysicsWorld::ActivateOwner(b2Body* b) {
+    if (b->GetType() == b2_staticBody) return;
+    if (Rigidbody2D* rb = BodyOwner(b)) Activate(*rb);
+}
+
+void PhysicsWorld::WakeTouching(b2Body* b) {
+    if (b->GetType() != b2_staticBody) b->SetAwake(true);
+    for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next) {
+        ce->other->SetAwake(true);
+        ActivateOwner(ce->other);
+    }
+}
 
 void PhysicsWorld::Teleport(Rigidbody2D& rb, uint64_t stamp) {
     const GameObject& go = rb.gameObject();
@@ -619,7 +661,8 @@ void PhysicsWorld::Teleport(Rigidbody2D& rb, uint64_t stamp) {
     rb._poseStamp = stamp;
     rb._prevPos = rb._currPos = p;
     rb._prevAngle = rb._currAngle = a;
-    rb._kinDirty = true;
+    MarkKinDirty(rb);
+    Activate(rb);
     Vec2 s = go.LossyScale();
     if (!(s == rb._scale)) {
         rb._scale = s;
@@ -647,7 +690,10 @@ void PhysicsWorld::SetBodyType(Rigidbody2D& rb, RigidbodyType2D type) {
     rb._body->SetType(ToB2(type));
     _keepPairs = before;
     rb.ApplyMass();
-    rb._kinDirty = true;
+    MarkKinDirty(rb);
+    Activate(rb);
+    EraseValue(_kinematic, &rb);
+    if (type == RigidbodyType2D::Kinematic) _kinematic.push_back(&rb);
 }
 
 void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool on) {
@@ -662,26 +708,53 @@ void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool on) {
         rb._prevAngle = rb._currAngle = a;
         b->SetEnabled(true);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
-        rb._kinDirty = true;
+        MarkKinDirty(rb);
     } else {
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ForgetKinematicPairs(f);
         b->SetEnabled(false);
         rb._movePos = rb._moveRot = false;
     }
+    Activate(rb);
 }
 
 // ---------------------------------------------------------------- sync
 
-void PhysicsWorld::SyncTransforms() {
-    ResolvePending();
-    for (size_t i = 0; i < _colliders.size(); ++i) {
-        Collider2D& c = *_colliders[i];
-        if (c._pending) continue;
-        const GameObject& go = c.gameObject();
-        if (go.layer != c._rawLayer && UpdateLayer(c)) Refilter(c);
-        if (c._attached) {
+// A partial pass keeps the order of the full list: Box2D's results depend on
+// the order of calls.
+template <class T>
+void PhysicsWorld::SortByIndex(std::vector<T*>& v) {
+    std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->_index < b->_index; });
+}
+
+// Lists the colliders and bodies on `go` and below it (only into subtrees that
+// hold any): their pose stamps may have changed.
+void PhysicsWorld::ListMovedBelow(const GameObject& go) {
+    if (go.WatchersHere())
+        for (const auto& comp : go.Components()) {
+            Component* raw = comp.get();
+            if (auto* c = dynamic_cast<Collider2D*>(raw)) {
+                if (c->_phys == this && c->_index >= 0 && !c->_syncMark) {
+                    c->_syncMark = true;
+                    _syncColliders.push_back(c);
+                }
+            } else if (auto* rb = dynamic_cast<Rigidbody2D*>(raw)) {
+                if (rb->_phys == this && rb->_index >= 0 && !rb->_syncMark) {
+                    rb->_syncMark = true;
+                    _syncBodies.push_back(rb);
+                }
+            }
+        }
+    for (const GameObject* child : go.Children())
+        if (child->WatchersBelow()) ListMovedBelow(*child);
+}
+
+void PhysicsWorld::SyncCollider(Collider2D& c) {
+    if (c._pending) return;
+    const GameObject& go = c.gameObject();
+    if (go.layer != c._rawLayer && UpdateLayer(c)) Refilter(c);
+    if (c._attached) {
             const GameObject* bodyGo = &c._attached->gameObject();
-            if (&go == bodyGo) continue;
+            if (&go == bodyGo) return;
             Stamps s = Walk(&go, bodyGo);
             if (!s.reached || s.tree != c._treeStamp) {
                 MarkPending(c);
@@ -698,13 +771,33 @@ void PhysicsWorld::SyncTransforms() {
                 TeleportOwnBody(c);
             }
         }
-    }
+}
+
+// Only what moved is compared: a stamp changes only through a transform or
+// parent change on the way up, and each of those notes its object.
+void PhysicsWorld::SyncTransforms() {
     ResolvePending();
-    for (Rigidbody2D* rb : _bodies) {
+    _world.TakeMovedObjects([this](GameObject& go) { ListMovedBelow(go); });
+    SortByIndex(_syncColliders);
+    SortByIndex(_syncBodies);
+    if (LayerIndex::Changes() != _layerChangesSeen) {
+        // A layer changed somewhere: every collider looks (rare: a block lighting).
+        _layerChangesSeen = LayerIndex::Changes();
+        for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+    } else {
+        for (size_t i = 0; i < _syncColliders.size(); ++i) SyncCollider(*_syncColliders[i]);
+    }
+    for (Collider2D* c : _syncColliders) c->_syncMark = false;
+    _syncColliders.clear();
+    ResolvePending();
+    for (size_t i = 0; i < _syncBodies.size(); ++i) {
+        Rigidbody2D* rb = _syncBodies[i];
         if (!rb->_desc.simulated) continue;
         uint64_t s = Walk(&rb->gameObject(), nullptr).pose;
         if (s != rb->_poseStamp) Teleport(*rb, s);
     }
+    for (Rigidbody2D* rb : _syncBodies) rb->_syncMark = false;
+    _syncBodies.clear();
 }
 
 // ---------------------------------------------------------------- step
@@ -714,7 +807,7 @@ void PhysicsWorld::FixedStep(float dt) {
     ++_step;
     SyncTransforms();
 
-    for (Rigidbody2D* rb : _bodies) {
+    for (Rigidbody2D* rb : _active) {
         b2Body* b = rb->_body;
         if (!rb->_desc.simulated) {
             rb->_movePos = rb->_moveRot = false;
@@ -741,9 +834,11 @@ void PhysicsWorld::FixedStep(float dt) {
 
     ApplyEffectors();
     _b2->Step(dt, kVelocityIterations, kPositionIterations);
+    ActivateWoken();
 
     _written.clear();
-    for (Rigidbody2D* rb : _bodies) {
+    SortByIndex(_active);
+    for (Rigidbody2D* rb : _active) {
         if (!rb->_desc.simulated) continue;
         b2Body* b = rb->_body;
         if (rb->_restoreVel) {
@@ -766,10 +861,29 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     // After every write: a parent written back changes its children's stamps.
     for (Rigidbody2D* rb : _written) rb->_poseStamp = Walk(&rb->gameObject(), nullptr).pose;
+    // Off the list: a body that sleeps and kept still in this step (its previous
+    // and current pose agree, nothing is pending), or one out of the simulation.
+    std::erase_if(_active, [](Rigidbody2D* rb) {
+        bool off = !rb->_desc.simulated || (!rb->_body->IsAwake() && !rb->_moved);
+        if (off) rb->_active = false;
+        return off;
+    });
 
     DetectKinematicContacts();
     ResolveLingering();
     Dispatch();
+}
+
+// Box2D wakes bodies in its step: a contact that starts or ends wakes both (the
+// listener lists them), and an island wakes through its touching contacts. So
+// every body awake now is reached from the listed ones through contacts.
+void PhysicsWorld::ActivateWoken() {
+    for (size_t i = 0; i < _active.size(); ++i) {
+        b2Body* b = _active[i]->_body;
+        if (!b || !b->IsEnabled()) continue;
+        for (b2ContactEdge* ce = b->GetContactList(); ce; ce = ce->next)
+            if (ce->other->IsAwake()) ActivateOwner(ce->other);
+    }
 }
 
 // ---------------------------------------------------------------- force fields
@@ -814,6 +928,7 @@ void PhysicsWorld::ApplyEffector(Collider2D& field, Collider2D& target) {
     float dist = d.Length();
     float force = e->ForceAt(dist);
     if (dist > 1e-6f && force != 0.f) rb->_body->ApplyForceToCenter((force / dist) * d, true);
+    Activate(*rb);
     if (rb->_dragStep != _step) {
         rb->_dragStep = _step;
         rb->_extraLinearDrag = rb->_extraAngularDrag = 0;
@@ -945,8 +1060,8 @@ bool PhysicsWorld::BodyMoved(b2Body* b) {
 
 void PhysicsWorld::DetectKinematicContacts() {
     bool any = false;
-    for (Rigidbody2D* rb : _bodies)
-        if (rb->useFullKinematicContacts && rb->_desc.type == RigidbodyType2D::Kinematic && rb->_desc.simulated) {
+    for (Rigidbody2D* rb : _kinematic)
+        if (rb->useFullKinematicContacts && rb->_desc.simulated) {
             any = true;
             break;
         }
@@ -962,7 +1077,15 @@ void PhysicsWorld::DetectKinematicContacts() {
             KinematicQuery q(*this, f, needFlagged);
             _b2->QueryAABB(&q, box);
         };
-        for (Rigidbody2D* rb : _bodies) {
+        // Moved bodies are on the step's list, rebuilt or teleported ones on the
+        // dirty list; in body order, as a pass over every body would find them.
+        _kinQuery.clear();
+        for (Rigidbody2D* rb : _active)
+            if (rb->_moved) _kinQuery.push_back(rb);
+        for (Rigidbody2D* rb : _kinDirtyBodies)
+            if (!rb->_moved || !rb->_active) _kinQuery.push_back(rb);
+        SortByIndex(_kinQuery);
+        for (Rigidbody2D* rb : _kinQuery) {
             if (!rb->_desc.simulated || rb->_desc.type == RigidbodyType2D::Dynamic) continue;
             if (!rb->_moved && !rb->_kinDirty) continue;
             bool flagged = rb->useFullKinematicContacts && rb->_desc.type == RigidbodyType2D::Kinematic;
@@ -979,7 +1102,8 @@ void PhysicsWorld::DetectKinematicContacts() {
         PairEnd(ColliderOf(kp.fa), ColliderOf(kp.fb),
                 V(kp.fb->GetBody()->GetLinearVelocity() - kp.fa->GetBody()->GetLinearVelocity()));
     }
-    for (Rigidbody2D* rb : _bodies) rb->_kinDirty = false;
+    for (Rigidbody2D* rb : _kinDirtyBodies) rb->_kinDirty = false;
+    _kinDirtyBodies.clear();
     for (Collider2D* c : _kinDirtyColliders) c->_kinDirty = false;
     _kinDirtyColliders.clear();
 }

@@ -140,6 +140,16 @@ private:
     void SetBodyType(Rigidbody2D& rb, RigidbodyType2D type);
     void SetSimulated(Rigidbody2D& rb, bool on);
     void MarkKinDirty(Collider2D& c);
+    void MarkKinDirty(Rigidbody2D& rb);
+    // Puts a body on the step's list: its pose, velocity or sleep may change in
+    // the next step. Every code path that wakes, moves or pushes a body calls it.
+    void Activate(Rigidbody2D& rb);
+    void ListMovedBelow(const GameObject& go);
+    void SyncCollider(Collider2D& c);
+    void ActivateWoken();
+    void ActivateOwner(b2Body* b);
+    template <class T> static void SortByIndex(std::vector<T*>& v);
+    void WakeTouching(b2Body* b);
     bool UpdateLayer(Collider2D& c); // true when the effective layer changed
     static bool BodyMoved(b2Body* b);
 
@@ -192,7 +202,20 @@ private:
     std::vector<PairKey> _ignored; // sorted; a vector so ignoring a pair in play does not allocate
     uint32_t _layerMasks[Layers::kCount];
 
+    // Bodies the step reads back: awake after the last step, or moved, woken or
+    // pushed by code since. A body off the list sleeps and keeps still, so the
+    // step costs what moves, not every body.
+    std::vector<Rigidbody2D*> _active;
+    std::vector<Rigidbody2D*> _kinDirtyBodies; // bodies with _kinDirty set
+    std::vector<Rigidbody2D*> _kinematic;      // kinematic bodies (full kinematic contacts are theirs)
+    // What the sync visits: colliders and bodies whose object or a parent moved
+    // or changed parent since the last sync (World::TakeMovedObjects).
+    std::vector<Collider2D*> _syncColliders;
+    std::vector<Rigidbody2D*> _syncBodies;
+    uint64_t _layerChangesSeen = ~0ull; // LayerIndex::Changes() at the last full layer pass
+
     // Scratch, kept to avoid allocations per step.
+    std::vector<Rigidbody2D*> _kinQuery;
     std::vector<Rigidbody2D*> _written;
     std::vector<Rigidbody2D*> _dragged, _draggedBefore;
     std::vector<std::pair<PointEffector2D*, Rigidbody2D*>> _pushed;

@@ -13,6 +13,7 @@ namespace Lumora::Engine {
 using namespace PhysicsDetail;
 
 Rigidbody2D::~Rigidbody2D() {
+    _dying = true;
     if (_phys && _body) _phys->RemoveBody(*this);
 }
 
@@ -45,7 +46,10 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
         return;
     }
     _desc.velocity = v;
-    if (_body) _body->SetLinearVelocity(B(v));
+    if (!_body) return;
+    _body->SetLinearVelocity(B(v));
+    // A sleeping body given no speed stays asleep and off the step's list.
+    if (_body->IsAwake()) _phys->Activate(*this);
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -55,7 +59,9 @@ float Rigidbody2D::AngularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     if (!std::isfinite(degreesPerSecond)) return;
     _desc.angularVelocity = degreesPerSecond * kDeg2Rad;
-    if (_body) _body->SetAngularVelocity(_desc.angularVelocity);
+    if (!_body) return;
+    _body->SetAngularVelocity(_desc.angularVelocity);
+    if (_body->IsAwake()) _phys->Activate(*this);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
@@ -63,6 +69,7 @@ void Rigidbody2D::SetGravityScale(float scale) {
     if (!_body) return;
     _body->SetGravityScale(scale);
     if (_body->GetType() == b2_dynamicBody) _body->SetAwake(true);
+    _phys->Activate(*this);
 }
 
 void Rigidbody2D::SetMass(float mass) {
@@ -89,6 +96,7 @@ void Rigidbody2D::SetFreezeRotation(bool freeze) {
     if (!_body) return;
     _body->SetFixedRotation(freeze); // Box2D re-sums the mass (to nothing: fixtures keep no density)
     ApplyMass();
+    _phys->Activate(*this);
 }
 
 void Rigidbody2D::ApplyMass() {
@@ -167,6 +175,7 @@ void Rigidbody2D::MovePosition(Vec2 position) {
     }
     _movePos = true;
     _moveTarget = position;
+    if (_body) _phys->Activate(*this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
@@ -177,6 +186,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
     }
     _moveRot = true;
     _moveAngle = degrees * kDeg2Rad;
+    if (_body) _phys->Activate(*this);
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
@@ -185,6 +195,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
         _body->ApplyLinearImpulseToCenter(B(force), true);
     else
         _body->ApplyForceToCenter(B(force), true);
+    _phys->Activate(*this);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
@@ -193,6 +204,7 @@ void Rigidbody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
         _body->ApplyLinearImpulse(B(force), B(worldPoint), true);
     else
         _body->ApplyForce(B(force), B(worldPoint), true);
+    _phys->Activate(*this);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
@@ -201,10 +213,13 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
         _body->ApplyAngularImpulse(torque, true);
     else
         _body->ApplyTorque(torque, true);
+    _phys->Activate(*this);
 }
 
 void Rigidbody2D::WakeUp() {
-    if (_body) _body->SetAwake(true);
+    if (!_body) return;
+    _body->SetAwake(true);
+    _phys->Activate(*this);
 }
 void Rigidbody2D::Sleep() {
     if (_body) _body->SetAwake(false);

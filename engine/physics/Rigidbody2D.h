@@ -127,7 +127,10 @@ private:
     uint64_t _poseStamp = 0;
     Vec2 _scale{1, 1};
     bool _moved = false;     // pose changed in the last step
-    bool _kinDirty = true;   // shapes or pose changed outside the solver
+    bool _kinDirty = false;  // shapes or pose changed outside the solver (listed)
+    bool _active = false;    // in the step's list: awake, moved, or touched by code
+    bool _syncMark = false;  // listed for this sync (its object or a parent moved)
+    bool _dying = false;     // in its destructor: its object is going too
     Vec2 _prevPos{}, _currPos{};
     float _prevAngle = 0, _currAngle = 0; // radians
 
