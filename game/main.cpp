@@ -14,6 +14,7 @@
 #include "game/flow/AnalyticsHooks.h"
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
+#include "game/flow/MenuReady.h"
 #include "game/flow/Notice.h"
 #include "game/flow/ScriptRun.h"
 #include "game/flow/RunOptions.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     std::string size = "1080x1920";
     std::string dataDir, levelFile, tapsFile, scriptFile;
     int level = 0;
-    bool debug = false, quiet = false, analytics = false;
+    bool debug = false, quiet = false, analytics = false, untilMenu = false;
     cli.add_flag("--headless", cfg.headless, "Run with no window and no audio device, on a fixed 1/60 s frame clock");
     cli.add_option("--frames", cfg.frames, "Quit after N frames");
     cli.add_option("--seconds", cfg.seconds, "Quit after S seconds of game time (a level run's time limit)");
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--quiet", quiet, "Only errors on standard error");
     cli.add_flag("--analytics", analytics,
                  "Append every analytics event as a JSON line to analytics.jsonl in the data folder");
+    auto* untilMenuOpt = cli.add_flag("--until-menu", untilMenu,
+                                      "Quit at the first menu frame that takes input, printing {\"menuFrame\":N,...} "
+                                      "(start-up timing)");
+    untilMenuOpt->excludes(levelOpt)->excludes(fileOpt)->excludes(scriptOpt);
     cli.set_version_flag("--version", "Lumora " + VersionLabel(), "Print the version and build number, then exit");
     CLI11_PARSE(cli, argc, argv);
 
@@ -191,6 +196,7 @@ int main(int argc, char** argv) {
         }
     }
     if (script) script->Attach(app, run.get(), cfg.frames < 0 && cfg.seconds < 0);
+    if (untilMenu) StopAtFirstMenuFrame(app);
 #ifdef __EMSCRIPTEN__
     LevelRun* levelRunPtr = run.release();
     ScriptRun* scriptPtr = script.release();

@@ -1,5 +1,6 @@
 #include "engine/render/ProceduralTextures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -35,29 +36,54 @@ std::shared_ptr<Texture> FromDistance(int w, int h, float softness, SDF sdf, std
         w, h, [&](float u, float v) { return Color(1, 1, 1, Edge(sdf(u * w, v * h), softness)); }, std::move(name));
 }
 
-// Coverage by 4x4 supersampling of an inside test in pixel coordinates.
-template <class In>
-std::shared_ptr<Texture> FromCoverage(int w, int h, In inside, std::string name) {
-    return Texture::Generate(
-        w, h,
-        [&](float u, float v) {
-            float px = u * w - 0.5f, py = v * h - 0.5f;
-            int hits = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx)
-                    if (inside(px + (sx + 0.5f) / 4.f, py + (sy + 0.5f) / 4.f)) ++hits;
-            return Color(1, 1, 1, hits / 16.f);
-        },
-        std::move(name));
-}
-
-bool InPolygon(const std::vector<Vec2>& poly, Vec2 p) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const Vec2 &a = poly[i], &b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+// Alpha of a polygon by 4 x 4 samples a pixel, even-odd rule. Each sample row
+// finds its edge crossings once and fills the runs between them, so the cost
+// is the crossings plus the pixels rather than every sample against every
+// edge (a 128 px star took about 4 ms that way). The sample points and the
+// crossing arithmetic are those of a per-sample inside test, so the alpha is
+// the same as testing each sample would give.
+std::shared_ptr<Texture> PolygonCoverage(int w, int h, const std::vector<Vec2>& poly, std::string name) {
+    constexpr int kSub = 4;
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    // Sample x positions along a row, left to right.
+    std::vector<float> xs(static_cast<size_t>(w) * kSub);
+    for (int x = 0; x < w; ++x) {
+        float px = (x + 0.5f) / w * w - 0.5f;
+        for (int s = 0; s < kSub; ++s) xs[static_cast<size_t>(x) * kSub + s] = px + (s + 0.5f) / kSub;
     }
-    return in;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    std::vector<int> hits(static_cast<size_t>(w));
+    std::vector<float> crossings;
+    crossings.reserve(poly.size());
+    for (int y = 0; y < h; ++y) {
+        std::fill(hits.begin(), hits.end(), 0);
+        float py = (y + 0.5f) / h * h - 0.5f;
+        for (int sy = 0; sy < kSub; ++sy) {
+            float sampleY = py + (sy + 0.5f) / kSub;
+            crossings.clear();
+            for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+                const Vec2 &a = poly[i], &b = poly[j];
+                if ((a.y > sampleY) != (b.y > sampleY))
+                    crossings.push_back((b.x - a.x) * (sampleY - a.y) / (b.y - a.y) + a.x);
+            }
+            std::sort(crossings.begin(), crossings.end());
+            // A sample is inside when an odd number of crossings lie to its
+            // right (sample < crossing): runs [c0, c1), [c2, c3)... for an even
+            // count of crossings, which a closed outline always gives.
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                size_t from = std::lower_bound(xs.begin(), xs.end(), crossings[k]) - xs.begin();
+                size_t to = std::lower_bound(xs.begin(), xs.end(), crossings[k + 1]) - xs.begin();
+                for (size_t s = from; s < to; ++s) ++hits[s / kSub];
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(hits[static_cast<size_t>(x)] / 16.f * 255.f));
+        }
+    }
+    return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));
 }
 
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
@@ -157,7 +183,7 @@ std::shared_ptr<Texture> ProceduralTextures::Star(int size, int points, float in
             float r = i % 2 == 0 ? outer : inner;
             poly.push_back({c + std::cos(ang) * r, c - std::sin(ang) * r}); // rows run downwards
         }
-        return FromCoverage(size, size, [&](float x, float y) { return InPolygon(poly, {x, y}); }, "Star");
+        return PolygonCoverage(size, size, poly, "Star");
     });
 }
 
@@ -181,7 +207,7 @@ std::shared_ptr<Texture> ProceduralTextures::Arrow(int size, float softness) {
         std::vector<Vec2> poly = {{pad, s * 0.40f},        {s * 0.55f, s * 0.40f}, {s * 0.55f, s * 0.18f},
                                   {s - pad, s * 0.5f},     {s * 0.55f, s * 0.82f}, {s * 0.55f, s * 0.60f},
                                   {pad, s * 0.60f}};
-        return FromCoverage(size, size, [&](float x, float y) { return InPolygon(poly, {x, y}); }, "Arrow");
+        return PolygonCoverage(size, size, poly, "Arrow");
     });
 }
 

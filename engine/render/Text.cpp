@@ -140,6 +140,16 @@ void Fonts::SetFallbacks(std::vector<std::string> paths) { State().fallbacks = s
 const std::vector<std::string>& Fonts::Fallbacks() { return State().fallbacks; }
 void Fonts::Register(const std::string& path, const std::string& file) { State().registered[path] = file; }
 
+std::vector<Fonts::Face> Fonts::OpenFaces() {
+    std::vector<Face> faces;
+    for (const auto& [key, font] : State().open) {
+        // Keys are "file|px|outline"; the file name may hold '|' itself.
+        size_t outlineBar = key.rfind('|'), sizeBar = key.rfind('|', outlineBar - 1);
+        faces.push_back({key.substr(0, sizeBar), std::stoi(key.substr(sizeBar + 1)), std::stoi(key.substr(outlineBar + 1))});
+    }
+    return faces;
+}
+
 void Fonts::CloseAll() {
     for (auto& [k, f] : State().open) TTF_CloseFont(f);
     State().open.clear();

@@ -57,6 +57,12 @@ public:
     static void Register(const std::string& path, const std::string& file);
     // Closes every cached font (tests).
     static void CloseAll();
+    // The fonts open now (start-up timing opens the same ones in a bare program).
+    struct Face {
+        std::string file;
+        int pixelSize = 0, outline = 0;
+    };
+    static std::vector<Face> OpenFaces();
 };
 
 struct TextStyle {
