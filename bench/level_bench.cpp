@@ -13,16 +13,25 @@
 // the timing goals are reported in the closing summary.
 //
 // BM_LevelLoad builds a level warm (its second and later loads in a process).
+// BM_LevelLoadCold times the first load in a fresh process, as a player meets
+// it after start-up: each round starts this program again with --cold-load=N,
+// which starts the game (untimed), loads the level once and prints the time.
+// The goals: at most 5 ms for Level 12 and 60 ms for the largest generated
+// level (2000 blocks, the most a level file may hold); a median over the goal
+// makes the program exit with status 1.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 
+#include "bench/ChildProcess.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/GeneratedLevels.h"
 #include "engine/core/Log.h"
@@ -162,10 +171,61 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- cold loads
+
+constexpr int kColdRounds = 9;
+
+// The goal for a level's first load, in milliseconds.
+double ColdLoadGoalMs(int blocks) { return blocks <= 0 ? 5.0 : 60.0; }
+
+struct ColdFigures {
+    std::string name;
+    double goalMs = 0;
+    std::vector<double> ms;
+};
+std::map<int, ColdFigures> g_cold;
+std::string g_coldFailure;
+
+// In the child: the game started, then the level's first load timed.
+int ColdLoadChild(int blocks) {
+    LevelFixtures::Game game;
+    auto plan = LevelFixtures::Plan(blocks);
+    auto t0 = Clock::now();
+    bool started = game.Start(plan);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (!started) return 1;
+    std::printf("%.4f\n", ms);
+    std::fflush(stdout);
+    return 0;
+}
+
+void BM_LevelLoadCold(benchmark::State& state) {
+    int blocks = static_cast<int>(state.range(0));
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    ColdFigures& fig = g_cold[blocks];
+    fig.name = LevelFixtures::Plan(blocks).name;
+    fig.goalMs = ColdLoadGoalMs(blocks);
+    for (auto _ : state) {
+        auto run = Bench::Run({self, "--cold-load=" + std::to_string(blocks)});
+        if (!run.ok) {
+            g_coldFailure = fig.name + ": " + run.error;
+            state.SkipWithError(g_coldFailure.c_str());
+            return;
+        }
+        double ms = std::stod(run.line);
+        fig.ms.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.SetLabel(fig.name + ", first load in a fresh process");
+}
+BENCHMARK(BM_LevelLoadCold)->Arg(0)->Arg(2000)->Iterations(kColdRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     Log::SetStderrLevel(LogLevel::Error);
+    if (argc == 2 && std::strncmp(argv[1], "--cold-load=", 12) == 0) return ColdLoadChild(std::atoi(argv[1] + 12));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -192,5 +252,18 @@ int main(int argc, char** argv) {
     if (smallestPerBlock > 0 && largestPerBlock > 0)
         std::printf("  cost per block, 2000 against 50 blocks: %.2f (linear: about 1 or less)\n",
                     largestPerBlock / smallestPerBlock);
-    return allocated ? 1 : 0;
+
+    bool coldOver = !g_coldFailure.empty();
+    if (!g_coldFailure.empty()) std::printf("\ncold load: %s\n", g_coldFailure.c_str());
+    if (!g_cold.empty()) std::printf("\nfirst level load in a fresh process (median of %d)\n", kColdRounds);
+    for (auto& [blocks, f] : g_cold) {
+        if (f.ms.empty()) continue;
+        std::vector<double> sorted = f.ms;
+        std::sort(sorted.begin(), sorted.end());
+        double median = sorted[sorted.size() / 2];
+        std::printf("  %-18s median %7.2f ms (%.2f to %.2f)  goal %5.1f ms %s\n", f.name.c_str(), median,
+                    sorted.front(), sorted.back(), f.goalMs, median <= f.goalMs ? "ok" : "OVER");
+        coldOver |= median > f.goalMs;
+    }
+    return allocated || coldOver ? 1 : 0;
 }

@@ -57,22 +57,35 @@ public:
     float PixelUnits() const { return 2 * _extent / _size; }
 
     // Fills where the distance is below 0; `shade` may vary the colour by position.
-    void Fill(const Sdf& sdf, Color color, const std::function<Color(Vec2, Color)>& shade = {}) {
+    // When `sdf` is a distance (it changes by at most one unit per unit moved:
+    // every shape here but the swirl), tiles of pixels that lie wholly outside
+    // the shape's soft edge are passed over on one look at their centre, so a
+    // small shape costs its own pixels rather than the whole picture's.
+    void Fill(const Sdf& sdf, Color color, const std::function<Color(Vec2, Color)>& shade = {},
+              bool isDistance = true) {
+        constexpr int kTile = 16;
         float px = PixelUnits();
-        for (int y = 0; y < _size; ++y)
-            for (int x = 0; x < _size; ++x) {
-                Vec2 p = At(x, y);
-                float cover = Mathf::Clamp01(0.5f - sdf(p) / px);
-                if (cover <= 0) continue;
-                Color c = shade ? shade(p, color) : color;
-                Blend(_px[static_cast<size_t>(y) * _size + x], c, cover * c.a);
+        // A tile's pixels lie within half its diagonal of its centre; one pixel more for rounding.
+        float clear = (kTile * 0.5f * 1.4143f + 1.5f) * px;
+        for (int ty = 0; ty < _size; ty += kTile)
+            for (int tx = 0; tx < _size; tx += kTile) {
+                int x1 = std::min(tx + kTile, _size), y1 = std::min(ty + kTile, _size);
+                if (isDistance && sdf(At(0.5f * (tx + x1 - 1), 0.5f * (ty + y1 - 1))) >= clear) continue;
+                for (int y = ty; y < y1; ++y)
+                    for (int x = tx; x < x1; ++x) {
+                        Vec2 p = At(static_cast<float>(x), static_cast<float>(y));
+                        float cover = Mathf::Clamp01(0.5f - sdf(p) / px);
+                        if (cover <= 0) continue;
+                        Color c = shade ? shade(p, color) : color;
+                        Blend(_px[static_cast<size_t>(y) * _size + x], c, cover * c.a);
+                    }
             }
     }
     // A radial glow of `radius`, alpha falling off with the distance.
     void Glow(float radius, Color color, float falloff = 2.f) {
         for (int y = 0; y < _size; ++y)
             for (int x = 0; x < _size; ++x) {
-                float t = At(x, y).Length() / radius;
+                float t = At(static_cast<float>(x), static_cast<float>(y)).Length() / radius;
                 if (t >= 1) continue;
                 Blend(_px[static_cast<size_t>(y) * _size + x], color, color.a * std::pow(1 - t, falloff));
             }
@@ -90,7 +103,8 @@ public:
     }
 
 private:
-    Vec2 At(int x, int y) const {
+    // The centre of pixel (x, y); between pixels for fractions.
+    Vec2 At(float x, float y) const {
         float u = (x + 0.5f) / _size, v = (y + 0.5f) / _size;
         return {(u - 0.5f) * 2 * _extent, (0.5f - v) * 2 * _extent};
     }
@@ -139,6 +153,9 @@ Sdf PatternShape(BallLook::Pattern pattern) {
     }
     return [](Vec2) { return 1.f; };
 }
+
+// The swirl's bands are no distance: they narrow towards the centre.
+bool PatternIsDistance(BallLook::Pattern pattern) { return pattern != BallLook::Pattern::Swirl; }
 
 Sdf DetailShape(BallLook::Detail detail) {
     using D = BallLook::Detail;
@@ -241,7 +258,7 @@ void PaintIcon(Canvas& c, const BallLook& look, BallArt::IconKind kind) {
     if (!front) c.Fill(detail, look.detailColor);
     Sdf core = [](Vec2 p) { return Circle(p, {}, kCoreRadius); };
     c.Fill(core, look.core, CoreShade);
-    c.Fill(PatternShape(look.pattern), look.patternColor.WithAlpha(0.85f));
+    c.Fill(PatternShape(look.pattern), look.patternColor.WithAlpha(0.85f), {}, PatternIsDistance(look.pattern));
     if (look.hotCore > 0) c.Glow(0.3f, Color::White().WithAlpha(look.hotCore * 0.5f));
     for (float x : {-0.25f, 0.01f})
         c.Fill([=](Vec2 p) { return Ellipse(p, {x, 0.07f}, {0.065f, 0.095f}, 0); }, look.eyes);
@@ -265,7 +282,7 @@ const char* IconSuffix(BallArt::IconKind kind) {
 std::shared_ptr<Texture> BallArt::PatternMask(BallLook::Pattern pattern) {
     return ProceduralTextures::Cached("ball.pattern." + std::to_string(static_cast<int>(pattern)), [pattern] {
         Canvas c(128, kPatternSize / 2);
-        c.Fill(PatternShape(pattern), Color::White());
+        c.Fill(PatternShape(pattern), Color::White(), {}, PatternIsDistance(pattern));
         return c.ToTexture("BallPattern");
     });
 }

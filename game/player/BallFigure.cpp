@@ -131,10 +131,22 @@ SpriteRenderer& AddSprite(GameObject& parent, const std::string& name, const std
     return sr;
 }
 
+// An outfit's picture is painted when the outfit first shows: boosters are
+// off in most games, and painting the three took most of a first level load.
+class OutfitPicture : public Component {
+public:
+    int style = 0;
+    void OnEnable() override {
+        if (auto* sr = gameObject().GetComponent<SpriteRenderer>(); sr && !sr->sprite)
+            sr->sprite = SpriteOf(BallArt::Outfit(style), BallArt::kOutfitSize);
+    }
+};
+
 void BuildOutfits(GameObject& squash, PlayerController& pc) {
     auto outfit = [&](int style, const char* name) {
-        auto& sr = AddSprite(squash, name, SpriteOf(BallArt::Outfit(style), BallArt::kOutfitSize), 6);
+        auto& sr = AddSprite(squash, name, nullptr, 6);
         sr.gameObject().SetActive(false);
+        sr.gameObject().AddComponent<OutfitPicture>().style = style;
         return Handle<GameObject>(sr.gameObject());
     };
     pc.visualStyleObjects1 = {outfit(1, "MetalBoots")};

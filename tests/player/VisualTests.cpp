@@ -2,9 +2,36 @@
 // the landing values it feeds its state machine, and the look-ahead distance.
 #include "PlayerTestSupport.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Sprite.h"
+#include "game/player/BallArt.h"
 
 namespace Lumora::PlayerTests {
 namespace {
+
+TEST_F(PlayerTest, ABoosterOutfitGetsItsPictureWhenItFirstShows) {
+    struct Case {
+        int style;
+        std::vector<Handle<GameObject>> PlayerController::*objects;
+    };
+    for (Case c : {Case{1, &PlayerController::visualStyleObjects1}, Case{2, &PlayerController::visualStyleObjects2},
+                   Case{3, &PlayerController::visualStyleObjects12}}) {
+        SCOPED_TRACE(c.style);
+        PlayerController& p = SpawnBall({0, 0});
+        ASSERT_EQ((p.*c.objects).size(), 1u);
+        GameObject* outfit = (p.*c.objects)[0].Get();
+        ASSERT_NE(outfit, nullptr);
+        auto* sr = outfit->GetComponent<SpriteRenderer>();
+        ASSERT_NE(sr, nullptr);
+        EXPECT_FALSE(outfit->ActiveSelf());
+        EXPECT_EQ(sr->sprite, nullptr) << "not painted while hidden";
+        p.ActivateVisualStyle(c.style);
+        EXPECT_TRUE(outfit->ActiveInHierarchy());
+        ASSERT_NE(sr->sprite, nullptr);
+        EXPECT_EQ(sr->sprite->texture, Game::BallArt::Outfit(c.style));
+        Destroy(&p.gameObject());
+        Frame();
+    }
+}
 
 TEST_F(PlayerTest, AWallOnTheLeftTurnsTheFigureAtOnceAndItTurnsBackAfterTheJump) {
     MakeWall({-1.5f, 0}, {1, 20});
