@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
 #include "engine/platform/Browser.h"
+#include "engine/render/ScreenCache.h"
 
 namespace Lumora::Engine {
 
@@ -189,6 +190,7 @@ void App::RenderFrame() {
         SDL_RenderClear(_renderer);
     }
     if (_draw) _draw(_renderer, _pixelW, _pixelH);
+    ScreenCache::Resolve(_renderer); // the frame is whole before it is shown or read
 }
 
 bool App::SaveScreenshot(const std::string& path) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "engine/core/Log.h"
+#include "engine/render/ScreenCache.h"
 #include "engine/render/Texture.h"
 
 namespace Lumora::Engine {
@@ -112,6 +114,13 @@ RenderView RenderView::Pixels(int width, int height) {
 
 // ---------------------------------------------------------------- DrawList
 
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0x100000001b3ull;
+}
+} // namespace
+
 SDL_Color DrawList::ToSdlColor(const Color& c) {
     auto to8 = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.f)); };
     return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
@@ -189,37 +198,82 @@ RenderStats DrawList::Submit(SDL_Renderer* renderer) {
         if (p.z != q.z) return p.z > q.z;
         return p.sequence < q.sequence;
     });
-    size_t i = 0;
-    while (i < _order.size()) {
+    // Batches first, each with its own compact run of vertices (SDL checks every
+    // vertex it is given) and a signature, so the screen cache can tell which
+    // leading ones it already holds.
+    _batches.clear();
+    _batchVertices.clear();
+    _batch.clear();
+    for (size_t i = 0; i < _order.size();) {
         const Item& first = _items[_order[i]];
-        _batch.clear();
-        _batchVertices.clear();
+        Batch b{&first, static_cast<uint32_t>(_batchVertices.size()), 0, static_cast<uint32_t>(_batch.size()), 0, {}};
+        uint64_t h = Mix(0xcbf29ce484222325ull, first.texture ? first.texture->Id() : 0);
+        if (first.texture) h = Mix(Mix(h, first.texture->Version()), static_cast<uint64_t>(first.texture->filter));
+        h = Mix(h, static_cast<uint64_t>(first.blend));
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
         size_t j = i;
-        // Each batch gets its own compact vertex array: SDL checks every vertex it is given.
         while (j < _order.size()) {
             const Item& it = _items[_order[j]];
             if (it.texture != first.texture || it.blend != first.blend) break;
-            int shift = static_cast<int>(_batchVertices.size()) - static_cast<int>(it.firstVertex);
-            _batchVertices.insert(_batchVertices.end(), _vertices.begin() + it.firstVertex,
-                                  _vertices.begin() + it.firstVertex + it.vertexCount);
-            for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k)
+            int shift = static_cast<int>(_batchVertices.size() - b.firstVertex) - static_cast<int>(it.firstVertex);
+            for (uint32_t k = it.firstVertex; k < it.firstVertex + it.vertexCount; ++k) {
+                const SDL_Vertex& v = _vertices[k];
+                _batchVertices.push_back(v);
+                // Positions to a sixteenth of a pixel: a still layer under a moving
+                // camera wobbles in its last bits.
+                h = Mix(h, static_cast<uint64_t>(std::lround(v.position.x * 16.f)) << 32 ^
+                               static_cast<uint32_t>(std::lround(v.position.y * 16.f)));
+                uint32_t rgba = static_cast<uint32_t>(v.color.r) << 24 | static_cast<uint32_t>(v.color.g) << 16 |
+                                static_cast<uint32_t>(v.color.b) << 8 | v.color.a;
+                uint32_t u, w;
+                std::memcpy(&u, &v.tex_coord.x, 4);
+                std::memcpy(&w, &v.tex_coord.y, 4);
+                h = Mix(Mix(h, rgba), static_cast<uint64_t>(u) << 32 | w);
+                minX = std::min(minX, v.position.x);
+                maxX = std::max(maxX, v.position.x);
+                minY = std::min(minY, v.position.y);
+                maxY = std::max(maxY, v.position.y);
+            }
+            for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k) {
                 _batch.push_back(_indices[k] + shift);
+                h = Mix(h, static_cast<uint32_t>(_batch.back()));
+            }
             ++j;
         }
+        b.vertexCount = static_cast<uint32_t>(_batchVertices.size()) - b.firstVertex;
+        b.indexCount = static_cast<uint32_t>(_batch.size()) - b.firstIndex;
+        float w = std::clamp(maxX, 0.f, static_cast<float>(_viewW)) - std::clamp(minX, 0.f, static_cast<float>(_viewW));
+        float hgt = std::clamp(maxY, 0.f, static_cast<float>(_viewH)) - std::clamp(minY, 0.f, static_cast<float>(_viewH));
+        b.screen = {h, _viewW > 0 && _viewH > 0 ? static_cast<double>(w) * hgt : 0.0};
+        _batches.push_back(b);
+        _screenBatches.push_back(b.screen);
+        i = j;
+    }
+    const size_t skip = ScreenCache::Plan(renderer, _screenBatches);
+    _screenBatches.clear();
+    for (size_t n = 0; n < _batches.size(); ++n) {
+        const Batch& b = _batches[n];
+        if (n < skip) { // already on the screen, from the kept picture
+            ++stats.drawCalls;
+            stats.triangles += static_cast<int>(b.indexCount / 3);
+            continue;
+        }
+        const Item& first = *b.first;
         SDL_Texture* tex = first.texture ? RenderDevice::Upload(renderer, *first.texture) : nullptr;
         if (!first.texture || tex) {
             if (tex)
                 SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
             else
                 SDL_SetRenderDrawBlendMode(renderer, ToSdl(first.blend));
-            if (SDL_RenderGeometry(renderer, tex, _batchVertices.data(), static_cast<int>(_batchVertices.size()), _batch.data(),
-                                   static_cast<int>(_batch.size())) == 0) {
+            if (SDL_RenderGeometry(renderer, tex, _batchVertices.data() + b.firstVertex, static_cast<int>(b.vertexCount),
+                                   _batch.data() + b.firstIndex, static_cast<int>(b.indexCount)) == 0) {
                 ++stats.drawCalls;
-                stats.triangles += static_cast<int>(_batch.size() / 3);
+                stats.triangles += static_cast<int>(b.indexCount / 3);
             }
         }
-        i = j;
+        ScreenCache::Drawn(renderer, n);
     }
+    ScreenCache::EndSubmit(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return stats;
 }

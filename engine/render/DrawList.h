@@ -16,6 +16,7 @@
 #include <SDL_render.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/ScreenCache.h"
 
 namespace Lumora::Engine {
 
@@ -112,6 +113,14 @@ private:
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
     std::vector<Item> _items;
+    struct Batch {
+        const Item* first = nullptr;
+        uint32_t firstVertex = 0, vertexCount = 0;
+        uint32_t firstIndex = 0, indexCount = 0;
+        ScreenCache::Batch screen;
+    };
+    std::vector<Batch> _batches;
+    std::vector<ScreenCache::Batch> _screenBatches;
     std::vector<int> _batch;
     std::vector<SDL_Vertex> _batchVertices;
     std::vector<uint32_t> _order;

@@ -4,12 +4,14 @@
 #include <SDL_image.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCache.h"
 #include "engine/render/Texture.h"
 
 namespace Lumora::Engine {
@@ -36,6 +38,7 @@ Offscreen::~Offscreen() {
 
 void Offscreen::Clear(const Color& c) {
     if (!_renderer) return;
+    ScreenCache::Resolve(_renderer);
     SDL_Color s = DrawList::ToSdlColor(c);
     SDL_SetRenderDrawColor(_renderer, s.r, s.g, s.b, s.a);
     SDL_RenderClear(_renderer);
@@ -55,7 +58,22 @@ RenderStats Offscreen::DrawWorld(World& world) {
 }
 
 void Offscreen::Flush() {
-    if (_renderer) SDL_RenderFlush(_renderer);
+    if (!_renderer) return;
+    ScreenCache::Resolve(_renderer);
+    SDL_RenderFlush(_renderer);
+}
+
+std::vector<uint32_t> Offscreen::Pixels() {
+    std::vector<uint32_t> out;
+    if (!_renderer) return out;
+    Flush();
+    out.resize(static_cast<size_t>(_width) * _height);
+    SDL_LockSurface(_surface);
+    for (int y = 0; y < _height; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * _width], static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch,
+                    static_cast<size_t>(_width) * 4);
+    SDL_UnlockSurface(_surface);
+    return out;
 }
 
 Color Offscreen::PixelAt(int x, int y) {

@@ -2,7 +2,9 @@
 // A software renderer on a surface of its own, for tests and tools: draw the
 // world (or anything) into it, read pixels back, save a PNG. It draws through the
 // same code as the window does, so what a test sees is what a player sees.
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -32,6 +34,8 @@ public:
     RenderStats DrawWorld();
     RenderStats DrawWorld(World& world);
 
+    // Every pixel, row by row from the top, as 0xAARRGGBB. Flushes pending drawing first.
+    std::vector<uint32_t> Pixels();
     // Pixel at (x, y), origin top left. Flushes pending drawing first.
     Color PixelAt(int x, int y);
     // Pixel at a screen position with the origin bottom left (as Input and Camera use).

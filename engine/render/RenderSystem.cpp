@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenCache.h"
 #include "engine/render/Text.h"
 #include "engine/render/Texture.h"
 
@@ -20,8 +21,7 @@ void RenderSystem::Draw(SDL_Renderer* renderer, int width, int height) {
     World* w = World::CurrentOrNull();
     if (!w) {
         // Nothing to draw, but the frame is still cleared (the app leaves that to us).
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        ScreenCache::BeginFrame(renderer, SDL_Color{0, 0, 0, 255});
         return;
     }
     w->System<RenderSystem>().DrawWorld(renderer, width, height);
@@ -37,8 +37,7 @@ void RenderSystem::DrawWorld(SDL_Renderer* renderer, int width, int height) {
     if (cam) cam->SetDrawnSize({static_cast<float>(width), static_cast<float>(height)});
     Color bg = cam ? cam->backgroundColor : Color::Black();
     SDL_Color c = DrawList::ToSdlColor(bg);
-    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer);
+    ScreenCache::BeginFrame(renderer, c);
 
     RenderView view = RenderView::Make(width, height, cam ? cam->Position() : Vec2{}, cam ? cam->orthographicSize : 5.f);
     _list.Clear();

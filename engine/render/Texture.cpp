@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/render/ScreenCache.h"
 
 namespace Lumora::Engine {
 namespace {
@@ -189,6 +190,7 @@ SDL_Texture* RenderDevice::Upload(SDL_Renderer* renderer, const Texture& t) {
 }
 
 void RenderDevice::Release(SDL_Renderer* renderer) {
+    ScreenCache::Release(renderer);
     auto& devices = Devices();
     auto it = devices.find(renderer);
     if (it == devices.end()) return;

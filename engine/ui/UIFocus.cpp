@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/input/Input.h"
+#include "engine/render/ScreenCache.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
@@ -158,6 +159,7 @@ void UIFocus::Draw(SDL_Renderer* renderer, int width, int height) {
     _indices.clear();
     AddRing(glow, corner + pad + 6 * k, std::max(3.f, 20 * k), {37, 232, 255, static_cast<Uint8>(70 * pulse)}, height);
     AddRing(outer, corner + pad, std::max(2.f, 8 * k), {190, 248, 255, static_cast<Uint8>(255 * pulse)}, height);
+    ScreenCache::DrawOutside(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                        static_cast<int>(_indices.size()));
