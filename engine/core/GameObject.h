@@ -43,6 +43,12 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
 
+    // A component whose FixedUpdate has nothing to do for now (its body rests)
+    // leaves the fixed-step list, and comes back at its creation-order place;
+    // either takes effect at the next fixed step. Free while nothing changes.
+    void SetFixedUpdateResting(bool resting);
+    bool FixedUpdateResting() const { return _fixedResting; }
+
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
@@ -84,6 +90,8 @@ private:
     bool _started = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not yet
     bool _destroyed = false;
+    bool _fixedResting = false; // wants to be off the fixed-step list
+    bool _fixedOff = false;     // is off it (World::_fixedRested)
 };
 
 // An object's layer. Every change is counted, program-wide, so the physics

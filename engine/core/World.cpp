@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "engine/core/Log.h"
 
@@ -49,6 +50,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 void Component::StopRoutine(const RoutineHandle& h) { _gameObject->world().StopRoutine(h); }
 void Component::StopAllRoutines() { _gameObject->world().StopRoutinesOf(this); }
+
+void Component::SetFixedUpdateResting(bool resting) { _gameObject->world().SetFixedResting(this, resting); }
 
 // ---------------------------------------------------------------- GameObject
 
@@ -272,6 +275,42 @@ World::~World() {
 void World::NoteMoved(GameObject* go) {
     go->_moveNoted = true;
     _movedObjects.push_back(go);
+}
+
+void World::SetFixedResting(Component* c, bool resting) {
+    if (!(c->_phases & detail::kFixedUpdateBit) || c->_fixedResting == resting) return;
+    c->_fixedResting = resting;
+    _fixedListDirty = true;
+}
+
+// Resting components move to the side list; woken ones merge back by creation
+// order, so the pass calls them as if they had never left.
+void World::RefreshFixedList() {
+    if (!_fixedListDirty) return;
+    _fixedListDirty = false;
+    const size_t total = _fixedUpdaters.size() + _fixedRested.size();
+    _fixedRested.reserve(total);
+    _fixedMerge.reserve(total);
+    _fixedWoken.reserve(total);
+    for (Component* c : _fixedRested)
+        if (!c->_fixedResting) {
+            c->_fixedOff = false;
+            _fixedWoken.push_back(c);
+        }
+    std::erase_if(_fixedRested, [](Component* c) { return !c->_fixedOff; });
+    std::erase_if(_fixedUpdaters, [this](Component* c) {
+        if (!c->_fixedResting || c->_destroyed) return false;
+        c->_fixedOff = true;
+        _fixedRested.push_back(c);
+        return true;
+    });
+    if (_fixedWoken.empty()) return;
+    std::sort(_fixedWoken.begin(), _fixedWoken.end(), [](Component* a, Component* b) { return a->_order < b->_order; });
+    _fixedMerge.clear();
+    std::merge(_fixedUpdaters.begin(), _fixedUpdaters.end(), _fixedWoken.begin(), _fixedWoken.end(),
+               std::back_inserter(_fixedMerge), [](Component* a, Component* b) { return a->_order < b->_order; });
+    _fixedUpdaters.swap(_fixedMerge);
+    _fixedWoken.clear();
 }
 
 void World::ForgetMoved(GameObject* go) {
@@ -535,7 +574,7 @@ void World::CollectDestroyed() {
     if (!_destroyedAny) return;
     _destroyedAny = false;
     auto gone = [](Component* c) { return !c || c->_destroyed; };
-    for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters}) std::erase_if(*list, gone);
+    for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters, &_fixedRested}) std::erase_if(*list, gone);
     std::erase_if(_startQueue, gone);
     std::make_heap(_startQueue.begin(), _startQueue.end(), LaterFirst);
     // Components destroyed on their own (object still alive).
@@ -652,6 +691,7 @@ void World::Tick(double realDt) {
             _fixedAccumulator -= _fixedDeltaTime;
             ++steps;
             _inFixedStep = true;
+            RefreshFixedList();
             ForEachLive(_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
             for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->FixedStep(_fixedDeltaTime);
             _inFixedStep = false;

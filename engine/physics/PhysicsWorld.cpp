@@ -626,7 +626,9 @@ void PhysicsWorld::MarkKinDirty(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld::Activate(Rigidbody2D& rb) {
-    if (rb._active || rb._index < 0 || rb._phys != this) return;
+    if (rb._index < 0 || rb._phys != this) return;
+    if (rb.activationListener) rb.activationListener->OnBodyActivated(rb);
+    if (rb._active) return;
     rb._active = true;
     _active.push_back(&rb);
 }
@@ -866,6 +868,7 @@ void PhysicsWorld::FixedStep(float dt) {
     std::erase_if(_active, [](Rigidbody2D* rb) {
         bool off = !rb->_desc.simulated || (!rb->_body->IsAwake() && !rb->_moved);
         if (off) rb->_active = false;
+        else if (rb->activationListener && rb->_body->IsAwake()) rb->activationListener->OnBodyActivated(*rb);
         return off;
     });
 

@@ -25,6 +25,20 @@ namespace Lumora::Engine {
 class PhysicsWorld;
 class Collider2D;
 
+class Rigidbody2D;
+
+// Told when a body may move or wake at the next physics step: it was woken,
+// moved, pushed or touched by code, or is awake after a step. A component that
+// rests its per-step work while its body sleeps listens here to start again.
+// Called from inside the step too: take note, change nothing in the physics.
+class BodyActivationListener {
+public:
+    virtual void OnBodyActivated(Rigidbody2D& body) = 0;
+
+protected:
+    ~BodyActivationListener() = default;
+};
+
 class Rigidbody2D final : public Component {
 public:
     Rigidbody2D() = default;
@@ -60,6 +74,8 @@ public:
     bool useFullKinematicContacts = false;
     // Keep the previous step's pose so drawing can blend between steps.
     bool interpolate = false;
+    // One listener (not owned; it clears this before it goes).
+    BodyActivationListener* activationListener = nullptr;
 
     // Pose of the body. Reads see a transform changed by code at once.
     Vec2 Position() const;

@@ -94,6 +94,7 @@ void BlockController::Start() {
     restPosition = gameObject().Position();
     restRotation = gameObject().Rotation();
     hasRest = true;
+    WakeFixedStep();
     // The ball, its stand-in and the lighting effects ride on the block as
     // children: room for them now, not at the first landing.
     gameObject().ReserveChildren(gameObject().Children().size() + 4);

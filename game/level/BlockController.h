@@ -28,6 +28,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/level/BlockParts.h"
 #include "game/level/LevelData.h"
 #include "game/progress/PlayerData.h"
@@ -72,7 +73,7 @@ class LineMesher;
 class SpikeController;
 class SpikeRoundController;
 
-class BlockController : public ComponentBase {
+class BlockController : public ComponentBase, public Engine::BodyActivationListener {
 public:
     using ShapeType = Game::ShapeType;
     using TutorialImages = Game::TutorialImages;
@@ -161,7 +162,10 @@ public:
     virtual void PlayerRelease();
     void PlayLitEffect();
     void SetPolyPoints(const std::vector<Engine::Vec3>& p);
-    void SetIsExplosionPart() { isExplosionPart = true; }
+    void SetIsExplosionPart() {
+        isExplosionPart = true;
+        WakeFixedStep();
+    }
     void GivePointsToPlayer(int points);
 
     // The rebuild and its steps.
@@ -196,7 +200,12 @@ public:
     // ---- lifecycle ----
     void Awake() override;
     void Start() override;
+    // The motion and the spring (BlockMotion.cpp). A block with nothing to do
+    // (its body asleep exactly at its place, or no motion) leaves the fixed-step
+    // list until its body wakes or its motion or body type changes.
     void FixedUpdate() override;
+    void OnBodyActivated(Engine::Rigidbody2D& body) override;
+    void OnDestroy() override;
     // The orbit about the pivot (frame time, from the first touch on).
     void Update() override;
     void LateUpdate() override;
@@ -226,6 +235,9 @@ private:
     BlockGeometry BuildGeometry() const;
     BlockShape ShapeInput() const;
     void ApplyBodyType();
+    void WakeFixedStep() { SetFixedUpdateResting(false); }
+    // The spring's pull on a dynamic block; false when the block has none.
+    bool HeldBySpring() const;
     void ApplyGlow();
     void BuildGlow(const BlockGeometry& g);
 

@@ -125,6 +125,7 @@ bool BlockController::Collide(bool focusLitBlock) {
         result = true;
     }
     isMoving = true;
+    WakeFixedStep();
     ToggleEffector(true);
     return result;
 }

@@ -56,14 +56,22 @@ void BlockController::FixedUpdate() {
     }
     if (isMoving && useRotation) spin = rotateSpeed;
     // An orbiting block is moved by its orbit alone (Update).
-    if (usePivotRotation) return;
+    if (usePivotRotation) {
+        SetFixedUpdateResting(true);
+        return;
+    }
     if (rb->IsKinematic()) {
         if (v != Vec2{}) rb->MovePosition(rb->Position() + v * dt);
         if (spin != 0) rb->MoveRotation(rb->Rotation() + spin * dt);
+        // No motion: nothing to do until the block is lit or rebuilt.
+        if (v == Vec2{} && spin == 0) SetFixedUpdateResting(true);
         return;
     }
     // Parts of a burst fly free; nothing holds them to where they were cut.
-    if (!rb->IsDynamic() || !hasRest || isExplosionPart) return;
+    if (!HeldBySpring()) {
+        SetFixedUpdateResting(true);
+        return;
+    }
     restPosition += v * dt;
     restRotation += spin * dt;
     const float w = 2 * kPi * kRestFrequency;
@@ -73,6 +81,24 @@ void BlockController::FixedUpdate() {
     float relAv = rb->AngularVelocity() - spin;
     relAv += (Mathf::DeltaAngle(rb->Rotation(), restRotation) * (w * w) - relAv * (2 * kRestDamping * w)) * dt;
     rb->SetAngularVelocity(spin + relAv);
+    // Asleep exactly at its place and still: every later step would set the same
+    // zero speeds, until the body wakes (OnBodyActivated) or the block moves.
+    if (v == Vec2{} && spin == 0 && v + rel == Vec2{} && spin + relAv == 0 && !rb->IsAwake())
+        SetFixedUpdateResting(true);
+}
+
+bool BlockController::HeldBySpring() const {
+    const Rigidbody2D* rb = _rb2d.Get();
+    return rb && rb->IsDynamic() && hasRest && !isExplosionPart && !usePivotRotation;
+}
+
+void BlockController::OnBodyActivated(Rigidbody2D&) {
+    if (FixedUpdateResting() && HeldBySpring()) WakeFixedStep();
+}
+
+void BlockController::OnDestroy() {
+    if (Rigidbody2D* rb = _rb2d.Get(); rb && rb->activationListener == this) rb->activationListener = nullptr;
+    ComponentBase::OnDestroy();
 }
 
 } // namespace Lumora::Game

@@ -65,6 +65,7 @@ using namespace BlockSupport;
 // ---------------------------------------------------------------- rebuild
 
 void BlockController::ValidateEntireBlock() {
+    WakeFixedStep();
     ValidateColor();
     ValidateShapeMesh();
     ValidateShape();
@@ -99,6 +100,8 @@ void BlockController::ApplyBodyType() {
     rb->SetBodyType(isKinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
     rb->useFullKinematicContacts = true;
     rb->interpolate = true;
+    rb->activationListener = this;
+    WakeFixedStep();
 }
 
 BlockShape BlockController::ShapeInput() const {
