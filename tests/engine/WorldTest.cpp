@@ -54,6 +54,61 @@ TEST_F(WorldTest, CallbacksRunInTheDocumentedOrderAcrossAFrame) {
     EXPECT_EQ(trace, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
 }
 
+// Only the fixed-step calls of one frame, in order.
+class FixedTrace : public Component {
+public:
+    FixedTrace(std::vector<std::string>& out, std::string name) : calls(&out), id(std::move(name)) {}
+    std::vector<std::string>* calls;
+    std::string id;
+    bool restInOwnStep = false;
+    void FixedUpdate() override {
+        calls->push_back(id);
+        if (restInOwnStep) SetFixedUpdateResting(true);
+    }
+};
+
+TEST_F(WorldTest, RestingFixedUpdatersLeaveThePassAndComeBackInCreationOrder) {
+    std::vector<std::string> calls;
+    auto add = [&](const char* name) -> FixedTrace& {
+        return world.CreateObject(name).AddComponent<FixedTrace>(calls, name);
+    };
+    FixedTrace &a = add("a"), &b = add("b"), &c = add("c"), &d = add("d");
+    auto step = [&] {
+        calls.clear();
+        Frame();
+        return calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(step(), (Calls{"a", "b", "c", "d"}));
+    b.SetFixedUpdateResting(true);
+    d.SetFixedUpdateResting(true);
+    EXPECT_EQ(step(), (Calls{"a", "c"}));
+    // Woken in another order than they rested: they come back at their own places.
+    d.SetFixedUpdateResting(false);
+    a.SetFixedUpdateResting(true);
+    EXPECT_EQ(step(), (Calls{"c", "d"}));
+    b.SetFixedUpdateResting(false);
+    a.SetFixedUpdateResting(false);
+    EXPECT_EQ(step(), (Calls{"a", "b", "c", "d"}));
+    // Resting and woken again before the next step: nothing changes.
+    c.SetFixedUpdateResting(true);
+    c.SetFixedUpdateResting(false);
+    EXPECT_EQ(step(), (Calls{"a", "b", "c", "d"}));
+    // Resting from inside its own call: it is left out from the next step on.
+    c.restInOwnStep = true;
+    EXPECT_EQ(step(), (Calls{"a", "b", "c", "d"}));
+    EXPECT_EQ(step(), (Calls{"a", "b", "d"}));
+    // A component made later joins after all of them; a resting one can be destroyed.
+    FixedTrace& e = add("e");
+    world.Destroy(&c.gameObject());
+    EXPECT_EQ(step(), (Calls{"a", "b", "d", "e"}));
+    b.SetFixedUpdateResting(true);
+    EXPECT_EQ(step(), (Calls{"a", "d", "e"}));
+    e.SetFixedUpdateResting(true);
+    b.SetFixedUpdateResting(false);
+    EXPECT_EQ(step(), (Calls{"a", "b", "d"}));
+}
+
 TEST_F(WorldTest, TimeScaleZeroStopsFixedStepsButNotFrames) {
     world.CreateObject("a").AddComponent<Recorder>();
     world.SetTimeScale(0);

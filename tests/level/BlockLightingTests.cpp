@@ -297,6 +297,44 @@ TEST_F(BlockLighting, DynamicBlockGivesUnderAPushAndSettlesBack) {
     EXPECT_NEAR(b->gameObject().Rotation(), 0, 0.1f);
 }
 
+// A block at rest is off the fixed-step list; whatever wakes its body must
+// bring its spring back, or a push would send it drifting off its place.
+TEST_F(BlockLighting, ARestingBlocksSpringComesBackWhenItsBodyIsWoken) {
+    struct Wake {
+        const char* what;
+        void (*wake)(BlockController& block, Engine::World& world);
+    };
+    const Wake wakes[] = {
+        {"a push from code", [](BlockController& b, Engine::World&) { b.rb2d()->AddForce({0, -100}); }},
+        {"a ball landing on it",
+         [](BlockController& b, Engine::World& w) {
+             auto& ball = w.CreateObject("falling ball");
+             ball.SetPosition(b.gameObject().Position() + Vec2{0.7f, 1.2f});
+             ball.AddComponent<Rigidbody2D>().SetVelocity({0, -6});
+             ball.AddComponent<CircleCollider2D>().SetRadius(0.3f);
+         }},
+    };
+    for (const Wake& w : wakes) {
+        SCOPED_TRACE(w.what);
+        BlockController* b = AddBlock(BoxRecord({30.f * static_cast<float>(&w - wakes), 0}, {3, 1}));
+        Vec2 place = b->gameObject().Position();
+        Frames(120);
+        ASSERT_TRUE(b->rb2d()->IsSleeping());
+        EXPECT_TRUE(b->FixedUpdateResting()) << "nothing to do while it rests";
+        w.wake(*b, world);
+        float lowest = place.y;
+        for (int i = 0; i < 20; ++i) {
+            Frame();
+            lowest = std::min(lowest, b->gameObject().Position().y);
+        }
+        EXPECT_LT(lowest, place.y - 0.002f) << "it gives";
+        EXPECT_FALSE(b->FixedUpdateResting());
+        Frames(240);
+        EXPECT_NEAR(b->gameObject().Position().y, place.y, 0.005f) << "and its spring brings it back";
+        EXPECT_NEAR(b->gameObject().Position().x, place.x, 0.005f);
+    }
+}
+
 TEST_F(BlockLighting, TutorialHintShowsOnLandingAndGoesOnRelease) {
     BlockData r = BoxRecord({0, 0});
     r.showTutorialtext = true;

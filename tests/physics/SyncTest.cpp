@@ -74,6 +74,77 @@ TEST_F(PhysicsTest, MovingAStaticColliderByCodeWakesWhatRestsOnIt) {
     EXPECT_NEAR(ball.Position().y, -0.5f, 0.02f);
 }
 
+// A sleeping body is off the step's list; a move by code must still reach it,
+// wherever in the hierarchy above it the move is made.
+struct CodeMove {
+    const char* name;
+    void (*move)(GameObject& ball, GameObject& parent, GameObject& grandparent, GameObject& other);
+};
+class SleepingBodyMovedByCode : public PhysicsTest, public ::testing::WithParamInterface<CodeMove> {};
+
+TEST_P(SleepingBodyMovedByCode, IsTeleportedAtTheNextStepAndStaysThere) {
+    Phys().SetGravity({0, 0});
+    auto& grandparent = world.CreateObject("grandparent");
+    auto& parent = world.CreateObject("parent", &grandparent);
+    parent.SetLocalPosition({3, 0});
+    auto& other = world.CreateObject("other");
+    other.SetPosition({-7, 3});
+    const Vec2 start{3, 0};
+    auto& ball = MakeBall("ball", start);
+    ball.SetParent(&parent);
+    auto* rb = ball.GetComponent<Rigidbody2D>();
+    auto* col = ball.GetComponent<Collider2D>();
+    Step(120); // long enough to fall asleep
+    ASSERT_TRUE(rb->IsSleeping());
+    GetParam().move(ball, parent, grandparent, other);
+    Vec2 moved = ball.Position();
+    ASSERT_GT((moved - start).Length(), 1.f);
+    Step(1);
+    EXPECT_EQ(Physics2D::OverlapPoint(moved), col);
+    EXPECT_EQ(Physics2D::OverlapPoint(start), nullptr);
+    Step(30);
+    // Nothing writes the old pose back over the move.
+    EXPECT_NEAR(ball.Position().x, moved.x, 1e-4f);
+    EXPECT_NEAR(ball.Position().y, moved.y, 1e-4f);
+    EXPECT_NEAR(rb->Position().x, moved.x, 1e-4f);
+    EXPECT_EQ(Physics2D::OverlapPoint(moved), col);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, SleepingBodyMovedByCode,
+    ::testing::Values(
+        CodeMove{"itsObject", [](GameObject& b, GameObject&, GameObject&, GameObject&) { b.SetPosition({4, 1}); }},
+        CodeMove{"itsParent", [](GameObject&, GameObject& p, GameObject&, GameObject&) { p.SetLocalPosition({3, 5}); }},
+        CodeMove{"aGrandparent",
+                 [](GameObject&, GameObject&, GameObject& g, GameObject&) { g.SetLocalPosition({-3, -3}); }},
+        CodeMove{"aTurnAbove",
+                 [](GameObject&, GameObject&, GameObject& g, GameObject&) { g.SetLocalRotation(90); }},
+        CodeMove{"aNewParent",
+                 [](GameObject& b, GameObject&, GameObject&, GameObject& o) { b.SetParent(&o, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SleepingBodiesWokenByAHitAreReadBackThroughTheirContacts) {
+    Phys().SetGravity({0, 0});
+    // Two balls resting against each other, asleep; a third one shot at them.
+    auto& near = MakeBall("near", {0, 0});
+    auto& far = MakeBall("far", {0.995f, 0});
+    Step(120);
+    ASSERT_TRUE(near.GetComponent<Rigidbody2D>()->IsSleeping());
+    ASSERT_TRUE(far.GetComponent<Rigidbody2D>()->IsSleeping());
+    auto& shot = MakeBall("shot", {-4, 0});
+    shot.GetComponent<Rigidbody2D>()->SetVelocity({8, 0});
+    Step(60);
+    // The hit woke the first through the new contact and the second through the
+    // one it already had; both moved, and their objects show it.
+    EXPECT_GT(near.Position().x, 0.05f);
+    EXPECT_GT(far.Position().x, 1.05f);
+    for (GameObject* go : {&near, &far}) {
+        Vec2 body = go->GetComponent<Rigidbody2D>()->Position();
+        EXPECT_EQ(Physics2D::OverlapPoint(go->Position()), go->GetComponent<Collider2D>());
+        EXPECT_NEAR(body.x, go->Position().x, 1e-5f);
+    }
+}
+
 TEST_F(PhysicsTest, TeleportingADynamicBodyKeepsItsVelocity) {
     world.System<PhysicsWorld>().SetGravity({0, 0});
     auto& ball = MakeBall("ball", {0, 0});
