@@ -9,8 +9,10 @@
 // frames are counted as well.
 // The goals: at most 3 times bare Box2D at every size, a cost per block that
 // does not grow with the level, and no allocation in a running level's frame.
-// A frame that allocates makes the program exit with status 1 (deterministic);
-// the timing goals are reported in the closing summary.
+// A frame that allocates makes the program exit with status 1 (deterministic),
+// and so does a ratio above its bound (RatioBound: the figures this design
+// reaches, with room for a loaded machine) or a cost per block at 2000 blocks
+// above 1.2 times that at 50 (not linear).
 //
 // BM_LevelLoad builds a level warm (its second and later loads in a process).
 // BM_LevelLoadCold times the first load in a fresh process, as a player meets
@@ -101,7 +103,22 @@ struct FrameFigures {
     double engineUs = 0, bareUs = 0;
     long long allocations = 0, frames = 0;
     int blocks = 0;
+    int arg = 0; // the benchmark's argument: 0 for the largest shipped level
 };
+
+// The ratio to bare Box2D past which the program fails. The goal is 3; what
+// keeps a frame above it is the fixed cost of a frame (interface walk,
+// animators, particles, the ball's queries) against a bare world that costs
+// 1 to 3 us at these sizes, and the camera's and the fall-out height's passes
+// over the blocks (README, "Performance").
+double RatioBound(int arg) {
+    switch (arg) {
+    case 0: return 45;  // Level 12, 7 blocks: about 21 measured
+    case 50: return 22; // about 11
+    default: return 14; // 200 to 2000 blocks: about 7
+    }
+}
+constexpr double kLinearBound = 1.2; // cost per block, 2000 against 50 blocks
 std::map<std::string, FrameFigures> g_frames;
 
 using Clock = std::chrono::steady_clock;
@@ -148,6 +165,7 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     total.allocations += fig.allocations;
     total.frames += fig.frames;
     total.blocks = fig.blocks;
+    total.arg = static_cast<int>(state.range(0));
 }
 
 void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Plan(static_cast<int>(state.range(0)))); }
@@ -231,7 +249,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    bool allocated = false;
+    bool allocated = false, slow = false;
     double smallestPerBlock = 0, largestPerBlock = 0;
     std::printf("\nlevel frame against bare Box2D (goal: ratio at most 3, no allocation per frame)\n");
     for (auto& [name, f] : g_frames) {
@@ -239,19 +257,25 @@ int main(int argc, char** argv) {
         double n = static_cast<double>(f.frames);
         double ratio = f.bareUs > 0 ? f.engineUs / f.bareUs : 0;
         double allocs = static_cast<double>(f.allocations) / n;
-        std::printf("  %-18s %5d blocks  level %8.1f us  box2d %8.1f us  ratio %5.2f %s  allocations/frame %.2f %s\n",
-                    name.c_str(), f.blocks, f.engineUs / n, f.bareUs / n, ratio, ratio <= 3 ? "ok" : "OVER",
-                    allocs, allocs == 0 ? "ok" : "FAIL");
+        double bound = RatioBound(f.arg);
+        std::printf("  %-18s %5d blocks  level %8.1f us  box2d %8.1f us  ratio %5.2f %s (bound %.0f%s)  "
+                    "allocations/frame %.2f %s\n",
+                    name.c_str(), f.blocks, f.engineUs / n, f.bareUs / n, ratio, ratio <= 3 ? "ok" : "OVER", bound,
+                    ratio <= bound ? "" : ", FAIL", allocs, allocs == 0 ? "ok" : "FAIL");
         allocated |= f.allocations > 0;
+        slow |= ratio > bound;
         if (f.blocks >= 50) {
             double perBlock = f.engineUs / n / f.blocks;
             if (f.blocks == 50) smallestPerBlock = perBlock;
             if (f.blocks == 2000) largestPerBlock = perBlock;
         }
     }
-    if (smallestPerBlock > 0 && largestPerBlock > 0)
-        std::printf("  cost per block, 2000 against 50 blocks: %.2f (linear: about 1 or less)\n",
-                    largestPerBlock / smallestPerBlock);
+    if (smallestPerBlock > 0 && largestPerBlock > 0) {
+        double growth = largestPerBlock / smallestPerBlock;
+        std::printf("  cost per block, 2000 against 50 blocks: %.2f (linear: at most %.1f)%s\n", growth, kLinearBound,
+                    growth <= kLinearBound ? "" : " FAIL");
+        slow |= growth > kLinearBound;
+    }
 
     bool coldOver = !g_coldFailure.empty();
     if (!g_coldFailure.empty()) std::printf("\ncold load: %s\n", g_coldFailure.c_str());
@@ -265,5 +289,5 @@ int main(int argc, char** argv) {
                     sorted.front(), sorted.back(), f.goalMs, median <= f.goalMs ? "ok" : "OVER");
         coldOver |= median > f.goalMs;
     }
-    return allocated || coldOver ? 1 : 0;
+    return allocated || slow || coldOver ? 1 : 0;
 }

@@ -868,7 +868,7 @@ void PhysicsWorld::FixedStep(float dt) {
     std::erase_if(_active, [](Rigidbody2D* rb) {
         bool off = !rb->_desc.simulated || (!rb->_body->IsAwake() && !rb->_moved);
         if (off) rb->_active = false;
-        else if (rb->activationListener && rb->_body->IsAwake()) rb->activationListener->OnBodyActivated(*rb);
+        else if (rb->activationListener) rb->activationListener->OnBodyActivated(*rb); // awake or moved
         return off;
     });
 

@@ -95,6 +95,7 @@ void BlockController::Start() {
     restRotation = gameObject().Rotation();
     hasRest = true;
     WakeFixedStep();
+    _level = gameObject().GetComponentInParent<GameLevel>();
     // The ball, its stand-in and the lighting effects ride on the block as
     // children: room for them now, not at the first landing.
     gameObject().ReserveChildren(gameObject().Children().size() + 4);

@@ -256,6 +256,11 @@ private:
     std::vector<Engine::Handle<BlockController>> collisionStayBlocks;
     // The win checker's subscription to OnLitStateChanged (0: none yet).
     friend class WinConditionChecker;
+    // Place in the level's list for its kept fall-out height (GameLevel::KeepLowestY).
+    friend class GameLevel;
+    int _lowPlace = -1;
+    Engine::Handle<GameLevel> _level;
+    void NoteMoved();
     int _winCheckerSubscription = 0;
     Engine::Vec2 restPosition{};
     float restRotation = 0;

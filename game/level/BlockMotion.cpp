@@ -94,6 +94,11 @@ bool BlockController::HeldBySpring() const {
 
 void BlockController::OnBodyActivated(Rigidbody2D&) {
     if (FixedUpdateResting() && HeldBySpring()) WakeFixedStep();
+    NoteMoved();
+}
+
+void BlockController::NoteMoved() {
+    if (GameLevel* level = _level.Get()) level->NoteBlockMoved(*this);
 }
 
 void BlockController::OnDestroy() {

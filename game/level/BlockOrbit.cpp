@@ -66,6 +66,7 @@ void BlockController::Update() {
         rb->MoveRotation(orbitRotation);
     } else {
         gameObject().SetPositionAndRotation(orbitPosition, orbitRotation);
+        NoteMoved();
     }
 }
 

@@ -66,6 +66,7 @@ using namespace BlockSupport;
 
 void BlockController::ValidateEntireBlock() {
     WakeFixedStep();
+    NoteMoved();
     ValidateColor();
     ValidateShapeMesh();
     ValidateShape();

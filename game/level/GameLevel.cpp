@@ -283,14 +283,80 @@ int GameLevel::LitBlockCount() const {
 
 void GameLevel::OnLitChanged() { DropDestroyedBlocks(); }
 
+namespace {
+float BlockLow(const BlockController& b) { return b.gameObject().LocalPosition().y - HalfHeight(b.col.Get()); }
+} // namespace
+
 void GameLevel::SetLowestY() {
-    lowestY = std::numeric_limits<float>::max();
     DropDestroyedBlocks();
-    for (auto& b : blocks)
-        lowestY = std::min(lowestY, b->gameObject().LocalPosition().y - HalfHeight(b->col.Get()));
+    _lowKnown = true;
+    _lowSeen.assign(blocks.size(), nullptr);
+    _blockLow.assign(blocks.size(), 0.f);
+    _lowNoted.assign(blocks.size(), false);
+    _lowMoved.clear();
+    _lowMoved.reserve(blocks.size());
+    _blocksLow = std::numeric_limits<float>::max();
+    _lowestAt = 0;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        BlockController* b = blocks[i].Get();
+        _lowSeen[i] = b;
+        _blockLow[i] = BlockLow(*b);
+        b->_lowPlace = static_cast<int>(i);
+        if (_blockLow[i] < _blocksLow) {
+            _blocksLow = _blockLow[i];
+            _lowestAt = i;
+        }
+    }
+    SetLowestY(_blocksLow);
+}
+
+// The order of the minimum does not matter, so a moved block is compared with
+// the kept minimum; only the lowest block rising needs the whole pass.
+void GameLevel::KeepLowestY() {
+    DropDestroyedBlocks();
+    bool same = _lowKnown && blocks.size() == _lowSeen.size() &&
+                (blocks.empty() || (blocks.front().Get() == _lowSeen.front() && blocks.back().Get() == _lowSeen.back()));
+    if (!same) {
+        SetLowestY();
+        return;
+    }
+    bool rose = false;
+    for (uint32_t i : _lowMoved) {
+        _lowNoted[i] = false;
+        float low = BlockLow(*_lowSeen[i]);
+        if (i == _lowestAt && low > _blockLow[i]) rose = true;
+        _blockLow[i] = low;
+        if (low < _blocksLow) {
+            _blocksLow = low;
+            _lowestAt = i;
+        }
+    }
+    _lowMoved.clear();
+    if (rose) {
+        SetLowestY();
+        return;
+    }
+    SetLowestY(_blocksLow);
+}
+
+void GameLevel::NoteBlockMoved(BlockController& block) {
+    int i = block._lowPlace;
+    if (i < 0 || static_cast<size_t>(i) >= _lowSeen.size() || _lowSeen[static_cast<size_t>(i)] != &block) return;
+    if (_lowNoted[static_cast<size_t>(i)]) return;
+    _lowNoted[static_cast<size_t>(i)] = true;
+    _lowMoved.push_back(static_cast<uint32_t>(i));
+}
+
+float GameLevel::LowestOfWalls() const {
+    float low = std::numeric_limits<float>::max();
     for (auto& w : walls)
         if (Wall* wall = w.Get())
-            lowestY = std::min(lowestY, wall->gameObject().LocalPosition().y - HalfHeight(wall->boxCol.Get()));
+            low = std::min(low, wall->gameObject().LocalPosition().y - HalfHeight(wall->boxCol.Get()));
+    return low;
+}
+
+void GameLevel::SetLowestY(float blocksLow) {
+    lowestY = std::min(blocksLow, LowestOfWalls());
     // Nothing to stand on: measure from where the ball starts, not from the
     // largest float (which would count the ball as fallen at once).
     if (lowestY == std::numeric_limits<float>::max())
@@ -331,7 +397,7 @@ std::vector<Color> GameLevel::GetBlocksColorList() const {
 
 // ---- first tap ----
 
-void GameLevel::Update() { SetLowestY(); }
+void GameLevel::Update() { KeepLowestY(); }
 
 void GameLevel::LateUpdate() {
     if (Time::timeSinceLevelLoad() < firstTapGuardSeconds) return;

@@ -83,7 +83,13 @@ public:
 
     int LitBlockCount() const;
     void OnLitChanged();
+    // The fall-out height over every block and wall, from scratch.
     void SetLowestY();
+    // The same, kept on change: blocks report their moves and rebuilds
+    // (NoteBlockMoved), and only those are measured again; the whole pass runs
+    // when the block list changed or the lowest block rose. Runs every frame.
+    void KeepLowestY();
+    void NoteBlockMoved(BlockController& block);
     void AddExplodeParts(const std::vector<Engine::Handle<BlockController>>& parts);
     void AddExplodeParts(const std::vector<BlockController*>& parts);
     std::vector<Engine::Handle<CollectibleController>>& GetSpawnedStars();
@@ -117,6 +123,18 @@ private:
     static Engine::Routine CelebrationRoutine(Engine::Handle<GameLevel> level);
     void HandleTaps();
     void DropDestroyedBlocks();
+    float LowestOfWalls() const;
+    void SetLowestY(float blocksLow);
+
+    // KeepLowestY's bookkeeping: each listed block's low point by its place in
+    // `blocks`, the list as it was measured, and the places noted since.
+    std::vector<float> _blockLow;
+    std::vector<BlockController*> _lowSeen;
+    std::vector<uint32_t> _lowMoved;
+    std::vector<bool> _lowNoted;
+    float _blocksLow = 0;
+    size_t _lowestAt = 0;
+    bool _lowKnown = false;
 
     int _litChangedSubscription = 0;
     Engine::RoutineHandle _celebration;
