@@ -67,6 +67,7 @@ std::optional<ArrowType> ArrowTypeFromName(std::string_view name);
 namespace Lumora::Game {
 
 class EffectorController;
+class GameLevel;
 class PivotRotator;
 class ShapeMesh;
 class LineMesher;

@@ -2,8 +2,11 @@
 // hole, the events the win checker counts, and what lighting plays.
 #include "tests/level/LevelTestSupport.h"
 
+#include <limits>
+
 #include "game/level/EffectorController.h"
 #include "game/level/PlayerLitArea.h"
+#include "game/shared/GameSettings.h"
 
 namespace Lumora::LevelTests {
 namespace {
@@ -333,6 +336,49 @@ TEST_F(BlockLighting, ARestingBlocksSpringComesBackWhenItsBodyIsWoken) {
         EXPECT_NEAR(b->gameObject().Position().y, place.y, 0.005f) << "and its spring brings it back";
         EXPECT_NEAR(b->gameObject().Position().x, place.x, 0.005f);
     }
+}
+
+// The fall-out height is kept on change rather than measured every frame; after
+// every kind of change it must still equal a pass over all the blocks.
+TEST_F(BlockLighting, FallOutHeightFollowsBlocksThatSinkRiseMoveOrGo) {
+    auto fromScratch = [&] {
+        float low = std::numeric_limits<float>::max();
+        for (auto& h : level->blocks)
+            if (BlockController* b = h.Get())
+                low = std::min(low, b->gameObject().LocalPosition().y - b->col->Bounds().Height() / 2.f);
+        return low - Data::GameSettings::Player().killPlayerY;
+    };
+    BlockController* high = AddBlock(BoxRecord({0, 0}, {3, 1}));
+    BlockController* lowest = AddBlock(BoxRecord({10, -4}, {3, 1}));
+    AddBlock(BoxRecord({20, -2}, {3, 1}));
+    Frames(120);
+    ASSERT_TRUE(lowest->rb2d()->IsSleeping());
+    const float start = level->lowestY;
+    EXPECT_FLOAT_EQ(start, fromScratch());
+    auto framesAgreeing = [&](int n, const char* what) {
+        float deepest = level->lowestY;
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            EXPECT_FLOAT_EQ(level->lowestY, fromScratch()) << what << ", frame " << i;
+            deepest = std::min(deepest, level->lowestY);
+        }
+        return deepest;
+    };
+    // The lowest block pushed down sinks the height, and raises it as it settles back.
+    lowest->rb2d()->AddForce({0, -100});
+    EXPECT_LT(framesAgreeing(30, "sinking"), start - 0.002f);
+    framesAgreeing(240, "settling");
+    EXPECT_NEAR(level->lowestY, start, 0.005f);
+    // Another block moved below it by code, then pulled back by its spring.
+    high->gameObject().SetLocalPosition({0, -9});
+    EXPECT_LT(framesAgreeing(2, "moved by code"), start - 4.f);
+    framesAgreeing(240, "pulled back");
+    // Lit (its layer changes, its motion starts) and then gone.
+    lowest->Collide(true);
+    framesAgreeing(10, "lit");
+    Destroy(&lowest->gameObject());
+    framesAgreeing(2, "gone");
+    EXPECT_GT(level->lowestY, start + 1.f) << "the next lowest block counts now";
 }
 
 TEST_F(BlockLighting, TutorialHintShowsOnLandingAndGoesOnRelease) {
