@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
         script = std::make_unique<ScriptRun>(std::move(*parsed));
     }
     std::optional<std::string> levelText;
+    std::shared_ptr<const Game::LevelCheck> levelCheck;
     std::string levelName;
     if (!levelFile.empty()) {
         levelText = Files::ReadFile(levelFile);
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::vector<std::string> warnings;
-        if (!LevelRun::Validate(*levelText, levelFile, why, &warnings)) {
+        if (!LevelRun::Validate(*levelText, levelFile, why, &warnings, &levelCheck)) {
             std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
         run->SetReviveAnswer(revive == "accept" ? LevelRun::ReviveAnswer::Accept : LevelRun::ReviveAnswer::Decline);
         run->RunOnToLevelEnd(analytics);
         run->SetBoosters(boosters);
+        run->UseCheck(levelCheck);
         if (!run->Start(app, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;

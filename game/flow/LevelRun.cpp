@@ -44,6 +44,21 @@ std::string LevelRunResult::ToJson() const {
 LevelRun::LevelRun(int levelIndex, std::optional<std::string> levelText, std::string levelName, TapScript taps)
     : _levelIndex(levelIndex), _levelText(std::move(levelText)), _levelName(std::move(levelName)), _taps(std::move(taps)) {}
 
+namespace {
+// False, with why, when the check does not let the level be played.
+bool Playable(const Game::LevelCheck& check, std::string& why) {
+    if (!check.level) {
+        why = "Could not read level " + check.FirstError();
+        return false;
+    }
+    if (!check.Playable()) {
+        why = "Could not play level " + check.FirstError();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 bool LevelRun::Start(App& app, std::string& error) {
     auto* gm = Data::GameManager::Instance();
     auto* assets = Data::GameLevelAssets::Instance();
@@ -56,6 +71,7 @@ bool LevelRun::Start(App& app, std::string& error) {
         res->name = _levelName;
         res->path = "GameLevels/" + _levelName;
         res->text = *_levelText;
+        Data::GameLevelAssets::RememberCheck(res, _levelCheck);
         assets->allLevels = {res};
         Data::GameDataBase::PlayerData().RefreshUnlockedLevel();
     }
@@ -67,10 +83,15 @@ bool LevelRun::Start(App& app, std::string& error) {
     // A catalogue entry that cannot be played would load as an empty level,
     // which the win rule counts as won: refuse it like a bad level file.
     if (!_levelText) {
+        // The check is kept for the load (GameLevelAssets::Checked): one parse.
         const auto& entry = assets->allLevels[_levelIndex];
-        std::string why;
-        if (!entry || !Validate(entry->text, entry->path, why)) {
-            error = entry ? why : "No level " + std::to_string(_levelIndex + 1) + " in the catalogue";
+        auto check = Data::GameLevelAssets::Checked(entry);
+        if (!check) {
+            error = "No level " + std::to_string(_levelIndex + 1) + " in the catalogue";
+            return false;
+        }
+        if (std::string why; !Playable(*check, why)) {
+            error = why;
             return false;
         }
     }
@@ -103,18 +124,12 @@ void LevelRun::InjectTap(bool right) {
 }
 
 bool LevelRun::Validate(const std::string& text, const std::string& name, std::string& why,
-                        std::vector<std::string>* warnings) {
-    auto check = Game::CheckLevelText(text, name);
-    if (!check.level) {
-        why = "Could not read level " + check.FirstError();
-        return false;
-    }
-    if (!check.Playable()) {
-        why = "Could not play level " + check.FirstError();
-        return false;
-    }
+                        std::vector<std::string>* warnings, std::shared_ptr<const Game::LevelCheck>* checked) {
+    auto check = std::make_shared<const Game::LevelCheck>(Game::CheckLevelText(text, name));
+    if (!Playable(*check, why)) return false;
     if (warnings)
-        for (const auto& f : check.findings) warnings->push_back(f.ToString());
+        for (const auto& f : check->findings) warnings->push_back(f.ToString());
+    if (checked) *checked = std::move(check);
     return true;
 }
 

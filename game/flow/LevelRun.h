@@ -12,6 +12,9 @@
 namespace Lumora::Engine {
 class App;
 }
+namespace Lumora::Game {
+struct LevelCheck;
+}
 
 namespace Lumora {
 
@@ -53,8 +56,13 @@ public:
     // False, with the first problem ("file: member path: what"), when the text is
     // not a level record or not a playable one. Warnings (blocks that overlap at
     // the start) are added to `warnings` when given.
+    // `checked`, when given, receives the check, for UseCheck.
     static bool Validate(const std::string& text, const std::string& name, std::string& why,
-                         std::vector<std::string>* warnings = nullptr);
+                         std::vector<std::string>* warnings = nullptr,
+                         std::shared_ptr<const Game::LevelCheck>* checked = nullptr);
+    // The check Validate made of the run's level text: the load then takes the
+    // record from it instead of reading the text again.
+    void UseCheck(std::shared_ptr<const Game::LevelCheck> check) { _levelCheck = std::move(check); }
     bool Finished() const;
     // After a win, play on until the level-end popup has shown (it reports the
     // completed mission); the result stays the one at the moment of the win.
@@ -73,6 +81,7 @@ private:
 
     int _levelIndex;
     std::optional<std::string> _levelText;
+    std::shared_ptr<const Game::LevelCheck> _levelCheck;
     std::string _levelName;
     TapScript _taps;
     std::vector<BoosterType> _boosters;

@@ -155,15 +155,16 @@ void GameLevel::Load(int level) {
     // A text that does not parse, or holds values the physics cannot take, is
     // logged; the level then stays empty but finalized, like a missing entry, so
     // the game carries on.
-    LevelCheck check = CheckLevelText(text->text, text->path);
-    for (const LevelFinding& f : check.findings)
+    // The text is read once per run and kept (GameLevelAssets::Checked).
+    std::shared_ptr<const LevelCheck> check = Data::GameLevelAssets::Checked(text);
+    for (const LevelFinding& f : check->findings)
         if (!f.IsError()) Log::Warning(f.ToString());
-    if (!check.Playable()) {
-        Log::Error((check.level ? "Could not play level " : "Could not read level ") + check.FirstError());
+    if (!check->Playable()) {
+        Log::Error((check->level ? "Could not play level " : "Could not read level ") + check->FirstError());
         FinalizeStartLevel();
         return;
     }
-    loadedLevelData = std::move(*check.level);
+    loadedLevelData = *check->level;
     const GameLevelData& data = loadedLevelData;
 
     if (GameObject* start = playerStart.Get()) start->SetLocalPosition(data.player);

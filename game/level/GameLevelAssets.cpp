@@ -1,6 +1,7 @@
 #include "game/level/GameLevelAssets.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "game/level/LevelData.h"
@@ -18,7 +19,31 @@ const bool kCountSourceSet = [] {
     };
     return true;
 }();
+// Checks by text. Keyed by the text's ownership, not its address: an entry
+// of a text that is gone can never be taken for a new text at the same place.
+using CheckCache = std::map<std::weak_ptr<const Engine::TextResource>, std::shared_ptr<const Game::LevelCheck>,
+                            std::owner_less<>>;
+CheckCache& Checks() {
+    static CheckCache cache;
+    return cache;
+}
 } // namespace
+
+std::shared_ptr<const Game::LevelCheck> GameLevelAssets::Checked(const TextAsset& text) {
+    if (!text) return nullptr;
+    auto& cache = Checks();
+    if (auto it = cache.find(text); it != cache.end()) return it->second;
+    auto check = std::make_shared<const Game::LevelCheck>(Game::CheckLevelText(text->text, text->path));
+    RememberCheck(text, check);
+    return check;
+}
+
+void GameLevelAssets::RememberCheck(const TextAsset& text, std::shared_ptr<const Game::LevelCheck> check) {
+    if (!text || !check) return;
+    auto& cache = Checks();
+    std::erase_if(cache, [](const auto& entry) { return entry.first.expired(); });
+    cache[text] = std::move(check);
+}
 
 TextAsset GameLevelAssets::LoadTextAsset(std::string_view path) {
     // "GameLevels/A.json" and "GameLevels/A" name the same text; keep the form the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Resources.h"
+#include "game/level/LevelValidator.h"
 #include "game/progress/ABTestConfig.h" // LevelOptimizationConfig2
 #include "game/shared/JsonFields.h"
 #include "game/shared/SingletonAsset.h"
@@ -34,6 +35,14 @@ public:
     TextAsset GetByUid(std::string_view uid) const;
 
     int LevelCount() const { return static_cast<int>(allLevels.size()); }
+
+    // The text's level record, read and checked on first use (findings name
+    // the text's path) and kept while the text lives, so a run's check, the
+    // first load and every restart share one parse. Null for a null text.
+    static std::shared_ptr<const Game::LevelCheck> Checked(const TextAsset& text);
+    // Keeps a check already made of `text` (a level file checked before the
+    // catalogue took it in), for Checked to hand out.
+    static void RememberCheck(const TextAsset& text, std::shared_ptr<const Game::LevelCheck> check);
 
     // The text at a resource path, or null (logged) when there is none.
     static TextAsset LoadTextAsset(std::string_view path);

@@ -99,5 +99,38 @@ TEST_F(LevelCatalogue, GetByUidFindsTheFirstMatchAndSkipsTextsThatDoNotParse) {
     }
 }
 
+TEST_F(LevelCatalogue, EachTextIsCheckedOnceAndItsCheckGoesWithIt) {
+    auto text = [](const char* body) {
+        return std::make_shared<const Engine::TextResource>(Engine::TextResource{"L", "GameLevels/L", body});
+    };
+    TextAsset level = text(R"({"uid": "x1", "blockData": [{"shape": 0, "boxSize": {"x": 2, "y": 1}}]})");
+    auto first = GameLevelAssets::Checked(level);
+    ASSERT_TRUE(first && first->Playable());
+    EXPECT_EQ(first->level->uid, "x1");
+    EXPECT_EQ(GameLevelAssets::Checked(level), first) << "the second look reads nothing again";
+
+    // The same path with another text (a replaced catalogue) is read anew.
+    TextAsset edited = text(R"({"uid": "x2"})");
+    EXPECT_EQ(GameLevelAssets::Checked(edited)->level->uid, "x2");
+
+    // A text that is gone leaves nothing for a later one.
+    std::weak_ptr<const Engine::TextResource> gone = level;
+    first.reset();
+    level.reset();
+    ASSERT_TRUE(gone.expired());
+    TextAsset later = text("{ not json");
+    auto check = GameLevelAssets::Checked(later);
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(check->level);
+    EXPECT_FALSE(check->Playable());
+
+    // A check made before the catalogue took the text is the one handed out.
+    TextAsset file = text(R"({"uid": "from-file"})");
+    auto made = std::make_shared<const Game::LevelCheck>(Game::CheckLevelText(file->text, "my-level.json"));
+    GameLevelAssets::RememberCheck(file, made);
+    EXPECT_EQ(GameLevelAssets::Checked(file), made);
+    EXPECT_EQ(GameLevelAssets::Checked(nullptr), nullptr);
+}
+
 } // namespace
 } // namespace Lumora::DataTests
