@@ -179,12 +179,22 @@ void BM_LevelLoad(benchmark::State& state) {
         state.SkipWithError("the level did not start");
         return;
     }
+    long long allocations = 0, loads = 0;
     for (auto _ : state) {
+        AllocationCount::counting = true;
+        long long before = AllocationCount::count.load();
         game.Restart();
+        allocations += AllocationCount::count.load() - before;
+        AllocationCount::counting = false;
+        ++loads;
         state.PauseTiming();
         game.world->CollectDestroyed();
         state.ResumeTiming();
     }
+    int blocks = game.BlockCount();
+    state.counters["blocks"] = blocks;
+    state.counters["allocs_per_block"] =
+        loads > 0 && blocks > 0 ? static_cast<double>(allocations) / static_cast<double>(loads * blocks) : 0;
     state.SetLabel(plan.name + ", warm");
 }
 BENCHMARK(BM_LevelLoad)->Arg(0)->Arg(2000)->Unit(benchmark::kMillisecond);

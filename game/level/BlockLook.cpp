@@ -45,6 +45,7 @@ constexpr float kGlowAlpha = 0.55f;
 // Rings around an outline: full at the outline, fading to nothing `reach`
 // further out, with a soft shoulder in between; the inside is filled. Vertex
 // alpha carries the falloff, so the halo is one seamless mesh for any shape.
+// Every list is sized before it is filled: a level builds one halo a block.
 std::shared_ptr<Mesh> HaloMesh(const std::vector<Vec2>& loop, const std::vector<Vec2>& outward, Vec2 centre,
                                float reach) {
     auto mesh = std::make_shared<Mesh>();
@@ -53,18 +54,27 @@ std::shared_ptr<Mesh> HaloMesh(const std::vector<Vec2>& loop, const std::vector<
     if (n < 3) return mesh;
     const float ts[] = {0.f, 0.3f, 1.f};
     const float as[] = {1.f, 0.42f, 0.f};
-    std::vector<Vec2> v{centre};
-    std::vector<Color> c{Color::White()};
+    std::vector<Vec2> v;
+    std::vector<Color> c;
+    v.reserve(1 + 3 * n);
+    c.reserve(1 + 3 * n);
+    v.push_back(centre);
+    c.push_back(Color::White());
     for (int ring = 0; ring < 3; ++ring)
         for (size_t i = 0; i < n; ++i) {
             v.push_back(loop[i] + outward[i] * (reach * ts[ring]));
             c.push_back(Color(1, 1, 1, as[ring]));
         }
     std::vector<int> tris;
+    tris.reserve(n * 5 * 3);
     auto at = [n](int ring, size_t i) { return 1 + ring * static_cast<int>(n) + static_cast<int>(i % n); };
     // Corners repeat their outline point; the slivers that makes are left out.
     auto add = [&](int a, int b, int d) {
-        if (std::fabs(Vec2::Cross(v[b] - v[a], v[d] - v[a])) > 1e-6f) tris.insert(tris.end(), {a, b, d});
+        if (std::fabs(Vec2::Cross(v[b] - v[a], v[d] - v[a])) > 1e-6f) {
+            tris.push_back(a);
+            tris.push_back(b);
+            tris.push_back(d);
+        }
     };
     for (size_t i = 0; i < n; ++i) {
         add(0, at(0, i), at(0, i + 1));
@@ -86,7 +96,10 @@ void BlockController::SetGlow(MeshRenderer* renderer) { _glow = renderer; }
 void BlockController::BuildGlow(const BlockGeometry& g) {
     MeshRenderer* r = _glow.Get();
     if (!r) return;
-    std::vector<Vec2> loop, outward;
+    // The outline and its outward directions, in buffers kept between blocks.
+    static thread_local std::vector<Vec2> loop, outward;
+    loop.clear();
+    outward.clear();
     Vec2 centre{};
     const int arc = 6;
     switch (shape) {

@@ -117,7 +117,10 @@ void BlockController::Load(const BlockData& record) {
         explodeController->SetPoints(burstPoints);
     }
     ToggleEffector(false);
-    ValidateEntireBlock();
+    // The points above reshape a polygon and recut a bursting box; any other
+    // block is already built as the record says (a rebuild is a few hundred
+    // allocations a block).
+    if ((shape == ShapeType::Polygon && shapeMesh) || (useExplode && explodeController)) ValidateEntireBlock();
     if (usePivotRotation && pivotRotator) {
         if (GameObject* p = pivotRotator->pivot.Get()) p->SetLocalPosition(b.pivotPos.xy());
         pivotRotator->Refresh();
