@@ -255,6 +255,12 @@ Component& GameObject::Attach(std::unique_ptr<Component> c, uint32_t typeSlot, u
 World::World(WorldConfig config) : _config(config), _fixedDeltaTime(config.fixedDeltaTime) {
     if (g_current) Log::Warning("A second World was made; it replaces the first as current");
     g_current = this;
+    // Routines start on game events in play (a block lights, a star is taken):
+    // room for the usual few alive at once is taken now, not in those frames.
+    _routines.reserve(kKeptRoutines);
+    _routineSnapshot.reserve(kKeptRoutines);
+    _spareRoutines.reserve(kKeptRoutines);
+    for (size_t i = 0; i < kSpareRoutineStates; ++i) _spareRoutines.push_back(std::make_shared<RoutineState>());
 }
 
 World::~World() {
@@ -791,6 +797,9 @@ std::shared_ptr<RoutineState> World::StartState(Routine routine, Component* owne
     }
     h.promise().state = s.get();
     _routines.push_back(s);
+    // More alive than ever before: the lists that follow this one grow with it now.
+    if (_routineSnapshot.capacity() < _routines.capacity()) _routineSnapshot.reserve(_routines.capacity());
+    if (_spareRoutines.capacity() < _routines.capacity()) _spareRoutines.reserve(_routines.capacity());
     Resume(s);
     return s;
 }

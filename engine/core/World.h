@@ -189,6 +189,8 @@ private:
     bool _destroyedAny = false;
     std::vector<std::unique_ptr<Object>> _graveyard;
     std::vector<Component*> _pendingWake;
+    static constexpr size_t kKeptRoutines = 32;      // list room taken when the world is made
+    static constexpr size_t kSpareRoutineStates = 8; // states made up front
     std::vector<std::shared_ptr<RoutineState>> _routines;
     std::vector<std::shared_ptr<RoutineState>> _routineSnapshot; // ResumeRoutines' copy, kept
     std::vector<std::shared_ptr<RoutineState>> _spareRoutines;   // ended, ready for reuse

@@ -339,6 +339,10 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb._body = _b2->CreateBody(&def);
     rb._index = static_cast<int>(_bodies.size());
     _bodies.push_back(&rb);
+    // Room taken while the object is enabled (at load, for objects kept disabled
+    // until play): the step's moved list and the body's first collider then fit.
+    if (_written.capacity() < _bodies.capacity()) _written.reserve(_bodies.capacity());
+    if (rb._colliders.capacity() == 0) rb._colliders.reserve(1);
     rb._poseStamp = Walk(&go, nullptr).pose;
     rb._scale = go.LossyScale();
     rb._prevPos = rb._currPos = p;
@@ -408,6 +412,9 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c._index = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
     c.gameObject().AddTransformWatcher(1);
+    // The first shape's room, as in AddBody: a collider first attached in play
+    // (the dummy ball, enabled on the first landing) then builds into it.
+    if (c._fixtures.capacity() == 0) c._fixtures.reserve(1);
     MarkPending(c);
 }
 

@@ -132,6 +132,9 @@ public:
     void Stop(StopBehavior behavior = StopBehavior::StopEmitting);
     void Clear();
     void Emit(int count);
+    // Room for emitting from a mesh of up to `triangles` triangles: the area
+    // table is built on the first emission from a new mesh, in play.
+    void ReserveMeshTriangles(size_t triangles) { _meshCdf.reserve(triangles); }
     // Advances the emitter by dt seconds (the simulation calls this each frame).
     void Simulate(float dt);
 

@@ -212,6 +212,10 @@ std::vector<BlockController*> CameraFocus::LitBlocks() const {
 }
 
 void CameraFocus::Init() {
+    // Targets come and go in play (a new nearest block, a lit cluster): their
+    // room is taken with the level.
+    targets.reserve(kKeptTargets);
+    tempTargets.reserve(kKeptTargets);
     UpdateBlockLists();
     Rect r = FullLevelRect();
     float size = std::max(GameSettings::CameraFocus().minOrthoSize, SizeForRect(r));

@@ -56,6 +56,7 @@ public:
     std::vector<Engine::Handle<Game::BlockController>> unlitBlocks;
     std::vector<Engine::Handle<Game::BlockController>> litBlocks;
     std::vector<Engine::Handle<Game::Wall>> walls;
+    static constexpr size_t kKeptTargets = 16;
     std::vector<CamTarget> targets; // oldest first
     std::vector<CamTempTarget> tempTargets;
     Engine::Vec3 currentPosition{}, wantedPosition{};

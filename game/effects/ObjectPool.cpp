@@ -167,6 +167,25 @@ void ObjectPool::ReturnAllCelebrationFX() {
     for (auto* fx : World::Current().EnabledComponents<CelebrationFX>()) ReturnCelebrationFX(fx);
 }
 
+namespace {
+template <class T>
+void KeepMeshRoomIn(HyperCasual::ObjectPool<T>* pool, size_t triangles) {
+    if (!pool) return;
+    for (auto* items : {&pool->unusedObjects, &pool->usedObjects})
+        for (auto& h : *items)
+            if (T* fx = h.Get())
+                for (ParticleSystem* p : {fx->ps.Get(), fx->trail.Get()})
+                    if (p) p->ReserveMeshTriangles(triangles);
+}
+} // namespace
+
+void ObjectPool::KeepMeshRoom(size_t triangles) {
+    auto* s = Instance();
+    if (!s) return;
+    KeepMeshRoomIn(s->lightUpFXs.get(), triangles);
+    KeepMeshRoomIn(s->celebrationFXs.get(), triangles);
+}
+
 // ---------------------------------------------------------------- follow
 
 void FollowObject::Update() {

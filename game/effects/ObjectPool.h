@@ -137,6 +137,10 @@ public:
     static void ReturnStarFX(ParticleFXBasic* fx);
     // Level start: every celebration still showing goes back.
     void ReturnAllCelebrationFX();
+    // Room in every block-shaped burst for a mesh of `triangles` triangles: the
+    // level calls this at load with its largest polygon, so lighting that block
+    // builds the burst's triangle table without allocating.
+    static void KeepMeshRoom(size_t triangles);
 };
 
 // Sticks to a target with a fixed offset.

@@ -259,6 +259,17 @@ void GameLevel::FinalizeStartLevel() {
                     spawnedStars.push_back(c);
     if (LevelBall* p = player.Get())
         if (LevelFraming* focus = p->camFocus.Get()) focus->Init();
+    KeepBurstRoom();
+}
+
+void GameLevel::KeepBurstRoom() const {
+    size_t most = 0;
+    for (const auto* list : {&blocks, &explodeParts})
+        for (const auto& h : *list)
+            if (const BlockController* b = h.Get(); b && b->shape == ShapeType::Polygon)
+                if (const ShapeMesh* sm = b->shapeMesh.Get())
+                    if (auto mesh = sm->GetMesh()) most = std::max(most, mesh->TriangleCount());
+    if (most > 0) ObjectPool::KeepMeshRoom(most);
 }
 
 void GameLevel::ConfirmGameLoadFinalized() {

@@ -80,6 +80,8 @@ public:
     void LoadPlayer();
     void FinalizeStartLevel();
     void ConfirmGameLoadFinalized();
+    // The light-up bursts get room for this level's largest polygon block.
+    void KeepBurstRoom() const;
 
     int LitBlockCount() const;
     void OnLitChanged();

@@ -65,6 +65,10 @@ CircleCollider2D* PlayerController::Collider() const { return _collider.Get(); }
 
 void PlayerController::Awake() {
     _ignoredColliders.clear();
+    // Room for what touches the ball at once, taken at load: the lists are
+    // filled in play.
+    _ignoredColliders.reserve(kNearRoom);
+    _nearScratch.reserve(kNearRoom);
     _collider = GetComponent<CircleCollider2D>();
     _rigidBody = GetComponent<Rigidbody2D>();
     if (Rigidbody2D* rb = _rigidBody.Get()) rb->SetBodyType(RigidbodyType2D::Kinematic);

@@ -195,6 +195,7 @@ private:
     Engine::Vec2 _jumpClickPosition{};
     Engine::Handle<BlockController> _parentBC;
     Engine::Handle<Wall> _lastWallTouched;
+    static constexpr size_t kNearRoom = 16; // colliders touching the ball at once, room kept for
     std::vector<Engine::Handle<Engine::Collider2D>> _ignoredColliders;
     std::vector<Engine::Collider2D*> _nearScratch; // kept between steps: no allocation per step
     Engine::Handle<GameLevel> _gameLevelRef;

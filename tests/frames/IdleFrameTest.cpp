@@ -3,7 +3,15 @@
 // binary is counted while such frames run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/flow/TapScript.h"
 #include "support/AllocationCount.h"
 #include "support/GeneratedLevels.h"
 #include "support/TempGameData.h"
@@ -55,6 +63,90 @@ TEST_P(IdleFrameTest, APlayedLevelFrameAllocatesNothing) {
 
 // 0: the largest shipped level; others: generated levels of that many blocks.
 INSTANTIATE_TEST_SUITE_P(Levels, IdleFrameTest, ::testing::Values(0, 50, 800));
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+__attribute__((noinline)) void A16Break() { asm volatile(""); }
+struct LightingCase {
+    const char* level;
+    int warm; // blocks lit before counting starts: by then each effect has run once
+};
+
+class LightingFrameTest : public ::testing::TestWithParam<LightingCase> {};
+
+// A shipped level won from its tap script: every block the ball lights after
+// the first few costs the heap nothing, and so does every frame between, up to
+// the frame that lights the last block and ends the level.
+TEST_P(LightingFrameTest, LightingBlocksAllocatesNothing) {
+    const LightingCase& c = GetParam();
+    Testing::TempGameData data("lighting");
+    LevelFixtures::Game game;
+    const LevelFixtures::LevelPlan plan = LevelFixtures::ShippedLevel(c.level);
+    ASSERT_TRUE(game.Start(plan)) << "no level " << c.level;
+    std::string error;
+    auto script = TapScript::Parse(ReadFile(std::filesystem::path(LUMORA_TEST_DIR) / "taps" / (plan.name + ".taps")), error);
+    ASSERT_TRUE(script) << error;
+    Game::GameLevel* level = Data::GameManager::Instance()->currentLevel.Get();
+    ASSERT_NE(level, nullptr);
+    const int total = static_cast<int>(level->blocks.size());
+    const long long lastFrame = script->taps.empty() ? 0 : script->taps.back().frame + 600;
+    long long counted = 0;
+    int litWhileCounting = 0;
+    for (long long frame = 0; frame <= lastFrame && level->LitBlockCount() < total; ++frame) {
+        Input::BeginFrame();
+        for (const Tap& tap : script->At(frame))
+            Input::InjectTap({Input::ScreenSize().x * (tap.right ? 0.75f : 0.25f), Input::ScreenSize().y * 0.5f});
+        const int litBefore = level->LitBlockCount();
+        if (getenv("A16DBG")) fprintf(stderr, "FRAME %lld\n", frame);
+        if (getenv("A16BRK") && frame == atoll(getenv("A16BRK"))) A16Break();
+        AllocationCount::count = 0;
+        AllocationCount::counting = litBefore >= c.warm;
+        game.world->Tick(1.0 / 60);
+        AllocationCount::counting = false;
+        if (getenv("A16DBG") && (AllocationCount::count.load() || level->LitBlockCount() != litBefore)) fprintf(stderr, "frame %lld lit %d->%d/%d allocs %lld\n", frame, litBefore, level->LitBlockCount(), total, AllocationCount::count.load());
+        if (level->LitBlockCount() == total) break; // the level ends in this frame
+        if (litBefore >= c.warm) {
+            counted += AllocationCount::count.load();
+            litWhileCounting += level->LitBlockCount() - litBefore;
+        }
+    }
+    EXPECT_EQ(level->LitBlockCount(), total) << "the tap script no longer wins " << plan.name;
+    EXPECT_GT(litWhileCounting, 0) << "no block was lit while counting";
+    EXPECT_EQ(counted, 0) << "allocations while lighting blocks of " << plan.name;
+}
+
+// Still blocks of every shape, a star on the way.
+INSTANTIATE_TEST_SUITE_P(Shipped, LightingFrameTest, ::testing::Values(LightingCase{"Level 12", 2}),
+                         [](const auto& info) {
+                             std::string name = info.param.level;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
+// Routines start on game events in play. Frames of a size no routine has had
+// before (a large local kept across the wait) and states beyond the first few
+// ended ones still come from room the world kept.
+Engine::Routine Padded(int& ended) {
+    char pad[700] = {};
+    pad[ended % 700] = 1;
+    co_await Engine::NextFrame();
+    ended += pad[0] + 1 - pad[0];
+}
+
+TEST(RoutineFrameTest, StartingRoutinesInAFrameAllocatesNothing) {
+    Engine::World world;
+    int ended = 0;
+    AllocationCount::count = 0;
+    AllocationCount::counting = true;
+    for (int i = 0; i < 4; ++i) world.StartRoutine(Padded(ended), nullptr);
+    world.Tick(1.0 / 60);
+    AllocationCount::counting = false;
+    EXPECT_EQ(ended, 4);
+    EXPECT_EQ(AllocationCount::count.load(), 0) << "allocations starting and running four routines";
+}
 
 } // namespace
 } // namespace Lumora

@@ -62,6 +62,12 @@ inline LevelPlan LargestShippedLevel() {
     return best;
 }
 
+// A shipped level by name ("Level 12"); empty text when there is none.
+inline LevelPlan ShippedLevel(const std::string& name) {
+    auto text = Engine::Resources::LoadText("GameLevels/" + name + ".json");
+    return {name, text ? *text : std::string()};
+}
+
 // 0: the largest shipped level; otherwise a generated level of that many blocks.
 inline LevelPlan Plan(int blocks) {
     if (blocks <= 0) return LargestShippedLevel();
