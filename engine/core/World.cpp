@@ -335,6 +335,11 @@ GameObject& World::CreateObject(std::string name, GameObject* parent) {
     GameObject* raw = go.get();
     raw->_sceneId = _sceneId;
     _objects.push_back(std::move(go));
+    // Every object may move in one frame: the moved lists keep room for all.
+    if (_movedObjects.capacity() < _objects.capacity()) {
+        _movedObjects.reserve(_objects.capacity());
+        _movedWork.reserve(_objects.capacity());
+    }
     if (parent) {
         raw->_parent = parent;
         parent->_children.push_back(raw);

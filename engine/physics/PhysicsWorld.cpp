@@ -311,6 +311,16 @@ void PhysicsWorld::FreshWhenEmpty() {
     _b2 = NewBox2D(_b2->GetGravity());
 }
 
+// Each list holds a body or collider at most once: with room for all of them,
+// the step never grows one, however many move, wake or turn dirty at once.
+void PhysicsWorld::KeepListRoom() {
+    const size_t bodies = _bodies.capacity(), colliders = _colliders.capacity();
+    for (auto* list : {&_active, &_kinDirtyBodies, &_kinematic, &_syncBodies, &_kinQuery, &_written})
+        if (list->capacity() < bodies) list->reserve(bodies);
+    for (auto* list : {&_pending, &_pendingWork, &_kinDirtyColliders, &_syncColliders})
+        if (list->capacity() < colliders) list->reserve(colliders);
+}
+
 void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb._body) return;
     FreshWhenEmpty();
@@ -340,8 +350,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     rb._index = static_cast<int>(_bodies.size());
     _bodies.push_back(&rb);
     // Room taken while the object is enabled (at load, for objects kept disabled
-    // until play): the step's moved list and the body's first collider then fit.
-    if (_written.capacity() < _bodies.capacity()) _written.reserve(_bodies.capacity());
+    // until play): the step's lists and the body's first collider then fit.
+    KeepListRoom();
     if (rb._colliders.capacity() == 0) rb._colliders.reserve(1);
     rb._poseStamp = Walk(&go, nullptr).pose;
     rb._scale = go.LossyScale();
@@ -414,6 +424,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.gameObject().AddTransformWatcher(1);
     // The first shape's room, as in AddBody: a collider first attached in play
     // (the dummy ball, enabled on the first landing) then builds into it.
+    KeepListRoom();
     if (c._fixtures.capacity() == 0) c._fixtures.reserve(1);
     MarkPending(c);
 }

@@ -149,6 +149,7 @@ private:
     void ActivateWoken();
     void ActivateOwner(b2Body* b);
     template <class T> static void SortByIndex(std::vector<T*>& v);
+    void KeepListRoom();
     void WakeTouching(b2Body* b);
     bool UpdateLayer(Collider2D& c); // true when the effective layer changed
     static bool BodyMoved(b2Body* b);
