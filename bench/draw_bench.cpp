@@ -3,7 +3,9 @@
 // game opens, and the largest shipped level in play. Each frame is drawn as the
 // app draws it: the world (cleared to the camera's background), then the
 // interface. Reports the time per frame (goal: 5 ms) with the draw calls and
-// triangles; logic frames between the drawn ones are not timed.
+// triangles, and the share of frames whose still leading layers (backgrounds,
+// the menu's halo and panels) came from the software screen's kept picture;
+// logic frames between the drawn ones are not timed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ScreenCache.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/GeneratedLevels.h"
 
@@ -36,6 +39,7 @@ void DrawFrames(benchmark::State& state, LevelFixtures::Game& game, Offscreen& s
     };
     draw(); // text pictures, cut meshes and uploads are made once
     double seconds = 0, calls = 0, tris = 0;
+    const long long hitsBefore = ScreenCache::Hits(screen.Renderer());
     for (auto _ : state) {
         Input::BeginFrame();
         world.Tick(1.0 / 60);
@@ -50,19 +54,25 @@ void DrawFrames(benchmark::State& state, LevelFixtures::Game& game, Offscreen& s
     state.counters["frame_ms"] = seconds * 1e3 / n;
     state.counters["world_draw_calls"] = calls / n;
     state.counters["world_triangles"] = tris / n;
+    // Share of frames whose still leading layers came from the kept picture.
+    state.counters["kept_picture"] = static_cast<double>(ScreenCache::Hits(screen.Renderer()) - hitsBefore) / n;
     state.SetLabel(what);
     g_frameMs[what] = seconds * 1e3 / n;
 }
 
+// range(0): 1 with the kept picture (as the game draws), 0 every frame in full.
 void BM_DrawMenu(benchmark::State& state) {
+    ScreenCache::SetEnabled(state.range(0) != 0);
     Offscreen screen(kWidth, kHeight);
     LevelFixtures::Game game; // opens on the menu
     for (int i = 0; i < 30; ++i) game.world->Tick(1.0 / 60);
-    DrawFrames(state, game, screen, "menu");
+    DrawFrames(state, game, screen, state.range(0) ? "menu" : "menu, full");
+    ScreenCache::SetEnabled(true);
 }
-BENCHMARK(BM_DrawMenu)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMenu)->Arg(1)->Arg(0)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 void BM_DrawLevel(benchmark::State& state) {
+    ScreenCache::SetEnabled(state.range(0) != 0);
     Offscreen screen(kWidth, kHeight);
     LevelFixtures::Game game;
     const auto plan = LevelFixtures::Plan(0);
@@ -72,9 +82,10 @@ void BM_DrawLevel(benchmark::State& state) {
     }
     long long frameNo = 0;
     game.Play(40, frameNo); // the first tap starts the level
-    DrawFrames(state, game, screen, plan.name);
+    DrawFrames(state, game, screen, plan.name + (state.range(0) ? "" : ", full"));
+    ScreenCache::SetEnabled(true);
 }
-BENCHMARK(BM_DrawLevel)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLevel)->Arg(1)->Arg(0)->Iterations(120)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -84,7 +95,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nsoftware drawing at %d x %d (goal: at most %.0f ms a frame)\n", kWidth, kHeight, kGoalMs);
-    for (auto& [what, ms] : g_frameMs)
-        std::printf("  %-10s %6.2f ms  %s\n", what.c_str(), ms, ms <= kGoalMs ? "ok" : "OVER");
+    for (auto& [what, ms] : g_frameMs) {
+        if (what.find(", full") != std::string::npos) continue;
+        auto full = g_frameMs.find(what + ", full");
+        std::printf("  %-10s %6.2f ms  %s", what.c_str(), ms, ms <= kGoalMs ? "ok" : "OVER");
+        if (full != g_frameMs.end())
+            std::printf("   (every frame in full: %.2f ms, %.1fx)", full->second, full->second / ms);
+        std::printf("\n");
+    }
     return 0;
 }

@@ -115,6 +115,9 @@ RenderView RenderView::Pixels(int width, int height) {
 // ---------------------------------------------------------------- DrawList
 
 namespace {
+// A colour channel modulated by a texel, as SDL modulates a texture by vertex colour.
+Uint8 Times(Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); }
+
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h * 0x100000001b3ull;
@@ -259,8 +262,19 @@ RenderStats DrawList::Submit(SDL_Renderer* renderer) {
             continue;
         }
         const Item& first = *b.first;
-        SDL_Texture* tex = first.texture ? RenderDevice::Upload(renderer, *first.texture) : nullptr;
-        if (!first.texture || tex) {
+        const Texture* texture = first.texture;
+        if (uint32_t rgba; texture && texture->IsFlat(rgba)) {
+            // One colour: folded into the vertices and drawn untextured.
+            uint8_t t[4];
+            std::memcpy(t, &rgba, 4);
+            for (uint32_t k = b.firstVertex; k < b.firstVertex + b.vertexCount; ++k) {
+                SDL_Color& c = _batchVertices[k].color;
+                c = {Times(c.r, t[0]), Times(c.g, t[1]), Times(c.b, t[2]), Times(c.a, t[3])};
+            }
+            texture = nullptr;
+        }
+        SDL_Texture* tex = texture ? RenderDevice::Upload(renderer, *texture) : nullptr;
+        if (!texture || tex) {
             if (tex)
                 SDL_SetTextureBlendMode(tex, ToSdl(first.blend));
             else

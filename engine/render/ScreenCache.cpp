@@ -51,6 +51,8 @@ std::unordered_map<SDL_Renderer*, State>& States() {
     return *s;
 }
 
+bool g_enabled = true;
+
 State& Of(SDL_Renderer* renderer) {
     State& s = States()[renderer];
     if (!s.checked) {
@@ -133,7 +135,10 @@ void FinishBuild(SDL_Renderer* r, State& s) {
 void ScreenCache::BeginFrame(SDL_Renderer* r, SDL_Color clear) {
     if (!r) return;
     State& s = Of(r);
-    if (!s.serves) {
+    if (!s.serves || !g_enabled) {
+        if (s.serves) Resolve(r);
+        InvalidateKept(s);
+        s.buildLength = 0;
         SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(r);
         return;
@@ -291,6 +296,8 @@ void ScreenCache::Release(SDL_Renderer* r) {
     for (SDL_Texture* t : s.pool) SDL_DestroyTexture(t);
     States().erase(it);
 }
+
+void ScreenCache::SetEnabled(bool enabled) { g_enabled = enabled; }
 
 long long ScreenCache::Hits(SDL_Renderer* r) {
     auto it = States().find(r);

@@ -59,6 +59,9 @@ public:
     // RenderDevice::Release does).
     static void Release(SDL_Renderer* renderer);
 
+    // Off: every frame is drawn in full, as before the cache (benchmarks compare
+    // both in one run). Takes effect at the next frame; on by default.
+    static void SetEnabled(bool enabled);
     // Frames whose leading batches came from the kept picture, since the
     // renderer's first frame (tests, benchmarks).
     static long long Hits(SDL_Renderer* renderer);

@@ -128,6 +128,23 @@ void Texture::SetPixels(std::vector<uint8_t> rgba) {
     ++_version;
 }
 
+bool Texture::IsFlat(uint32_t& rgba) const {
+    if (_flatVersion != _version) {
+        _flatVersion = _version;
+        uint32_t first = 0;
+        std::memcpy(&first, _rgba.data(), 4);
+        _flat = true;
+        for (size_t i = 4; i + 4 <= _rgba.size() && _flat; i += 4) {
+            uint32_t px;
+            std::memcpy(&px, &_rgba[i], 4);
+            _flat = px == first;
+        }
+        _flatRgba = first;
+    }
+    rgba = _flatRgba;
+    return _flat;
+}
+
 bool Texture::SavePng(const std::filesystem::path& file) const {
     EnsureImageInit();
     SDL_Surface* s = ViewSurface(*this);

@@ -60,6 +60,10 @@ public:
     TextureFilter filter = TextureFilter::Linear;
 
     const std::vector<uint8_t>& Pixels() const { return _rgba; }
+    // True when every pixel has the same RGBA, given in `rgba`: such a texture
+    // can be drawn as plain colour (SDL's software renderer fills untextured
+    // shapes several times faster). Looked at once per pixel change.
+    bool IsFlat(uint32_t& rgba) const;
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& c);
     // Replaces all pixels (same size).
@@ -76,6 +80,9 @@ private:
     std::string _name;
     uint64_t _id;
     uint64_t _version = 1;
+    mutable uint64_t _flatVersion = 0;
+    mutable bool _flat = false;
+    mutable uint32_t _flatRgba = 0;
 };
 
 // GPU copies of textures, per SDL_Renderer.

@@ -93,4 +93,27 @@ TEST(ProceduralTexturesTest, ShapesAreSoftEdgedWhiteCoverageAndCachedByParameter
     EXPECT_EQ(n1, ProceduralTextures::Noise(32, 32, 8, 2, 5));
 }
 
+// A one-colour texture is drawn as plain colour: it must know it is one (and
+// stop being one when a pixel changes), and look as it did drawn textured.
+TEST_F(RenderTest, FlatTexturesAreKnownAndDrawAsTheirColour) {
+    auto flat = Texture::Generate(4, 4, [](float, float) { return Color(0.6f, 0.8f, 1.f, 1.f); }, "Flat");
+    uint32_t rgba = 0;
+    ASSERT_TRUE(flat->IsFlat(rgba));
+    const uint8_t* px = reinterpret_cast<const uint8_t*>(&rgba);
+    EXPECT_EQ(px[0], 153);
+    EXPECT_EQ(px[3], 255);
+    auto& go = world.CreateObject("fill");
+    auto& sr = go.AddComponent<SpriteRenderer>(Sprite::Create(flat, 1));
+    go.SetLocalScale({4, 4}); // 16 x 16 pixels at the centre
+    sr.color = Color(1, 0.5f, 0.5f, 1);
+    Draw();
+    EXPECT_TRUE(Near(screen.PixelAt(100, 100), Color(0.6f, 0.4f, 0.5f, 1), 2.f / 255)) << Str(screen.PixelAt(100, 100));
+
+    flat->SetPixel(3, 3, Color(0, 0, 0, 1));
+    EXPECT_FALSE(flat->IsFlat(rgba)) << "a changed pixel is seen";
+    Draw();
+    EXPECT_TRUE(Near(screen.PixelAt(100, 100), Color(0.6f, 0.4f, 0.5f, 1), 2.f / 255)) << "drawn textured now";
+    EXPECT_FALSE(Texture::Generate(2, 2, [](float u, float) { return Color(u, 0, 0, 1); })->IsFlat(rgba));
+}
+
 } // namespace
