@@ -34,13 +34,15 @@ TEST(TextureTest, MissingPicturesAreErrorsNotCrashes) {
 class TextureDrawTest : public RenderTest {};
 
 TEST_F(TextureDrawTest, EditedPixelsReachTheScreenAndCopiesGoWithTheRenderer) {
-    auto tex = Texture::Generate(8, 8, [](float, float) { return Color(1, 0, 0, 1); });
+    // A green left column keeps it from being one colour (that would be drawn
+    // as plain colour, without a copy).
+    auto tex = Texture::Generate(8, 8, [](float u, float) { return u < 0.125f ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1); });
     tex->filter = TextureFilter::Nearest;
     world.CreateObject("pic").AddComponent<SpriteRenderer>(Sprite::Create(tex, 4)); // 2 x 2 units
     Draw();
     EXPECT_TRUE(Near(screen.PixelAtWorld({0, 0}), {1, 0, 0, 1}));
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, {0, 0, 1, 1});
+        for (int x = 1; x < 8; ++x) tex->SetPixel(x, y, {0, 0, 1, 1});
     Draw();
     EXPECT_TRUE(Near(screen.PixelAtWorld({0, 0}), {0, 0, 1, 1}));
     EXPECT_GE(RenderDevice::CopyCount(screen.Renderer()), 1u);
