@@ -80,7 +80,7 @@ std::shared_ptr<Texture> PolygonCoverage(int w, int h, const std::vector<Vec2>& 
         for (int x = 0; x < w; ++x) {
             uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(std::lround(hits[static_cast<size_t>(x)] / 16.f * 255.f));
+            p[3] = ChannelByte(hits[static_cast<size_t>(x)] / 16.f);
         }
     }
     return std::make_shared<Texture>(w, h, std::move(rgba), std::move(name));

@@ -100,10 +100,17 @@ private:
     static void Forget(uint64_t textureId);
 };
 
+// A channel in 0..1 (clamped) as a byte, rounded half away from zero as
+// lround would, without its library call (a generated picture makes four a
+// pixel): in double the sum with 0.5 is exact, so truncating it rounds.
+inline uint8_t ChannelByte(float v) {
+    return static_cast<uint8_t>(static_cast<int>(static_cast<double>(Mathf::Clamp01(v) * 255.f) + 0.5));
+}
+
 template <class F>
 std::shared_ptr<Texture> Texture::Generate(int width, int height, F&& colorAt, std::string name) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    auto to8 = [](float v) { return ChannelByte(v); };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Color c = colorAt((x + 0.5f) / width, (y + 0.5f) / height);

@@ -123,13 +123,7 @@ std::shared_ptr<Texture> BackgroundArt::StarDust() {
         }
         const PeriodicNoiseGrid coarse(n, 4, 11), fine(n, 8, 12), tintNoise(n, 3, 13);
         std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
-        // Rounds half away from zero, as lround does, without its library call
-        // (four million of them): in double the sum with 0.5 is exact, so
-        // truncating it rounds the float.
-        auto to8 = [](float v) {
-            float f = std::clamp(v, 0.f, 1.f) * 255.f;
-            return static_cast<uint8_t>(static_cast<int>(static_cast<double>(f) + 0.5));
-        };
+        auto to8 = [](float v) { return ChannelByte(v); };
 
         // The picture is made in bands of rows, each in a small float buffer
         // that stays in cache: haze first, then every star reaching into the
