@@ -43,11 +43,16 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
 
-    // A component whose FixedUpdate has nothing to do for now (its body rests)
-    // leaves the fixed-step list, and comes back at its creation-order place;
-    // either takes effect at the next fixed step. Free while nothing changes.
-    void SetFixedUpdateResting(bool resting);
-    bool FixedUpdateResting() const { return _fixedResting; }
+    // A component whose FixedUpdate, Update or LateUpdate has nothing to do for
+    // now (its body rests, it has no motion) leaves that phase's list and comes
+    // back at its creation-order place; either takes effect when the phase next
+    // begins. Free while nothing changes.
+    void SetFixedUpdateResting(bool resting) { SetResting(0, resting); }
+    void SetUpdateResting(bool resting) { SetResting(1, resting); }
+    void SetLateUpdateResting(bool resting) { SetResting(2, resting); }
+    bool FixedUpdateResting() const { return _resting & 1; }
+    bool UpdateResting() const { return _resting & 2; }
+    bool LateUpdateResting() const { return _resting & 4; }
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
@@ -90,8 +95,9 @@ private:
     bool _started = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not yet
     bool _destroyed = false;
-    bool _fixedResting = false; // wants to be off the fixed-step list
-    bool _fixedOff = false;     // is off it (World::_fixedRested)
+    void SetResting(int phase, bool resting); // 0 fixed, 1 update, 2 late
+    uint8_t _resting = 0; // per phase (bit 1 << phase): wants to be off its list
+    uint8_t _off = 0;     // per phase: is off it (World::_rested)
 };
 
 // An object's layer. Every change is counted, program-wide, so the physics
@@ -187,9 +193,16 @@ public:
     // Transform watchers (physics bodies and colliders) register here. A change
     // of the local transform or the parent of an object that has watchers on it
     // or below it is noted once in the world's moved list (World::TakeMovedObjects),
-    // so a system visits only what moved. O(depth) per call.
-    void AddTransformWatcher(int delta);
-    uint32_t WatchersHere() const { return _watchersHere; }
+    // so a system visits only what moved. O(depth) per call; the link lives in
+    // the watcher, so registering allocates nothing.
+    struct TransformWatch {
+        Component* component = nullptr;
+        uint8_t kind = 0; // the watching system's own
+        TransformWatch* next = nullptr;
+    };
+    void AddTransformWatcher(TransformWatch& w);
+    void RemoveTransformWatcher(TransformWatch& w);
+    const TransformWatch* FirstTransformWatcher() const { return _firstWatch; }
     uint32_t WatchersBelow() const { return _watchersBelow; } // here and in the subtree
 
     // Components.
@@ -223,7 +236,8 @@ private:
     float _localRot = 0;
     Vec2 _localScale{1, 1};
     uint64_t _transformVersion = 0;
-    uint32_t _watchersHere = 0, _watchersBelow = 0;
+    TransformWatch* _firstWatch = nullptr;
+    uint32_t _watchersBelow = 0;
     bool _moveNoted = false; // in the world's moved list
     mutable Affine2 _worldMatrix{};
     mutable bool _worldValid = false;

@@ -8,15 +8,20 @@
 
 namespace Lumora::Engine {
 
+// Returns whether anything moved.
 template <class It, class Less>
-void StableInsertionSort(It first, It last, Less less) {
-    if (first == last) return;
+bool StableInsertionSort(It first, It last, Less less) {
+    bool moved = false;
+    if (first == last) return moved;
     for (It i = std::next(first); i != last; ++i) {
+        if (!less(*i, *std::prev(i))) continue; // already in place
+        moved = true;
         auto value = std::move(*i);
         It j = i;
         for (; j != first && less(value, *std::prev(j)); --j) *j = std::move(*std::prev(j));
         *j = std::move(value);
     }
+    return moved;
 }
 
 } // namespace Lumora::Engine

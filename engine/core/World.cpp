@@ -51,7 +51,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(const RoutineHandle& h) { _gameObject->world().StopRoutine(h); }
 void Component::StopAllRoutines() { _gameObject->world().StopRoutinesOf(this); }
 
-void Component::SetFixedUpdateResting(bool resting) { _gameObject->world().SetFixedResting(this, resting); }
+void Component::SetResting(int phase, bool resting) { _gameObject->world().SetResting(this, phase, resting); }
 
 // ---------------------------------------------------------------- GameObject
 
@@ -191,10 +191,22 @@ void GameObject::Touch() {
     if (_watchersBelow && !_moveNoted) _world->NoteMoved(this);
 }
 
-void GameObject::AddTransformWatcher(int delta) {
-    _watchersHere = static_cast<uint32_t>(static_cast<int>(_watchersHere) + delta);
-    _watchersBelow = static_cast<uint32_t>(static_cast<int>(_watchersBelow) + delta);
-    CountWatchersUp(delta);
+void GameObject::AddTransformWatcher(TransformWatch& w) {
+    w.next = _firstWatch;
+    _firstWatch = &w;
+    ++_watchersBelow;
+    CountWatchersUp(1);
+}
+
+void GameObject::RemoveTransformWatcher(TransformWatch& w) {
+    for (TransformWatch** p = &_firstWatch; *p; p = &(*p)->next)
+        if (*p == &w) {
+            *p = w.next;
+            w.next = nullptr;
+            --_watchersBelow;
+            CountWatchersUp(-1);
+            return;
+        }
 }
 
 void GameObject::CountWatchersUp(int delta) const {
@@ -283,40 +295,45 @@ void World::NoteMoved(GameObject* go) {
     _movedObjects.push_back(go);
 }
 
-void World::SetFixedResting(Component* c, bool resting) {
-    if (!(c->_phases & detail::kFixedUpdateBit) || c->_fixedResting == resting) return;
-    c->_fixedResting = resting;
-    _fixedListDirty = true;
+void World::SetResting(Component* c, int phase, bool resting) {
+    // The phase bits of PhasesOf follow the same order: fixed, update, late.
+    const uint8_t bit = static_cast<uint8_t>(1u << phase);
+    if (!(c->_phases & bit) || static_cast<bool>(c->_resting & bit) == resting) return;
+    c->_resting = static_cast<uint8_t>(resting ? c->_resting | bit : c->_resting & ~bit);
+    _listDirty[phase] = true;
 }
 
 // Resting components move to the side list; woken ones merge back by creation
 // order, so the pass calls them as if they had never left.
-void World::RefreshFixedList() {
-    if (!_fixedListDirty) return;
-    _fixedListDirty = false;
-    const size_t total = _fixedUpdaters.size() + _fixedRested.size();
-    _fixedRested.reserve(total);
-    _fixedMerge.reserve(total);
-    _fixedWoken.reserve(total);
-    for (Component* c : _fixedRested)
-        if (!c->_fixedResting) {
-            c->_fixedOff = false;
-            _fixedWoken.push_back(c);
+void World::RefreshList(int phase) {
+    if (!_listDirty[phase]) return;
+    _listDirty[phase] = false;
+    const uint8_t bit = static_cast<uint8_t>(1u << phase);
+    std::vector<Component*>& list = PhaseList(phase);
+    std::vector<Component*>& rested = _rested[phase];
+    const size_t total = list.size() + rested.size();
+    rested.reserve(total);
+    _merge.reserve(total);
+    _woken.reserve(total);
+    for (Component* c : rested)
+        if (!(c->_resting & bit)) {
+            c->_off = static_cast<uint8_t>(c->_off & ~bit);
+            _woken.push_back(c);
         }
-    std::erase_if(_fixedRested, [](Component* c) { return !c->_fixedOff; });
-    std::erase_if(_fixedUpdaters, [this](Component* c) {
-        if (!c->_fixedResting || c->_destroyed) return false;
-        c->_fixedOff = true;
-        _fixedRested.push_back(c);
+    std::erase_if(rested, [bit](Component* c) { return !(c->_off & bit); });
+    std::erase_if(list, [bit, &rested](Component* c) {
+        if (!(c->_resting & bit) || c->_destroyed) return false;
+        c->_off = static_cast<uint8_t>(c->_off | bit);
+        rested.push_back(c);
         return true;
     });
-    if (_fixedWoken.empty()) return;
-    std::sort(_fixedWoken.begin(), _fixedWoken.end(), [](Component* a, Component* b) { return a->_order < b->_order; });
-    _fixedMerge.clear();
-    std::merge(_fixedUpdaters.begin(), _fixedUpdaters.end(), _fixedWoken.begin(), _fixedWoken.end(),
-               std::back_inserter(_fixedMerge), [](Component* a, Component* b) { return a->_order < b->_order; });
-    _fixedUpdaters.swap(_fixedMerge);
-    _fixedWoken.clear();
+    if (_woken.empty()) return;
+    auto earlier = [](Component* a, Component* b) { return a->_order < b->_order; };
+    std::sort(_woken.begin(), _woken.end(), earlier);
+    _merge.clear();
+    std::merge(list.begin(), list.end(), _woken.begin(), _woken.end(), std::back_inserter(_merge), earlier);
+    list.swap(_merge);
+    _woken.clear();
 }
 
 void World::ForgetMoved(GameObject* go) {
@@ -585,7 +602,8 @@ void World::CollectDestroyed() {
     if (!_destroyedAny) return;
     _destroyedAny = false;
     auto gone = [](Component* c) { return !c || c->_destroyed; };
-    for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters, &_fixedRested}) std::erase_if(*list, gone);
+    for (auto* list : {&_fixedUpdaters, &_updaters, &_lateUpdaters, &_rested[0], &_rested[1], &_rested[2]})
+        std::erase_if(*list, gone);
     std::erase_if(_startQueue, gone);
     std::make_heap(_startQueue.begin(), _startQueue.end(), LaterFirst);
     // Components destroyed on their own (object still alive).
@@ -702,7 +720,7 @@ void World::Tick(double realDt) {
             _fixedAccumulator -= _fixedDeltaTime;
             ++steps;
             _inFixedStep = true;
-            RefreshFixedList();
+            RefreshList(0);
             ForEachLive(_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
             for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->FixedStep(_fixedDeltaTime);
             _inFixedStep = false;
@@ -713,10 +731,12 @@ void World::Tick(double realDt) {
     }
 
     RunStarts();
+    RefreshList(1);
     ForEachLive(_updaters, [](Component* c) { c->Update(); });
     ResumeRoutines();
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->AfterUpdate();
     RunStarts();
+    RefreshList(2);
     ForEachLive(_lateUpdaters, [](Component* c) { c->LateUpdate(); });
     for (size_t i = 0; i < SortedSystems().size(); ++i) SortedSystems()[i]->LateStep();
 

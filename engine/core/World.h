@@ -137,8 +137,8 @@ private:
 
     void Register(Component* c, uint8_t phases);
     void NoteMoved(GameObject* go);
-    void SetFixedResting(Component* c, bool resting);
-    void RefreshFixedList();
+    void SetResting(Component* c, int phase, bool resting);
+    void RefreshList(int phase);
     void ForgetMoved(GameObject* go); // an object freed while noted
     // Called right after a component's OnEnable-state flag is set or cleared.
     void Listed(Component* c);
@@ -169,9 +169,14 @@ private:
     std::vector<Component*> _components; // creation order; null once destroyed
     // The components whose types override each per-frame callback, in creation order.
     std::vector<Component*> _fixedUpdaters, _updaters, _lateUpdaters;
-    // Fixed updaters resting off the list, and the merge's buffers (kept).
-    std::vector<Component*> _fixedRested, _fixedWoken, _fixedMerge;
-    bool _fixedListDirty = false;
+    // Per phase (fixed, update, late) the components resting off its list, and
+    // the merge's buffers (kept).
+    std::vector<Component*> _rested[3];
+    std::vector<Component*> _woken, _merge;
+    bool _listDirty[3] = {false, false, false};
+    std::vector<Component*>& PhaseList(int phase) {
+        return phase == 0 ? _fixedUpdaters : phase == 1 ? _updaters : _lateUpdaters;
+    }
     // Components waiting for Start: a min-heap on creation order.
     std::vector<Component*> _startQueue, _startDeferred;
     // Per-type lists of enabled components, indexed by TypeSlot of the listed

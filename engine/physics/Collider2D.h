@@ -91,6 +91,7 @@ private:
     bool _kinDirty = false;    // listed for the kinematic contact pass
     bool _syncMark = false;    // listed for this sync (its object or a parent moved)
     bool _dying = false;       // in its destructor: its object is going too
+    GameObject::TransformWatch _watch; // its link on its object while registered
     bool _warnedEmpty = false; // the empty-shape warning was given for this geometry
     bool _warnedLayer = false;
     int _layer = 0;            // effective layer of the shapes

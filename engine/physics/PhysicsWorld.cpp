@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -363,7 +364,8 @@ void PhysicsWorld::AddBody(Rigidbody2D& rb) {
     if (rb._desc.type == RigidbodyType2D::Kinematic) _kinematic.push_back(&rb);
     rb._extraLinearDrag = rb._extraAngularDrag = 0;
     rb.ApplyMass();
-    rb.gameObject().AddTransformWatcher(1);
+    rb._watch = {&rb, kWatchBody, nullptr};
+    rb.gameObject().AddTransformWatcher(rb._watch);
     // Colliders below now belong to this body (those on objects with a nearer
     // body of their own stay where they are when re-attached).
     MarkPendingBelow(rb.gameObject());
@@ -406,7 +408,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     if (rb._syncMark) EraseValue(_syncBodies, &rb);
     EraseValue(_kinematic, &rb);
     rb._active = rb._kinDirty = rb._syncMark = false;
-    if (!rb._dying) rb.gameObject().AddTransformWatcher(-1);
+    if (!rb._dying) rb.gameObject().RemoveTransformWatcher(rb._watch);
     int i = rb._index;
     if (i >= 0 && i < static_cast<int>(_bodies.size()) && _bodies[static_cast<size_t>(i)] == &rb) {
         _bodies[static_cast<size_t>(i)] = _bodies.back();
@@ -421,7 +423,8 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     FreshWhenEmpty();
     c._index = static_cast<int>(_colliders.size());
     _colliders.push_back(&c);
-    c.gameObject().AddTransformWatcher(1);
+    c._watch = {&c, kWatchCollider, nullptr};
+    c.gameObject().AddTransformWatcher(c._watch);
     // The first shape's room, as in AddBody: a collider first attached in play
     // (the dummy ball, enabled on the first landing) then builds into it.
     KeepListRoom();
@@ -453,7 +456,7 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
         EraseValue(_syncColliders, &c);
         c._syncMark = false;
     }
-    if (!c._dying) c.gameObject().AddTransformWatcher(-1);
+    if (!c._dying) c.gameObject().RemoveTransformWatcher(c._watch);
     c._effector = nullptr;
     int i = c._index;
     _colliders[static_cast<size_t>(i)] = _colliders.back();
@@ -741,27 +744,28 @@ void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool on) {
 
 // A partial pass keeps the order of the full list: Box2D's results depend on
 // the order of calls.
+// The lists are nearly in order (later arrivals at the end): an insertion sort
+// is about linear on them.
 template <class T>
 void PhysicsWorld::SortByIndex(std::vector<T*>& v) {
-    std::sort(v.begin(), v.end(), [](const T* a, const T* b) { return a->_index < b->_index; });
+    StableInsertionSort(v.begin(), v.end(), [](const T* a, const T* b) { return a->_index < b->_index; });
 }
 
 // Lists the colliders and bodies on `go` and below it (only into subtrees that
 // hold any): their pose stamps may have changed.
 void PhysicsWorld::ListMovedBelow(const GameObject& go) {
-    if (go.WatchersHere())
-        for (const auto& comp : go.Components()) {
-            Component* raw = comp.get();
-            if (auto* c = dynamic_cast<Collider2D*>(raw)) {
-                if (c->_phys == this && c->_index >= 0 && !c->_syncMark) {
-                    c->_syncMark = true;
-                    _syncColliders.push_back(c);
-                }
-            } else if (auto* rb = dynamic_cast<Rigidbody2D*>(raw)) {
-                if (rb->_phys == this && rb->_index >= 0 && !rb->_syncMark) {
-                    rb->_syncMark = true;
-                    _syncBodies.push_back(rb);
-                }
+    for (const GameObject::TransformWatch* w = go.FirstTransformWatcher(); w; w = w->next)
+        if (w->kind == kWatchCollider) {
+            auto* c = static_cast<Collider2D*>(w->component);
+            if (c->_phys == this && c->_index >= 0 && !c->_syncMark) {
+                c->_syncMark = true;
+                _syncColliders.push_back(c);
+            }
+        } else if (w->kind == kWatchBody) {
+            auto* rb = static_cast<Rigidbody2D*>(w->component);
+            if (rb->_phys == this && rb->_index >= 0 && !rb->_syncMark) {
+                rb->_syncMark = true;
+                _syncBodies.push_back(rb);
             }
         }
     for (const GameObject* child : go.Children())

@@ -45,6 +45,8 @@ public:
     static constexpr float kContactSkin = 0.01f;
     // Ray casts longer than this are cut to it.
     static constexpr float kMaxRayDistance = 100000.f;
+    // Kinds of transform watchers (GameObject::AddTransformWatcher) it registers.
+    static constexpr uint8_t kWatchBody = 1, kWatchCollider = 2;
 
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;

@@ -147,6 +147,7 @@ private:
     bool _active = false;    // in the step's list: awake, moved, or touched by code
     bool _syncMark = false;  // listed for this sync (its object or a parent moved)
     bool _dying = false;     // in its destructor: its object is going too
+    GameObject::TransformWatch _watch; // its link on its object while it has a body
     Vec2 _prevPos{}, _currPos{};
     float _prevAngle = 0, _currAngle = 0; // radians
 

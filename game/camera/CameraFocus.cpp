@@ -108,9 +108,9 @@ bool CameraFocus::ListsStale(const Game::GameLevel* level) const {
 
 // Sorted by (distance, place in the level): what a stable sort of the level's
 // order by distance gives.
-void CameraFocus::SortByDistance(std::vector<SortedBlock>& keys, Vec2 ball) {
+bool CameraFocus::SortByDistance(std::vector<SortedBlock>& keys, Vec2 ball) {
     for (SortedBlock& k : keys) k.distance = Vec2::Distance(k.block->gameObject().Position(), ball);
-    StableInsertionSort(keys.begin(), keys.end(), [](const SortedBlock& a, const SortedBlock& b) {
+    return StableInsertionSort(keys.begin(), keys.end(), [](const SortedBlock& a, const SortedBlock& b) {
         return a.distance < b.distance || (a.distance == b.distance && a.levelIndex < b.levelIndex);
     });
 }
@@ -125,7 +125,8 @@ void CameraFocus::Publish(const std::vector<SortedBlock>& keys, std::vector<Hand
 void CameraFocus::UpdateBlockLists() {
     const auto& s = GameSettings::CameraFocus();
     Game::GameLevel* level = CurrentLevel();
-    if (ListsStale(level)) {
+    bool changed = ListsStale(level);
+    if (changed) {
         _unlitKeys.clear();
         _litKeys.clear();
         _seenBlocks.clear();
@@ -148,11 +149,15 @@ void CameraFocus::UpdateBlockLists() {
     }
     if (!s.sortBlocksByPriority && player) {
         Vec2 ball = player->gameObject().Position();
-        SortByDistance(_unlitKeys, ball);
-        SortByDistance(_litKeys, ball);
+        changed |= SortByDistance(_unlitKeys, ball);
+        changed |= SortByDistance(_litKeys, ball);
     }
-    Publish(_unlitKeys, unlitBlocks);
-    Publish(_litKeys, litBlocks);
+    // Unchanged keys leave the published lists as they are (a handle to a block
+    // that died makes the lists stale above).
+    if (changed || unlitBlocks.size() != _unlitKeys.size() || litBlocks.size() != _litKeys.size()) {
+        Publish(_unlitKeys, unlitBlocks);
+        Publish(_litKeys, litBlocks);
+    }
     if (!unlitBlocks.empty() && (targets.empty() || !(targets.back().target == unlitBlocks.front())))
         targets.push_back({unlitBlocks.front(), 0.f, {}});
     walls.clear();

@@ -117,7 +117,8 @@ private:
         float distance;
     };
     bool ListsStale(const Game::GameLevel* level) const;
-    void SortByDistance(std::vector<SortedBlock>& keys, Engine::Vec2 ball);
+    // True when the order changed.
+    bool SortByDistance(std::vector<SortedBlock>& keys, Engine::Vec2 ball);
     static void Publish(const std::vector<SortedBlock>& keys, std::vector<Engine::Handle<Game::BlockController>>& out);
     std::vector<SortedBlock> _unlitKeys, _litKeys;
     std::vector<Game::BlockController*> _seenBlocks; // the level's list when the keys were built

@@ -94,7 +94,7 @@ void BlockController::Start() {
     restPosition = gameObject().Position();
     restRotation = gameObject().Rotation();
     hasRest = true;
-    WakeFixedStep();
+    WakeSteps();
     _level = gameObject().GetComponentInParent<GameLevel>();
     // The ball, its stand-in and the lighting effects ride on the block as
     // children: room for them now, not at the first landing.
@@ -102,7 +102,10 @@ void BlockController::Start() {
 }
 
 void BlockController::LateUpdate() {
-    if (EffectorController* e = effector2D.Get()) e->gameObject().SetPosition(gameObject().Position());
+    if (EffectorController* e = effector2D.Get())
+        e->gameObject().SetPosition(gameObject().Position());
+    else
+        SetLateUpdateResting(true); // until a rebuild gives it a field
 }
 
 // ---------------------------------------------------------------- contacts

@@ -165,7 +165,7 @@ public:
     void SetPolyPoints(const std::vector<Engine::Vec3>& p);
     void SetIsExplosionPart() {
         isExplosionPart = true;
-        WakeFixedStep();
+        WakeSteps();
     }
     void GivePointsToPlayer(int points);
 
@@ -207,8 +207,10 @@ public:
     void FixedUpdate() override;
     void OnBodyActivated(Engine::Rigidbody2D& body) override;
     void OnDestroy() override;
-    // The orbit about the pivot (frame time, from the first touch on).
+    // The orbit about the pivot (frame time, from the first touch on); rests
+    // for blocks that do not orbit.
     void Update() override;
+    // Keeps the force field on the block; rests for blocks without one.
     void LateUpdate() override;
     void OnCollisionEnter2D(const Engine::Collision2D& collision) override;
     void OnCollisionExit2D(const Engine::Collision2D& collision) override;
@@ -236,7 +238,12 @@ private:
     BlockGeometry BuildGeometry() const;
     BlockShape ShapeInput() const;
     void ApplyBodyType();
-    void WakeFixedStep() { SetFixedUpdateResting(false); }
+    // Back on every per-frame list (each rests again when it finds nothing to do).
+    void WakeSteps() {
+        SetFixedUpdateResting(false);
+        SetUpdateResting(false);
+        SetLateUpdateResting(false);
+    }
     // The spring's pull on a dynamic block; false when the block has none.
     bool HeldBySpring() const;
     void ApplyGlow();

@@ -125,7 +125,7 @@ bool BlockController::Collide(bool focusLitBlock) {
         result = true;
     }
     isMoving = true;
-    WakeFixedStep();
+    WakeSteps();
     ToggleEffector(true);
     return result;
 }

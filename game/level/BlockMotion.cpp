@@ -93,7 +93,7 @@ bool BlockController::HeldBySpring() const {
 }
 
 void BlockController::OnBodyActivated(Rigidbody2D&) {
-    if (FixedUpdateResting() && HeldBySpring()) WakeFixedStep();
+    if (FixedUpdateResting() && HeldBySpring()) WakeSteps();
     NoteMoved();
 }
 

@@ -17,6 +17,7 @@ using namespace Engine;
 using Data::PrefabAssets;
 
 void BlockController::ValidatePivotRotate() {
+    WakeSteps();
     if (usePivotRotation) {
         isKinematic = true;
         ApplyBodyType();
@@ -48,7 +49,10 @@ Vec2 BlockController::PivotWorldPosition() const {
 }
 
 void BlockController::Update() {
-    if (!isMoving || !usePivotRotation || !pivotRotator) return;
+    if (!isMoving || !usePivotRotation || !pivotRotator) {
+        SetUpdateResting(true); // until it is lit or rebuilt
+        return;
+    }
     Rigidbody2D* rb = rb2d();
     if (!orbiting) {
         // The pose the orbit advances; the pivot stays where it was at the start.

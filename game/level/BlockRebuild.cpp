@@ -65,7 +65,7 @@ using namespace BlockSupport;
 // ---------------------------------------------------------------- rebuild
 
 void BlockController::ValidateEntireBlock() {
-    WakeFixedStep();
+    WakeSteps();
     NoteMoved();
     ValidateColor();
     ValidateShapeMesh();
@@ -102,7 +102,7 @@ void BlockController::ApplyBodyType() {
     rb->useFullKinematicContacts = true;
     rb->interpolate = true;
     rb->activationListener = this;
-    WakeFixedStep();
+    WakeSteps();
 }
 
 BlockShape BlockController::ShapeInput() const {
@@ -270,6 +270,7 @@ void BlockController::ValidatePolyDots() {
 }
 
 void BlockController::ValidateEffector() {
+    WakeSteps();
     if (useEffector) {
         if (!effector2D) effector2D = gameObject().GetComponentInChildren<EffectorController>(true);
         if (!effector2D) {

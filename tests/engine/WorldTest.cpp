@@ -109,6 +109,27 @@ TEST_F(WorldTest, RestingFixedUpdatersLeaveThePassAndComeBackInCreationOrder) {
     EXPECT_EQ(step(), (Calls{"a", "b", "d"}));
 }
 
+TEST_F(WorldTest, EachPhaseRestsOnItsOwn) {
+    auto& a = world.CreateObject("a").AddComponent<Recorder>("a");
+    auto& b = world.CreateObject("b").AddComponent<Recorder>("b");
+    Frame();
+    auto frame = [&] {
+        trace.clear();
+        Frame();
+        return trace;
+    };
+    using Calls = std::vector<std::string>;
+    a.SetUpdateResting(true);
+    b.SetLateUpdateResting(true);
+    EXPECT_EQ(frame(), (Calls{"a.FixedUpdate", "b.FixedUpdate", "b.Update", "a.LateUpdate"}));
+    a.SetFixedUpdateResting(true);
+    a.SetUpdateResting(false);
+    EXPECT_EQ(frame(), (Calls{"b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate"}));
+    a.SetFixedUpdateResting(false);
+    b.SetLateUpdateResting(false);
+    EXPECT_EQ(frame(), (Calls{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
 TEST_F(WorldTest, TimeScaleZeroStopsFixedStepsButNotFrames) {
     world.CreateObject("a").AddComponent<Recorder>();
     world.SetTimeScale(0);
