@@ -311,10 +311,6 @@ void World::RefreshList(int phase) {
     const uint8_t bit = static_cast<uint8_t>(1u << phase);
     std::vector<Component*>& list = PhaseList(phase);
     std::vector<Component*>& rested = _rested[phase];
-    const size_t total = list.size() + rested.size();
-    rested.reserve(total);
-    _merge.reserve(total);
-    _woken.reserve(total);
     for (Component* c : rested)
         if (!(c->_resting & bit)) {
             c->_off = static_cast<uint8_t>(c->_off & ~bit);
@@ -332,7 +328,7 @@ void World::RefreshList(int phase) {
     std::sort(_woken.begin(), _woken.end(), earlier);
     _merge.clear();
     std::merge(list.begin(), list.end(), _woken.begin(), _woken.end(), std::back_inserter(_merge), earlier);
-    list.swap(_merge);
+    list.assign(_merge.begin(), _merge.end()); // within the room it had when they were on it
     _woken.clear();
 }
 
@@ -368,9 +364,16 @@ void World::Register(Component* c, uint8_t phases) {
     c->_order = _nextOrder++;
     c->_phases = phases;
     _components.push_back(c);
-    if (phases & detail::kFixedUpdateBit) _fixedUpdaters.push_back(c);
-    if (phases & detail::kUpdateBit) _updaters.push_back(c);
-    if (phases & detail::kLateUpdateBit) _lateUpdaters.push_back(c);
+    for (int phase = 0; phase < 3; ++phase)
+        if (phases & (1u << phase)) {
+            std::vector<Component*>& list = PhaseList(phase);
+            list.push_back(c);
+            // Room for all of a list to rest or wake at once, taken when the list
+            // grows, so resting and waking never grow one.
+            const size_t room = list.capacity();
+            for (auto* side : {&_rested[phase], &_woken, &_merge})
+                if (side->capacity() < room) side->reserve(room);
+        }
     if (_constructionDepth > 0) {
         _pendingWake.push_back(c);
         return;
