@@ -10,7 +10,8 @@
 // far more.
 //
 // After a deliberate change of look, LUMORA_LOOK_UPDATE=1 writes the new
-// pictures into fixtures/ (look at them before committing).
+// pictures into fixtures/ (look at them before committing). The pictures are
+// of a release build; a development build (no NDEBUG) skips the comparison.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -113,13 +114,16 @@ int RunGame(const fs::path& dir, std::vector<std::string> args) {
 class ScreenLook : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifndef NDEBUG
+        GTEST_SKIP() << "a development build draws its debug button, so its screens are not the player's";
+#endif
         std::string tmpl = (fs::temp_directory_path() / "lumora-look-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         _dir = tmpl;
     }
     void TearDown() override {
         // Kept on failure, for the pictures and difference maps it names.
-        if (!HasFailure()) fs::remove_all(_dir);
+        if (!HasFailure() && !_dir.empty()) fs::remove_all(_dir);
     }
 
     // Each screen the run wrote against its fixture.
