@@ -3,9 +3,10 @@
 // and others hear without being known to it. Listeners are removed by the id
 // Add returns. Invoke works on a snapshot of the list, so a listener may add or
 // remove listeners (itself included) or destroy the raiser's owner; an event
-// with no listeners costs a size check. Add allocates; Invoke does not once the
-// snapshot buffers have grown to the largest list raised (kept per nesting
-// depth, shared by every event of the same signature). Main thread only.
+// with no listeners costs a size check. Add allocates, and gives the snapshot
+// buffers (kept per nesting depth, shared by every event of the same
+// signature) room for the list it made, so Invoke does not allocate (a deeper
+// nesting than any before grows its buffer once). Main thread only.
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,6 +21,10 @@ public:
 
     int Add(Callback f) {
         _listeners.push_back({_next, std::make_shared<Callback>(std::move(f))});
+        auto& buffers = Buffers();
+        if (buffers.empty()) buffers.push_back(std::make_unique<std::vector<std::shared_ptr<Callback>>>());
+        for (auto& b : buffers)
+            if (b->capacity() < _listeners.size()) b->reserve(_listeners.size());
         return _next++;
     }
     void Remove(int id) {
@@ -54,12 +59,16 @@ private:
         Snapshot(const Snapshot&) = delete;
         Snapshot& operator=(const Snapshot&) = delete;
     };
-    static std::vector<std::shared_ptr<Callback>>& Acquire() {
+    static std::vector<std::unique_ptr<std::vector<std::shared_ptr<Callback>>>>& Buffers() {
         // Never destroyed: an event raised while statics go away still finds it.
         static auto* buffers = new std::vector<std::unique_ptr<std::vector<std::shared_ptr<Callback>>>>();
+        return *buffers;
+    }
+    static std::vector<std::shared_ptr<Callback>>& Acquire() {
+        auto& buffers = Buffers();
         size_t depth = Depth()++;
-        if (depth == buffers->size()) buffers->push_back(std::make_unique<std::vector<std::shared_ptr<Callback>>>());
-        return *(*buffers)[depth];
+        if (depth == buffers.size()) buffers.push_back(std::make_unique<std::vector<std::shared_ptr<Callback>>>());
+        return *buffers[depth];
     }
     static size_t& Depth() {
         static size_t depth = 0;

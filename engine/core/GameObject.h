@@ -212,6 +212,8 @@ public:
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same, appended to `out`: a list the caller keeps costs no allocation.
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
@@ -300,14 +302,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !ActiveInHierarchy()) return out;
-    auto mine = GetComponents<T>();
-    out.insert(out.end(), mine.begin(), mine.end());
-    for (auto* ch : _children) {
-        auto sub = ch->GetComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
+    GetComponentsInChildren<T>(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto& c : _components)
+        if (!c->_destroyed)
+            if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto* ch : _children) ch->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 template <class T>

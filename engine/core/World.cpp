@@ -273,6 +273,8 @@ World::World(WorldConfig config) : _config(config), _fixedDeltaTime(config.fixed
     _routineSnapshot.reserve(kKeptRoutines);
     _spareRoutines.reserve(kKeptRoutines);
     for (size_t i = 0; i < kSpareRoutineStates; ++i) _spareRoutines.push_back(std::make_shared<RoutineState>());
+    // A pooled effect or a hint removed in play passes through here.
+    _graveyard.reserve(kKeptGraveyard);
 }
 
 World::~World() {

@@ -196,6 +196,7 @@ private:
     std::vector<Component*> _pendingWake;
     static constexpr size_t kKeptRoutines = 32;      // list room taken when the world is made
     static constexpr size_t kSpareRoutineStates = 8; // states made up front
+    static constexpr size_t kKeptGraveyard = 64;     // objects and components freed in one frame
     std::vector<std::shared_ptr<RoutineState>> _routines;
     std::vector<std::shared_ptr<RoutineState>> _routineSnapshot; // ResumeRoutines' copy, kept
     std::vector<std::shared_ptr<RoutineState>> _spareRoutines;   // ended, ready for reuse

@@ -212,8 +212,8 @@ bool GameManager::IsLastBlock() {
         if (!block) continue;
         if (!block->IsLit()) return false;
         if (auto* parts = block->explodeController.Get())
-            for (auto* part : parts->LiveParts())
-                if (!part->IsLit()) return false;
+            for (auto& h : parts->parts)
+                if (auto* part = h.Get(); part && !part->IsLit()) return false;
     }
     hasPlayedLastBlockEffect = true;
     return true;

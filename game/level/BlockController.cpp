@@ -67,7 +67,7 @@ Rect BlockController::worldRect() const {
 
 bool BlockController::IsBomb() const {
     ExplodePartsController* e = explodeController.Get();
-    return e && !e->LiveParts().empty();
+    return e && e->HasLiveParts();
 }
 
 bool BlockController::HasSpikes() const {

@@ -299,6 +299,10 @@ std::vector<ExplodePartsController::Edge> ExplodePartsController::GetEdges() con
     return out;
 }
 
+bool ExplodePartsController::HasLiveParts() const {
+    return std::any_of(parts.begin(), parts.end(), [](const auto& p) { return static_cast<bool>(p); });
+}
+
 std::vector<Game::BlockController*> ExplodePartsController::LiveParts() const {
     std::vector<Game::BlockController*> out;
     for (auto& p : parts)

@@ -172,6 +172,8 @@ public:
 
     // The parts that still exist.
     std::vector<Game::BlockController*> LiveParts() const;
+    // Whether any does, without a list (asked on every landing).
+    bool HasLiveParts() const;
 
 private:
     std::vector<std::vector<Engine::Vec3>> allPolys;

@@ -23,14 +23,16 @@ using namespace Engine;
 UI_Game* UI_Game::Panel() { return CanvasController::GetPanel<UI_Game>(); }
 
 // Fades every graphic of a widget; used in place of clip-driven HUD animation.
+// Runs in play (the tutorial hands fade on the first jump): the graphics are
+// gathered into a kept list, and the setter holds a plain pointer (the tween
+// stops with its target), small enough for the function's own room.
 void UI_Game::Fade(GameObject* go, float to, float seconds, float delay) {
     if (!go) return;
-    for (auto* g : go->GetComponentsInChildren<UIGraphic>(true)) {
-        Handle<UIGraphic> h(g);
-        float from = g->alpha;
-        auto t = Tweens::Float(from, to, seconds, [h](float a) {
-            if (auto* gr = h.Get()) gr->alpha = a;
-        }, Ease::OutQuad, true, g);
+    static std::vector<UIGraphic*> graphics;
+    graphics.clear();
+    go->GetComponentsInChildren<UIGraphic>(graphics, true);
+    for (auto* g : graphics) {
+        auto t = Tweens::Float(g->alpha, to, seconds, [g](float a) { g->alpha = a; }, Ease::OutQuad, true, g);
         t.SetDelay(delay);
     }
 }

@@ -69,11 +69,12 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-__attribute__((noinline)) void A16Break() { asm volatile(""); }
 struct LightingCase {
     const char* level;
     int warm; // blocks lit before counting starts: by then each effect has run once
 };
+
+void PrintTo(const LightingCase& c, std::ostream* os) { *os << c.level; }
 
 class LightingFrameTest : public ::testing::TestWithParam<LightingCase> {};
 
@@ -100,13 +101,10 @@ TEST_P(LightingFrameTest, LightingBlocksAllocatesNothing) {
         for (const Tap& tap : script->At(frame))
             Input::InjectTap({Input::ScreenSize().x * (tap.right ? 0.75f : 0.25f), Input::ScreenSize().y * 0.5f});
         const int litBefore = level->LitBlockCount();
-        if (getenv("A16DBG")) fprintf(stderr, "FRAME %lld\n", frame);
-        if (getenv("A16BRK") && frame == atoll(getenv("A16BRK"))) A16Break();
         AllocationCount::count = 0;
         AllocationCount::counting = litBefore >= c.warm;
         game.world->Tick(1.0 / 60);
         AllocationCount::counting = false;
-        if (getenv("A16DBG") && (AllocationCount::count.load() || level->LitBlockCount() != litBefore)) fprintf(stderr, "frame %lld lit %d->%d/%d allocs %lld\n", frame, litBefore, level->LitBlockCount(), total, AllocationCount::count.load());
         if (level->LitBlockCount() == total) break; // the level ends in this frame
         if (litBefore >= c.warm) {
             counted += AllocationCount::count.load();
@@ -118,8 +116,11 @@ TEST_P(LightingFrameTest, LightingBlocksAllocatesNothing) {
     EXPECT_EQ(counted, 0) << "allocations while lighting blocks of " << plan.name;
 }
 
-// Still blocks of every shape, a star on the way.
-INSTANTIATE_TEST_SUITE_P(Shipped, LightingFrameTest, ::testing::Values(LightingCase{"Level 12", 2}),
+// Still blocks of every shape with a star on the way, then moving, spinning
+// and orbiting blocks, each level with its tutorial hands.
+INSTANTIATE_TEST_SUITE_P(Shipped, LightingFrameTest,
+                         ::testing::Values(LightingCase{"Level 12", 2}, LightingCase{"Level 15", 1},
+                                           LightingCase{"Level 16", 1}, LightingCase{"Level 17", 1}),
                          [](const auto& info) {
                              std::string name = info.param.level;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
