@@ -64,9 +64,16 @@ void UISystem::Walk(GameObject& go, const Rect& parentRect, const Rect& clip, fl
     Rect r = rt ? rt->RectIn(parentRect, scale) : parentRect;
     _nodes.push_back({&go, r, clip, scale});
     // A scroll view's viewport clips what is inside it.
-    Rect childClip = clip;
-    if (auto* sv = go.GetComponent<UIScrollView>(); sv && sv->Enabled()) childClip = Intersect(clip, r);
+    Rect childClip = ClipsChildren(go) ? Intersect(clip, r) : clip;
     for (auto* ch : go.Children()) Walk(*ch, r, childClip, scale);
+}
+
+bool UISystem::ClipsChildren(const GameObject& go) const {
+    // The enabled scroll views are registered, and there are few: asking each
+    // node for its components by type was most of a frame's interface walk.
+    for (const UIScrollView* sv : _scrollViews)
+        if (&sv->gameObject() == &go && sv->Enabled()) return true;
+    return false;
 }
 
 const UISystem::Node* UISystem::NodeOf(const GameObject& go) const {

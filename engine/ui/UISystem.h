@@ -89,6 +89,8 @@ private:
     // Lays out and computes the flat list for the current screen.
     void Build();
     void Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale);
+    // Whether an enabled scroll view on `go` clips its children.
+    bool ClipsChildren(const GameObject& go) const;
     const Node* NodeOf(const GameObject& go) const;
     void RoutePointer();
 

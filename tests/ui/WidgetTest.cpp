@@ -256,6 +256,18 @@ TEST_F(ScrollTest, RowsOutsideTheViewportAreClippedAndCannotBePressed) {
     EXPECT_EQ(rowClicks, 2);
 }
 
+TEST_F(ScrollTest, OnlyAnEnabledViewClips) {
+    Rect row9 = rows[9]->GetComponent<RectTransform>()->ScreenRect();
+    scroll->SetEnabled(false);
+    Frame();
+    Tap(row9.Center());
+    EXPECT_EQ(rowClicks, 1) << "a switched-off view clips nothing";
+    scroll->SetEnabled(true);
+    Frame();
+    Tap(row9.Center());
+    EXPECT_EQ(rowClicks, 1) << "switched on again, it clips";
+}
+
 TEST_F(WidgetTest, TheGridFillsRowsAndFitsItsHeight) {
     auto& grid = Rect_("Grid", {0.5f, 1}, {0, 0}, {1000, 0});
     auto& g = grid.AddComponent<UIGridLayout>();
