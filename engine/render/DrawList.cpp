@@ -184,6 +184,35 @@ void DrawList::End() {
     _items.push_back(_open);
 }
 
+ScreenCache::Batch DrawList::Signature(const Batch& b) const {
+    const Item& first = *b.first;
+    uint64_t h = Mix(0xcbf29ce484222325ull, first.texture ? first.texture->Id() : 0);
+    if (first.texture) h = Mix(Mix(h, first.texture->Version()), static_cast<uint64_t>(first.texture->filter));
+    h = Mix(h, static_cast<uint64_t>(first.blend));
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (uint32_t k = b.firstVertex; k < b.firstVertex + b.vertexCount; ++k) {
+        const SDL_Vertex& v = _batchVertices[k];
+        // Positions to a sixteenth of a pixel: a still layer under a moving
+        // camera wobbles in its last bits.
+        h = Mix(h, static_cast<uint64_t>(std::lround(v.position.x * 16.f)) << 32 ^
+                       static_cast<uint32_t>(std::lround(v.position.y * 16.f)));
+        uint32_t rgba = static_cast<uint32_t>(v.color.r) << 24 | static_cast<uint32_t>(v.color.g) << 16 |
+                        static_cast<uint32_t>(v.color.b) << 8 | v.color.a;
+        uint32_t u, w;
+        std::memcpy(&u, &v.tex_coord.x, 4);
+        std::memcpy(&w, &v.tex_coord.y, 4);
+        h = Mix(Mix(h, rgba), static_cast<uint64_t>(u) << 32 | w);
+        minX = std::min(minX, v.position.x);
+        maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+    }
+    for (uint32_t k = b.firstIndex; k < b.firstIndex + b.indexCount; ++k) h = Mix(h, static_cast<uint32_t>(_batch[k]));
+    float w = std::clamp(maxX, 0.f, static_cast<float>(_viewW)) - std::clamp(minX, 0.f, static_cast<float>(_viewW));
+    float hgt = std::clamp(maxY, 0.f, static_cast<float>(_viewH)) - std::clamp(minY, 0.f, static_cast<float>(_viewH));
+    return {h, _viewW > 0 && _viewH > 0 ? static_cast<double>(w) * hgt : 0.0};
+}
+
 RenderStats DrawList::Submit(SDL_Renderer* renderer) {
     if (_isOpen) End();
     RenderStats stats;
@@ -202,57 +231,32 @@ RenderStats DrawList::Submit(SDL_Renderer* renderer) {
         return p.sequence < q.sequence;
     });
     // Batches first, each with its own compact run of vertices (SDL checks every
-    // vertex it is given) and a signature, so the screen cache can tell which
-    // leading ones it already holds.
+    // vertex it is given); where the screen cache serves the renderer, with a
+    // signature each, so it can tell which leading ones it already holds.
+    const bool signing = ScreenCache::Serves(renderer);
     _batches.clear();
     _batchVertices.clear();
     _batch.clear();
     for (size_t i = 0; i < _order.size();) {
         const Item& first = _items[_order[i]];
-        Batch b{&first, static_cast<uint32_t>(_batchVertices.size()), 0, static_cast<uint32_t>(_batch.size()), 0, {}};
-        uint64_t h = Mix(0xcbf29ce484222325ull, first.texture ? first.texture->Id() : 0);
-        if (first.texture) h = Mix(Mix(h, first.texture->Version()), static_cast<uint64_t>(first.texture->filter));
-        h = Mix(h, static_cast<uint64_t>(first.blend));
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        Batch b{&first, static_cast<uint32_t>(_batchVertices.size()), 0, static_cast<uint32_t>(_batch.size()), 0};
         size_t j = i;
         while (j < _order.size()) {
             const Item& it = _items[_order[j]];
             if (it.texture != first.texture || it.blend != first.blend) break;
             int shift = static_cast<int>(_batchVertices.size() - b.firstVertex) - static_cast<int>(it.firstVertex);
-            for (uint32_t k = it.firstVertex; k < it.firstVertex + it.vertexCount; ++k) {
-                const SDL_Vertex& v = _vertices[k];
-                _batchVertices.push_back(v);
-                // Positions to a sixteenth of a pixel: a still layer under a moving
-                // camera wobbles in its last bits.
-                h = Mix(h, static_cast<uint64_t>(std::lround(v.position.x * 16.f)) << 32 ^
-                               static_cast<uint32_t>(std::lround(v.position.y * 16.f)));
-                uint32_t rgba = static_cast<uint32_t>(v.color.r) << 24 | static_cast<uint32_t>(v.color.g) << 16 |
-                                static_cast<uint32_t>(v.color.b) << 8 | v.color.a;
-                uint32_t u, w;
-                std::memcpy(&u, &v.tex_coord.x, 4);
-                std::memcpy(&w, &v.tex_coord.y, 4);
-                h = Mix(Mix(h, rgba), static_cast<uint64_t>(u) << 32 | w);
-                minX = std::min(minX, v.position.x);
-                maxX = std::max(maxX, v.position.x);
-                minY = std::min(minY, v.position.y);
-                maxY = std::max(maxY, v.position.y);
-            }
-            for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k) {
-                _batch.push_back(_indices[k] + shift);
-                h = Mix(h, static_cast<uint32_t>(_batch.back()));
-            }
+            _batchVertices.insert(_batchVertices.end(), _vertices.begin() + it.firstVertex,
+                                  _vertices.begin() + it.firstVertex + it.vertexCount);
+            for (uint32_t k = it.firstIndex; k < it.firstIndex + it.indexCount; ++k) _batch.push_back(_indices[k] + shift);
             ++j;
         }
         b.vertexCount = static_cast<uint32_t>(_batchVertices.size()) - b.firstVertex;
         b.indexCount = static_cast<uint32_t>(_batch.size()) - b.firstIndex;
-        float w = std::clamp(maxX, 0.f, static_cast<float>(_viewW)) - std::clamp(minX, 0.f, static_cast<float>(_viewW));
-        float hgt = std::clamp(maxY, 0.f, static_cast<float>(_viewH)) - std::clamp(minY, 0.f, static_cast<float>(_viewH));
-        b.screen = {h, _viewW > 0 && _viewH > 0 ? static_cast<double>(w) * hgt : 0.0};
+        if (signing) _screenBatches.push_back(Signature(b));
         _batches.push_back(b);
-        _screenBatches.push_back(b.screen);
         i = j;
     }
-    const size_t skip = ScreenCache::Plan(renderer, _screenBatches);
+    const size_t skip = signing ? ScreenCache::Plan(renderer, _screenBatches) : 0;
     _screenBatches.clear();
     for (size_t n = 0; n < _batches.size(); ++n) {
         const Batch& b = _batches[n];

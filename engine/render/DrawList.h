@@ -117,8 +117,9 @@ private:
         const Item* first = nullptr;
         uint32_t firstVertex = 0, vertexCount = 0;
         uint32_t firstIndex = 0, indexCount = 0;
-        ScreenCache::Batch screen;
     };
+    // A built batch's signature and on-screen area, for the screen cache.
+    ScreenCache::Batch Signature(const Batch& b) const;
     std::vector<Batch> _batches;
     std::vector<ScreenCache::Batch> _screenBatches;
     std::vector<int> _batch;

@@ -132,6 +132,8 @@ void FinishBuild(SDL_Renderer* r, State& s) {
 
 } // namespace
 
+bool ScreenCache::Serves(SDL_Renderer* r) { return r && g_enabled && Of(r).serves; }
+
 void ScreenCache::BeginFrame(SDL_Renderer* r, SDL_Color clear) {
     if (!r) return;
     State& s = Of(r);

@@ -39,6 +39,9 @@ public:
         double area = 0; // on-screen pixels it covers (bounding box)
     };
 
+    // Whether the cache keeps pictures for this renderer (a software one, while
+    // enabled); where it does not, submissions need not sign their batches.
+    static bool Serves(SDL_Renderer* renderer);
     // Starts a frame: the screen is to be cleared to `clear`. On renderers the
     // cache does not serve it clears at once.
     static void BeginFrame(SDL_Renderer* renderer, SDL_Color clear);
