@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PixelDifference.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,26 +61,19 @@ Picture Read(const fs::path& file) {
     return p;
 }
 
-struct Difference {
-    long long pixels = 0; // beyond the channel tolerance
-    int largest = 0;      // largest channel difference seen
-};
+using Lumora::Testing::PixelDifference;
 
-// Counts differing pixels; paints them red on black into `map` when given.
-Difference Compare(const Picture& a, const Picture& b, Picture* map = nullptr) {
-    Difference d;
-    if (map) *map = Picture{a.w, a.h, std::vector<Uint32>(a.argb.size(), 0xff000000u)};
-    for (size_t i = 0; i < a.argb.size(); ++i) {
-        int worst = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            int x = static_cast<int>((a.argb[i] >> shift) & 0xff), y = static_cast<int>((b.argb[i] >> shift) & 0xff);
-            worst = std::max(worst, std::abs(x - y));
-        }
-        d.largest = std::max(d.largest, worst);
-        if (worst > kChannelTolerance) {
-            ++d.pixels;
-            if (map) map->argb[i] = 0xffff0000u;
-        }
+// Counts pixels past the channel tolerance; paints them red on black into `map`
+// when given.
+PixelDifference Compare(const Picture& a, const Picture& b, Picture* map = nullptr) {
+    std::vector<bool> beyond;
+    PixelDifference d = Lumora::Testing::ComparePixels(reinterpret_cast<const uint8_t*>(a.argb.data()), a.w, a.h,
+                                                       reinterpret_cast<const uint8_t*>(b.argb.data()), b.w,
+                                                       kChannelTolerance, map ? &beyond : nullptr);
+    if (map) {
+        *map = Picture{a.w, a.h, std::vector<Uint32>(a.argb.size(), 0xff000000u)};
+        for (size_t i = 0; i < beyond.size(); ++i)
+            if (beyond[i]) map->argb[i] = 0xffff0000u;
     }
     return d;
 }
@@ -144,10 +139,10 @@ protected:
             ASSERT_EQ(then.w, now.w);
             ASSERT_EQ(then.h, now.h);
             Picture map;
-            Difference d = Compare(then, now, &map);
-            double share = static_cast<double>(d.pixels) / static_cast<double>(now.argb.size());
+            PixelDifference d = Compare(then, now, &map);
+            double share = static_cast<double>(d.beyond) / static_cast<double>(now.argb.size());
             if (share > kShareTolerance) Write(map, _dir / ("diff-" + name));
-            EXPECT_LE(share, kShareTolerance) << d.pixels << " pixels differ by more than " << kChannelTolerance
+            EXPECT_LE(share, kShareTolerance) << d.beyond << " pixels differ by more than " << kChannelTolerance
                                               << " (largest " << d.largest << "); see " << _dir / name << " and "
                                               << _dir / ("diff-" + name);
         }
@@ -171,13 +166,13 @@ TEST_F(ScreenLook, LevelTwelveInPlay) {
 TEST(ScreenLookCompare, CountsOnlyPixelsBeyondTheChannelTolerance) {
     Picture a{100, 100, std::vector<Uint32>(10000, 0xff204060u)};
     Picture b = a;
-    EXPECT_EQ(Compare(a, b).pixels, 0);
+    EXPECT_EQ(Compare(a, b).beyond, 0);
     for (auto& px : b.argb) px += kChannelTolerance; // blue up by the tolerance everywhere
-    EXPECT_EQ(Compare(a, b).pixels, 0);
+    EXPECT_EQ(Compare(a, b).beyond, 0);
     EXPECT_EQ(Compare(a, b).largest, kChannelTolerance);
     for (int i = 0; i < 30; ++i) b.argb[i] = 0xff206060u; // green up by 32
-    Difference d = Compare(a, b);
-    EXPECT_EQ(d.pixels, 30);
+    PixelDifference d = Compare(a, b);
+    EXPECT_EQ(d.beyond, 30);
     EXPECT_EQ(d.largest, 32);
 }
 
