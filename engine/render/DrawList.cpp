@@ -125,8 +125,7 @@ uint64_t Mix(uint64_t h, uint64_t v) {
 } // namespace
 
 SDL_Color DrawList::ToSdlColor(const Color& c) {
-    auto to8 = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.f)); };
-    return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
+    return {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)};
 }
 
 void DrawList::Clear() {

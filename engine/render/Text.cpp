@@ -254,9 +254,9 @@ void BlendOver(std::vector<uint8_t>& dst, int W, int H, SDL_Surface* src, int dx
             for (int c = 0; c < 3; ++c) {
                 float tc = c == 0 ? tint.r : c == 1 ? tint.g : tint.b;
                 float sc = sp[c] / 255.f * tc, dc = dp[c] / 255.f;
-                dp[c] = static_cast<uint8_t>(std::lround(Mathf::Clamp01((sc * sa + dc * da * (1 - sa)) / oa) * 255.f));
+                dp[c] = ChannelByte((sc * sa + dc * da * (1 - sa)) / oa);
             }
-            dp[3] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(oa) * 255.f));
+            dp[3] = ChannelByte(oa);
         }
     }
     SDL_UnlockSurface(s);

@@ -114,11 +114,10 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
     uint8_t* p = &_rgba[(static_cast<size_t>(y) * _width + x) * 4];
-    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); };
-    p[0] = to8(c.r);
-    p[1] = to8(c.g);
-    p[2] = to8(c.b);
-    p[3] = to8(c.a);
+    p[0] = ChannelByte(c.r);
+    p[1] = ChannelByte(c.g);
+    p[2] = ChannelByte(c.b);
+    p[3] = ChannelByte(c.a);
     ++_version;
 }
 
