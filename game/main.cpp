@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
     Files::RemoveLeftoverTemporaries();
     if (debug) BuildInfo::DebugOverride() = 1;
     bool levelRun = level > 0 || !levelFile.empty();
+    // Developer traces (a line per contact, per channel call) reach the
+    // terminal only in a debug build or with --debug.
+    if (BuildInfo::IsDebugBuild()) Log::SetStderrLevel(LogLevel::Debug);
     if (quiet || levelRun) Log::SetStderrLevel(LogLevel::Error);
     if (!tapsFile.empty() && !levelRun) {
         std::fprintf(stderr, "--taps needs --level or --level-file\n");

@@ -46,15 +46,17 @@ function(lumora_web_page target)
       "SHELL:--preload-file ${LUMORA_WEB_FONTS}/QGSans.ttf@/resources/Fonts/QGSans.ttf"
       "SHELL:--preload-file ${LUMORA_WEB_FONTS}/CJK.ttf@/resources/Fonts/CJK.ttf")
   endif()
+  set(library "${CMAKE_SOURCE_DIR}/tools/web/page_library.js")
   target_link_options(${target} PRIVATE
     ${packed}
     "SHELL:--shell-file ${shell}"
+    "SHELL:--js-library ${library}"
     "-lidbfs.js"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=67108864"
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack']"
+    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden']"
     "-sENVIRONMENT=web"
     "-sMINIFY_HTML=0")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" "${library}")
 endfunction()
