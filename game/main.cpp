@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
@@ -23,6 +28,17 @@
 
 using namespace Lumora;
 using namespace Lumora::Engine;
+
+#ifdef __EMSCRIPTEN__
+// The screen as an interface script sees it (panel, popup, visible elements in
+// drawing-buffer pixels, top-left origin): the browser tests find buttons and
+// the level end through it. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* LumoraWebScreen() {
+    static std::string screen;
+    screen = Lumora::ScriptRun::DumpJson();
+    return screen.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     CLI::App cli{"Lumora - tap left or right to jump the glowing ball; light every block to win."};

@@ -28,9 +28,18 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE "${CMAKE_PREFIX_PATH}/include")
 
 # Level records and save files are read with exceptions (JSON errors), so the
-# wasm build catches C++ exceptions.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# wasm build catches C++ exceptions: with WebAssembly's own exception handling
+# when LUMORA_WEB_WASM_EXCEPTIONS is on (smaller and faster code, every
+# current browser), else through JavaScript.
+option(LUMORA_WEB_WASM_EXCEPTIONS "Catch C++ exceptions with WebAssembly exception handling" ON)
+if(LUMORA_WEB_WASM_EXCEPTIONS)
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+else()
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 set(LUMORA_WEB_FONTS "" CACHE PATH "Folder with QGSans.ttf and CJK.ttf for the page (tools/web/subset_fonts.py)")
 
@@ -54,8 +63,8 @@ function(lumora_web_page target)
     "-lidbfs.js"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=67108864"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','UTF8ToString']"
+    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden','_LumoraWebScreen']"
     "-sENVIRONMENT=web"
     "-sMINIFY_HTML=0")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" "${library}")
