@@ -60,7 +60,7 @@ foreach(tree engine game)
 endforeach()
 
 # The engine's bottom layer carries the outside libraries and the resource paths.
-target_link_libraries(lumora_engine_base PUBLIC PkgConfig::SDL2 PkgConfig::VORBIS box2d::box2d nlohmann_json::nlohmann_json)
+target_link_libraries(lumora_engine_base PUBLIC PkgConfig::SDL2 PkgConfig::VORBIS box2d::box2d nlohmann_json::nlohmann_json ZLIB::ZLIB)
 target_include_directories(lumora_engine_base PUBLIC ${CMAKE_BINARY_DIR}/generated)
 # The source tree's resources serve only executables that run from this build
 # tree; an installed copy finds its own share/lumora (engine/core/Resources.h).
