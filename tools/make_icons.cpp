@@ -28,6 +28,16 @@ std::vector<unsigned char> DrawPng(int size, AppIconShape shape) {
         std::fprintf(stderr, "lumora_icons: cannot draw a %d px icon\n", size);
         return {};
     }
+    if (shape != AppIconShape::Tile) {
+        // Opaque pictures go out without an alpha channel: a sixth smaller.
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(icon, SDL_PIXELFORMAT_RGB24, 0);
+        SDL_FreeSurface(icon);
+        icon = rgb;
+        if (!icon) {
+            std::fprintf(stderr, "lumora_icons: cannot convert a %d px icon: %s\n", size, SDL_GetError());
+            return {};
+        }
+    }
     std::vector<unsigned char> bytes;
     // SDL has no growing memory stream, so the PNG goes into a buffer larger
     // than any encoding of the picture (raw RGBA, a filter byte a row, headers).

@@ -41,6 +41,14 @@ else()
 endif()
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
+# Every byte is downloaded: the page is built for size (tools/web/build.sh
+# picks MinSizeRel), across files (link-time optimisation), with the smaller
+# of emscripten's allocators (a frame allocates nothing, so its speed does not
+# show).
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto -sMALLOC=emmalloc)
+
 set(LUMORA_WEB_FONTS "" CACHE PATH "Folder with QGSans.ttf and CJK.ttf for the page (tools/web/subset_fonts.py)")
 
 # The page: lumora.html from our shell, the resource folder and the fonts packed

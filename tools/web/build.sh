@@ -51,6 +51,9 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # ...and Debian's Python, whatever python3 comes first on the PATH.
 [ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
 
+# The compiler cache serves the web build too (emcc puts it before clang).
+command -v ccache >/dev/null 2>&1 && export EM_COMPILER_WRAPPER="${EM_COMPILER_WRAPPER:-ccache}"
+
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 apt_updated=0
