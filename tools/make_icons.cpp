@@ -3,8 +3,8 @@
 // the files in the hicolor icon theme.
 //
 // lumora_icons --web OUTDIR: the web page's icons (tools/web/build.sh): the
-// home-screen icons at 192 and 512 px, a maskable 512 px one, the 180 px touch
-// icon and favicon.ico (16, 32 and 48 px).
+// 192 px tile, the maskable 512 px home-screen icon, the 180 px touch icon and
+// favicon.ico (16, 32 and 48 px).
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -98,7 +98,6 @@ int WebIcons(const std::filesystem::path& out) {
         AppIconShape shape;
     };
     const File files[] = {{"icon-192.png", 192, AppIconShape::Tile},
-                          {"icon-512.png", 512, AppIconShape::Tile},
                           {"icon-maskable-512.png", 512, AppIconShape::Maskable},
                           {"apple-touch-icon.png", 180, AppIconShape::Square}};
     for (const auto& f : files) {

@@ -75,5 +75,11 @@ function(lumora_web_page target)
     "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden','_LumoraWebScreen']"
     "-sENVIRONMENT=web"
     "-sMINIFY_HTML=0")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" "${library}")
+  # The packed files are read at link time: a changed level, sound or font
+  # relinks the page.
+  file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+  if(LUMORA_WEB_FONTS)
+    list(APPEND packed_files "${LUMORA_WEB_FONTS}/QGSans.ttf" "${LUMORA_WEB_FONTS}/CJK.ttf")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" "${library}" ${packed_files})
 endfunction()

@@ -22,7 +22,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 # The page's files, in the order the service worker stores them.
 PAGE = ["lumora.html", "lumora.js", "lumora.wasm", "lumora.data", "manifest.webmanifest",
-        "favicon.ico", "apple-touch-icon.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png"]
+        "favicon.ico", "apple-touch-icon.png", "icon-192.png", "icon-maskable-512.png"]
 BACKGROUND = "#0b0f1e"  # the page's own background and theme colour (shell.html)
 
 
@@ -43,8 +43,10 @@ def manifest():
         "background_color": BACKGROUND,
         "theme_color": BACKGROUND,
         "icons": [
+            # The tile for browsers and menus; a home screen cuts its own shape
+            # out of the larger full-bleed picture. (A second 512 px tile would
+            # cost a twentieth of the download.)
             {"src": "icon-192.png", "sizes": "192x192", "type": "image/png", "purpose": "any"},
-            {"src": "icon-512.png", "sizes": "512x512", "type": "image/png", "purpose": "any"},
             {"src": "icon-maskable-512.png", "sizes": "512x512", "type": "image/png", "purpose": "maskable"},
         ],
     }

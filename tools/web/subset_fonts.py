@@ -5,7 +5,7 @@ The page downloads every byte it uses, and the CJK fallback font is 5 MB, so it
 is cut down (with fontTools, Debian's python3-fonttools) to the characters the
 game can show: every character of the shipped resources' texts and of the
 string literals in the game's sources, plus printable ASCII. The interface font
-keeps all its Latin letters and punctuation and drops the rest. Both land under
+keeps Latin-1 and the texts' characters and drops the rest. Both land under
 the names the resource folder uses, so the game finds them before any system
 font.
 """
@@ -48,9 +48,9 @@ def main() -> int:
         print("subset_fonts.py: no WenQuanYi Micro Hei font (fonts-wqy-microhei)", file=sys.stderr)
         return 2
     text = used_characters(root)
-    # The interface font keeps every Latin letter and punctuation mark it has
-    # (texts may come in other languages later); the CJK one only what is used.
-    latin = "".join(chr(c) for c in range(0x20, 0x250)) + "".join(chr(c) for c in range(0x2000, 0x2070))
+    # The interface font keeps Latin-1 whole (a name the player types may use
+    # it) besides what the texts use; the CJK one only what is used.
+    latin = "".join(chr(c) for c in range(0x20, 0x100))
     sizes = []
     for source, target, chars in ((INTERFACE, out / "QGSans.ttf", text + latin), (cjk, out / "CJK.ttf", text)):
         options = subset.Options()
