@@ -224,6 +224,9 @@ private:
     void Jump(long long t1, bool right) {
         Tap taps[2] = {{t1, right}, {}};
         sim_.Step(true, right);
+        // A landing in the tap's own frame came before the tap was read; the
+        // jump then leaves that surface, so the decision goes on.
+        landings_ = sim_.Landings();
         sawAir_ = node_.kind == NodeKind::Airborne;
         for (long long gap : kAirGaps) {
             long long t2 = t1 + gap;
