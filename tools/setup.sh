@@ -12,7 +12,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
-  libbox2d-dev nlohmann-json3-dev libcli11-dev
+  libbox2d-dev zlib1g-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
