@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/level/LevelBall.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Engine {
 class Camera;
@@ -123,6 +124,10 @@ private:
     std::vector<SortedBlock> _unlitKeys, _litKeys;
     std::vector<Game::BlockController*> _seenBlocks; // the level's list when the keys were built
     std::vector<bool> _seenLit;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("CameraFocus", camStartPosition, camStartOrthoSize);
 };
 
 } // namespace Lumora
