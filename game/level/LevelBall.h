@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/level/BallLanding.h"
 #include "game/shared/Event.h"
 #include "game/shared/ReviveConfig.h"
 #include "game/shared/SharedTypes.h"
@@ -57,6 +58,10 @@ public:
     Engine::Handle<LevelFraming> camFocus;
     Engine::Handle<Engine::GameObject> dummyPlayer; // set at spawn by the level
     Engine::Handle<Engine::GameObject> portal;
+    // Raised once for every surface the flying ball lands on, after its outcome
+    // (ride, launch, kill) is applied; the ball's own state is already the
+    // outcome's when listeners run. Per ball: it goes with the ball.
+    Event<const BallLanding&> landed;
 
     bool PlayerDead() const { return state == State::Fail; }
     bool PlayerWon() const { return state == State::Win; }
