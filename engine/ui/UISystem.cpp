@@ -193,6 +193,7 @@ std::vector<UIElementInfo> UISystem::VisibleElements() {
         e.interactable = selectable && sel->IsInteractable();
         if (readable) {
             e.label = text->text;
+            e.textRect = text->DrawnRect();
         } else {
             for (auto* t : n.object->GetComponentsInChildren<UIText>())
                 if (!t->text.empty()) {
