@@ -31,6 +31,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
+  lintian appstream
 )
 # The web build and its browser tests (tools/web/build.sh checks the same).
 if [ "$mode" = test ] && [ "${LUMORA_SKIP_WEB:-}" != 1 ]; then
