@@ -327,7 +327,7 @@ void BuildGameEnded(GameObject& popup) {
     // A lost level shows how far it got.
     auto& bar = MakeImage(card, "ProgressTrack", {0.5f, 1}, {0, -360}, {640, 56}, Palette::Inset, 28);
     bar.raycastTarget = false;
-    auto& fill = MakeImage(bar.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm);
+    auto& fill = MakeImage(bar.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm, 28);
     fill.gameObject().GetComponent<RectTransform>()->Stretch();
     fill.type = UIImage::Type::Filled;
     fill.raycastTarget = false;
