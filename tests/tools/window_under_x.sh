@@ -22,6 +22,7 @@ Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 export DISPLAY=":$n"
+export SDL_VIDEODRIVER=x11 # the test suite runs with the dummy driver
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
