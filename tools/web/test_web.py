@@ -12,6 +12,8 @@
    warning or error but the browser's own audio notice.
 3. Load once, go offline (the server stops too), reload: the game starts from
    the service worker's copy.
+1b. A level shared as a code opens from its link (lumora.html#level=CODE)
+   and, played from the same script, ends as on the desktop.
 4. Screenshots of the menu, a level in play and the level end, upright and in
    landscape, in the output folder (look at them); the upright menu must be
    drawn at the screen's full size and not be blank.
@@ -154,6 +156,26 @@ def main():
             log = "" if got == expected else (b.js("document.getElementById('log').textContent") or "")[-2000:]
             check(got == expected, f"level 1 in the test page: {got}" + ("" if got == expected else
                                                                           f", desktop {expected}\n{log}"))
+        finally:
+            b.close()
+
+        # 1b. A level shared as a code opens from a link: played from the same
+        # script it gives the desktop's result for the same code.
+        level3 = ROOT / "resources" / "GameLevels" / "Level 3.json"
+        taps3 = ROOT / "tests" / "taps" / "Level 3.taps"
+        shutil.copyfile(taps3, folder / "Level 3.taps")
+        code = subprocess.run([str(desktop), "--export-code", str(level3)], capture_output=True, text=True,
+                              timeout=60).stdout.strip()
+        expected_code = subprocess.run(
+            [str(desktop), "--headless", "--level-code", code, "--taps", str(taps3), "--seconds", "60",
+             "--data-dir", str(tmp / "desktop-code")],
+            capture_output=True, text=True, timeout=120).stdout.strip().splitlines()[-1:]
+        b = devtools.Browser(tmp / "profile-code")
+        try:
+            b.open(page + "?" + urllib.parse.urlencode({"taps": "Level 3.taps"}) + "#level=" + code)
+            got = b.wait_for("document.getElementById('result').textContent", 90)
+            check(bool(code) and expected_code == [got] and '"result":"won"' in got,
+                  f"a shared level's link plays it: {got}, desktop {expected_code}")
         finally:
             b.close()
 
