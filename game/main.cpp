@@ -30,24 +30,24 @@ int main(int argc, char** argv) {
     std::string size = "1080x1920";
     std::string dataDir, levelFile, tapsFile, scriptFile;
     int level = 0;
+    RunNumberTexts numbers;
     bool debug = false, quiet = false, analytics = false, untilMenu = false;
     cli.add_flag("--headless", cfg.headless, "Run with no window and no audio device, on a fixed 1/60 s frame clock");
-    cli.add_option("--frames", cfg.frames, "Quit after N frames");
-    cli.add_option("--seconds", cfg.seconds, "Quit after S seconds of game time (a level run's time limit)");
+    cli.add_option("--frames", numbers.frames, "Quit after N frames");
+    cli.add_option("--seconds", numbers.seconds, "Quit after S seconds of game time (a level run's time limit)");
     cli.add_option("--screenshot", cfg.screenshotPath, "Save what the player sees to this PNG file");
-    cli.add_option("--frame", cfg.screenshotFrame, "Frame at which to take the screenshot (default: the last frame)");
+    cli.add_option("--frame", numbers.frame, "Frame at which to take the screenshot (default: the last frame)");
     cli.add_option("--size", size, "Size WxH of the headless screen in pixels (default 1080x1920)");
-    cli.add_option("--data-dir", dataDir, "Keep preferences and save files in this folder instead of the user's data folder");
-    auto* levelOpt = cli.add_option("--level", level, "Start straight into level N of the catalogue (from 1)")->check(CLI::PositiveNumber);
-    auto* fileOpt = cli.add_option("--level-file", levelFile, "Start straight into the level in this JSON file")->check(CLI::ExistingFile);
+    auto* dataDirOpt = cli.add_option("--data-dir", dataDir,
+                                      "Keep preferences and save files in this folder instead of the user's data folder");
+    auto* levelOpt = cli.add_option("--level", numbers.level, "Start straight into level N of the catalogue (from 1)");
+    auto* fileOpt = cli.add_option("--level-file", levelFile, "Start straight into the level in this JSON file");
     levelOpt->excludes(fileOpt);
-    cli.add_option("--taps", tapsFile, "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame")
-        ->check(CLI::ExistingFile);
+    cli.add_option("--taps", tapsFile, "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame");
     auto* scriptOpt = cli.add_option("--script", scriptFile,
                                      "Interface script: tap lines plus '<frame> press NAME', 'click X Y', 'key NAME', "
                                      "'shot FILE.png', 'dump FILE.json'; frame 0 is the run's first frame "
-                                     "(the level's with --level)")
-                          ->check(CLI::ExistingFile);
+                                     "(the level's with --level)");
     scriptOpt->excludes("--taps");
     std::string revive = "decline";
     cli.add_option("--revive", revive, "Answer to the revive offer in a level run: accept or decline (default)")
@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
 
     std::string why;
     int width = 0, height = 0;
-    if (!ParseScreenSize(size, width, height, why) || !CheckRunLimits(cfg, why)) {
+    if (!ParseScreenSize(size, width, height, why) || !ParseRunNumbers(numbers, cfg, level, why) ||
+        (dataDirOpt->count() > 0 && !UseDataDir(dataDir, why))) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
@@ -82,13 +83,12 @@ int main(int argc, char** argv) {
         cfg.width = width;
         cfg.height = height;
     }
-    if (!dataDir.empty()) Files::SetDataDir(dataDir);
     // A write cut short by a crash or a kill leaves its temporary file behind.
     Files::RemoveLeftoverTemporaries();
     if (debug) BuildInfo::DebugOverride() = 1;
-    bool levelRun = level > 0 || !levelFile.empty();
+    bool levelRun = level > 0 || fileOpt->count() > 0;
     if (quiet || levelRun) Log::SetStderrLevel(LogLevel::Error);
-    if (!tapsFile.empty() && !levelRun) {
+    if (cli.count("--taps") > 0 && !levelRun) {
         std::fprintf(stderr, "--taps needs --level or --level-file\n");
         return 2;
     }
@@ -114,20 +114,24 @@ int main(int argc, char** argv) {
 
     // Reads a tap or interface script; prints why and gives nullopt when it cannot.
     auto readScript = [](const std::string& file, const char* what, auto parse) {
-        auto text = Files::ReadFile(file);
         std::string err;
-        auto parsed = text ? parse(*text, err) : std::nullopt;
-        if (!parsed) std::fprintf(stderr, "Cannot read %s %s: %s\n", what, file.c_str(), text ? err.c_str() : "unreadable");
+        auto text = ReadOptionFile(file, what, RunOptionLimits::maxScriptBytes, err);
+        if (!text) {
+            std::fprintf(stderr, "%s\n", err.c_str());
+            return decltype(parse(*text, err))();
+        }
+        auto parsed = parse(*text, err);
+        if (!parsed) std::fprintf(stderr, "Cannot read %s %s: %s\n", what, file.c_str(), err.c_str());
         return parsed;
     };
     TapScript taps;
-    if (!tapsFile.empty()) {
+    if (cli.count("--taps") > 0) {
         auto parsed = readScript(tapsFile, "tap script", &TapScript::Parse);
         if (!parsed) return 2;
         taps = std::move(*parsed);
     }
     std::unique_ptr<ScriptRun> script;
-    if (!scriptFile.empty()) {
+    if (scriptOpt->count() > 0) {
         auto parsed = readScript(scriptFile, "script", &UIScript::Parse);
         if (!parsed) return 2;
         script = std::make_unique<ScriptRun>(std::move(*parsed));
@@ -135,11 +139,11 @@ int main(int argc, char** argv) {
     std::optional<std::string> levelText;
     std::shared_ptr<const Game::LevelCheck> levelCheck;
     std::string levelName;
-    if (!levelFile.empty()) {
-        levelText = Files::ReadFile(levelFile);
+    if (fileOpt->count() > 0) {
+        levelText = ReadOptionFile(levelFile, "level file", RunOptionLimits::maxLevelFileBytes, why);
         levelName = std::filesystem::path(levelFile).stem().string();
         if (!levelText) {
-            std::fprintf(stderr, "Cannot read level file %s\n", levelFile.c_str());
+            std::fprintf(stderr, "%s\n", why.c_str());
             return 2;
         }
         std::vector<std::string> warnings;
