@@ -81,8 +81,10 @@ void GameManager::OnGameReady() {
         if (auto* lv = canvas->loadingView.Get()) lv->SetActive(false);
     if (didLoadGame) return;
     didLoadGame = true;
-    RefreshAllLevels();
+    // Reset before the refresh: its save may fail and open the alert, whose
+    // opening animation counts itself and must find its count still there.
     CanvasController::AnimationCount(0);
+    RefreshAllLevels();
     if (CheckForTestLevel()) return;
     Sound::SoundManager::PlayMusic("BGMusic");
     CanvasController::Open(UI::Panels::Menu);
