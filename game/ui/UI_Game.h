@@ -1,9 +1,11 @@
 #pragma once
 // The in-game HUD: tap hands for the two halves of the screen, the middle line,
 // the level banner, the pause button. The static operations reach the Game
-// panel; ListenToLevelWorld ties them to the level world's events.
+// panel; ListenToLevelWorld ties them to the level world's events for as long
+// as the canvas keeps its subscriptions.
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/UI.h"
 
@@ -19,6 +21,8 @@ public:
     Engine::Handle<Engine::GameObject> progress;
     Engine::Handle<Engine::UIButton> pauseButton;
     Engine::Handle<Engine::UIText> levelNumberText;
+    // The band at the top the bar, banner and pause button take.
+    Engine::Handle<Engine::GameObject> topBand;
 
     // Side: 0 or less is the left hand, above 0 the right.
     static void ShowUI();
@@ -30,8 +34,10 @@ public:
     static void DisplayPressed(int side);
     static void UpdateFeedbackPoints(int) {}
     void Pause();
-    // Subscribes the static operations to LevelEvents, once per run (the canvas does).
-    static void ListenToLevelWorld();
+    /// Subscribes the static operations to LevelEvents. The listeners last as
+    /// long as the returned subscriptions, which the canvas keeps (so they leave
+    /// with it). Allocates a few listeners; call once per canvas.
+    [[nodiscard]] static std::vector<Engine::Subscription> ListenToLevelWorld();
 
     void Awake() override;
     void OnEnable() override;
@@ -44,7 +50,10 @@ public:
 private:
     static UI_Game* Panel();
     void Fade(Engine::GameObject* go, float to, float seconds, float delay = 0);
-    int _stateListener = 0;
+    // Tells the camera which bands of the screen the HUD covers now.
+    void PublishInsets();
+    bool _handsShown = false;
+    Engine::Subscription _stateListener;
 };
 
 // Lays out the HUD on the Game panel.
