@@ -2,7 +2,7 @@
 // first tap, the celebration, tutorial hints and the failure paths.
 #include <cfloat>
 
-#include "LevelRuntimeSupport.h"
+#include "support/LevelRuntimeSupport.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/PlayerDummy.h"
 #include "game/level/ReviveZone.h"
