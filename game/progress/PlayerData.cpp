@@ -316,7 +316,10 @@ bool ReadRecordEntry(const Json& j, R& out, const std::string& where, Json& unkn
         notes.Bad(where, JsonFields::WrongType("an object", j).Detail());
         return false;
     }
-    for (auto& [name, value] : j.items()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        // Plain names, not structured bindings: the lambda below captures them.
+        const std::string& name = it.key();
+        const Json& value = it.value();
         std::string at = where.empty() ? name : where + "." + name;
         bool known = false;
         std::apply(
