@@ -113,8 +113,7 @@ bool CameraFocus::MustSeeRect(Rect& out) const {
     BlockController* standing = p->ParentBlock();
     if (!standing) standing = p->LastTouchedBlock();
     if (standing) r = Include(r, Expand(standing->worldRect(), m));
-    if (!unlitBlocks.empty())
-        if (BlockController* next = unlitBlocks.front().Get()) r = Include(r, Expand(next->worldRect(), m));
+    if (BlockController* next = NearestUnlitBlock()) r = Include(r, Expand(next->worldRect(), m));
     out = r;
     return true;
 }

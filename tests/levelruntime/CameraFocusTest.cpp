@@ -174,7 +174,7 @@ TEST_F(CameraFixture, ANewNearestBlockIsInViewAtOnceWhileTheFocusBlendsOver) {
     ASSERT_FALSE(Inside(far, focus.FreeViewRect()));
     level->player->gameObject().SetPosition({16, 2});
     focus.Step(1.f / 60.f);
-    ASSERT_EQ(focus.unlitBlocks.front()->gameObject().name, "Far");
+    ASSERT_EQ(focus.NearestUnlitBlock()->gameObject().name, "Far");
     EXPECT_TRUE(Inside(CameraFocus::Expand(far, 1), focus.FreeViewRect()));
     EXPECT_TRUE(Inside(level->player->worldRect(), focus.FreeViewRect()));
     // The blend itself still takes its time: the wanted view is not yet the new focus.
