@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "game/camera/BlockGrid.h"
 #include "game/level/LevelBall.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Engine {
 class Camera;
@@ -181,6 +182,9 @@ private:
         Engine::Rect rect{};
     };
     mutable BlocksRect _blocksRect;
+
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("CameraFocus", camStartPosition, camStartOrthoSize);
 };
 
 } // namespace Lumora
