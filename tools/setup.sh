@@ -12,7 +12,7 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
-  libbox2d-dev nlohmann-json3-dev libcli11-dev
+  libbox2d-dev zlib1g-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
@@ -47,11 +47,12 @@ case "$mode" in
     exec "$root/build/release/lumora" "$@"
     ;;
   test)
-    # Includes inside game/ must point one way; the offending include is printed.
-    python3 "$root/tools/check_layers.py" "$root"
     # Warnings are errors here, and a second build runs the tests under
     # AddressSanitizer and UndefinedBehaviorSanitizer.
     build "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON -DLUMORA_BENCH=ON
+    # Includes must point down the layers (cmake/layers.txt), read from what the
+    # compiler included; the offending include is printed.
+    python3 "$root/tools/check_layers.py" "$root" --build "$root/build/test"
     build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DLUMORA_WERROR=ON -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF
     # The readers of outside input (levels, saves, scripts) as libFuzzer targets.
     build "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLUMORA_FUZZ=ON \

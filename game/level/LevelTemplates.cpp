@@ -173,187 +173,209 @@ public:
     }
 };
 
+// ---------------------------------------------------------------- one function per template
+
+void MakeBlock(GameObject& root) {
+    root.layer = SolidLayer();
+    auto& rb = root.AddComponent<Rigidbody2D>();
+    rb.SetGravityScale(0);
+    rb.SetMass(kBlockMass);
+    rb.SetLinearDrag(kBlockLinearDrag);
+    rb.SetAngularDrag(kBlockAngularDrag);
+    rb.interpolate = true;
+    rb.useFullKinematicContacts = true;
+    root.AddComponent<BoxCollider2D>().SetSize({1, 1});
+    auto& sr = AddSprite(root, "BlockUnlit", kOrderFill, SpriteDrawMode::Sliced);
+
+    GameObject& glowGo = root.world().CreateObject("Glow", &root);
+    glowGo.AddComponent<MeshFilter>();
+    auto& glow = glowGo.AddComponent<MeshRenderer>();
+    glow.sharedMaterial = Material::Create(Color::White(), nullptr, BlendMode::Additive);
+    glow.SetSortingLayer("Blocks");
+    glow.sortingOrder = kOrderGlow;
+    glow.SetEnabled(false);
+
+    GameObject& lineGo = root.world().CreateObject("LineMesher", &root);
+    auto& mf = lineGo.AddComponent<MeshFilter>();
+    auto& mr = lineGo.AddComponent<MeshRenderer>();
+    mr.SetSortingLayer("Blocks");
+    mr.sortingOrder = kOrderOutline;
+    auto& lm = lineGo.AddComponent<LineMesher>();
+    lm.mf = &mf;
+    lm.mr = &mr;
+
+    auto& bc = root.AddComponent<BlockController>();
+    bc.sr = &sr;
+    bc.SetGlow(&glow);
+    bc.shape = ShapeType::Box;
+}
+
+void MakeShapeMesh(GameObject& root) {
+    root.AddComponent<MeshFilter>();
+    auto& mr = root.AddComponent<MeshRenderer>();
+    mr.sharedMaterial = Material::Create(Color::White(), SpriteAssets::NamedTexture("FlatUnlit"));
+    mr.SetSortingLayer("Blocks");
+    mr.sortingOrder = kOrderFill;
+    // A unit square to start from; a polygon block's record replaces it.
+    for (Vec2 p : {Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, -0.5f}})
+        root.world().CreateObject("Point", &root).SetLocalPosition(p);
+    root.AddComponent<ShapeMesh>();
+}
+
+void MakeLineMesher(GameObject& root) {
+    auto& mf = root.AddComponent<MeshFilter>();
+    auto& mr = root.AddComponent<MeshRenderer>();
+    mr.SetSortingLayer("Blocks");
+    mr.sortingOrder = kOrderOutline;
+    auto& lm = root.AddComponent<LineMesher>();
+    lm.mf = &mf;
+    lm.mr = &mr;
+}
+
+void MakeEffector(GameObject& root) {
+    auto& c = root.AddComponent<CircleCollider2D>();
+    c.SetTrigger(true);
+    c.usedByEffector = true;
+    auto& pe = root.AddComponent<PointEffector2D>();
+    pe.forceMode = EffectorForceMode2D::Constant;
+    // Fields move the ball, not the blocks around them.
+    pe.useColliderMask = true;
+    pe.colliderMask = ~(Layers::MaskOf(SolidLayer()) | Layers::MaskOf(Layers::NameToLayer("SolidLit")));
+    auto& sr = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Ring"));
+    sr.drawMode = SpriteDrawMode::Sliced;
+    sr.blend = BlendMode::Additive;
+    sr.SetSortingLayer("Blocks");
+    sr.sortingOrder = kOrderGlow - 1;
+    auto& e = root.AddComponent<EffectorController>();
+    e.col = &c;
+    e.effector = &pe;
+    e.sr = &sr;
+    e.attractParticles = &FieldParticles(root, "AttractParticles", true);
+    e.deflectParticles = &FieldParticles(root, "DeflectParticles", false);
+}
+
+void MakeWall(GameObject& root) {
+    root.layer = SolidLayer();
+    auto& c = root.AddComponent<BoxCollider2D>();
+    auto& sr = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("WallTile"));
+    sr.drawMode = SpriteDrawMode::Tiled;
+    sr.color = kWallColor;
+    sr.SetSortingLayer("Blocks");
+    sr.sortingOrder = kOrderFill;
+    auto& w = root.AddComponent<Wall>();
+    w.sr = &sr;
+    w.boxCol = &c;
+}
+
+void MakeStarDummy(GameObject&) {}
+
+void MakeReviveZone(GameObject& root) {
+    auto& c = root.AddComponent<PolygonCollider2D>();
+    c.SetTrigger(true);
+    c.SetPath(0, {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}});
+    GameObject& spot = root.world().CreateObject("SafeSpot", &root);
+    GameObject& box = root.world().CreateObject("SafeBox", &spot);
+    auto& boxSr = box.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("RoundedRectOutline"));
+    boxSr.drawMode = SpriteDrawMode::Sliced;
+    boxSr.size = {2.4f, 2.4f};
+    boxSr.color = Color(0.6f, 1, 0.8f, 0.6f);
+    boxSr.SetSortingLayer("Effects");
+    box.SetLocalPosition({0, 2});
+    box.SetActive(false);
+    auto& z = root.AddComponent<ReviveZone>();
+    z.collider = &c;
+    z.safeSpot = &spot;
+    z.safeBox = &box;
+    z.mode = ReviveZone::Mode::SafeZone;
+}
+
+void MakeStarCollectible(GameObject& root) {
+    auto& rb = root.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    rb.SetGravityScale(0);
+    auto& c = root.AddComponent<CircleCollider2D>();
+    c.SetRadius(0.45f);
+    c.SetTrigger(true);
+    GameObject& glowGo = root.world().CreateObject("Glow", &root);
+    auto& glow = glowGo.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Glow"));
+    glow.blend = BlendMode::Additive;
+    glow.color = kStarColor.WithAlpha(0.5f);
+    glow.SetSortingLayer("Effects");
+    auto& star = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Star"));
+    star.color = kStarColor;
+    star.SetSortingLayer("Effects");
+    star.sortingOrder = 1;
+    StarSparkle(root);
+    root.AddComponent<StarPulse>().glow = &glow;
+    auto& cc = root.AddComponent<CollectibleController>();
+    cc.effect = CollectibleEffect::Star;
+    cc.col = &c;
+}
+
+// Spike strips lie along their side: the template is turned a quarter turn.
+void MakeSpikes(GameObject& root) {
+    root.SetLocalRotation(90.f);
+    auto& c = root.AddComponent<BoxCollider2D>();
+    auto& sr = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("RoundedRect"));
+    sr.drawMode = SpriteDrawMode::Sliced;
+    sr.SetEnabled(false);
+    auto& s = root.AddComponent<SpikeController>();
+    s.col = &c;
+    s.sr = &sr;
+}
+
+void MakeSpikesRound(GameObject& root) {
+    auto& p = root.AddComponent<PolygonCollider2D>();
+    root.AddComponent<SpikeRoundController>().p = &p;
+}
+
+void MakePivotRotator(GameObject& root) {
+    GameObject& pivot = root.world().CreateObject("Pivot", &root);
+    auto& line = root.AddComponent<LineRenderer>();
+    line.useWorldSpace = false;
+    line.SetWidth(0.06f);
+    line.SetColor(Color(1, 1, 1, 0.35f));
+    line.SetSortingLayer("Blocks");
+    line.sortingOrder = kOrderGlow;
+    auto& pr = root.AddComponent<PivotRotator>();
+    pr.pivot = &pivot;
+    pr.line = &line;
+}
+
+void MakeExplodeParts(GameObject& root) {
+    GameObject& pivot = root.world().CreateObject("PartsPivot", &root);
+    pivot.SetActive(false); // parts wait here, out of play, until the burst
+    root.AddComponent<ExplodePartsController>().partsPivot = &pivot;
+}
+
+// Each template and the function that builds it, registered in this order.
+struct TemplateMaker {
+    const std::string& path;
+    void (*make)(GameObject&);
+};
+
+const TemplateMaker kTemplates[] = {
+    {LevelTemplatePaths::Block, MakeBlock},
+    {LevelTemplatePaths::ShapeMesh, MakeShapeMesh},
+    {LevelTemplatePaths::LineMesher, MakeLineMesher},
+    {LevelTemplatePaths::Effector, MakeEffector},
+    {LevelTemplatePaths::Wall, MakeWall},
+    {LevelTemplatePaths::StarDummy, MakeStarDummy},
+    {LevelTemplatePaths::ReviveZone, MakeReviveZone},
+    {LevelTemplatePaths::StarCollectible, MakeStarCollectible},
+    {LevelTemplatePaths::Spikes, MakeSpikes},
+    {LevelTemplatePaths::SpikesRound, MakeSpikesRound},
+    {LevelTemplatePaths::PivotRotator, MakePivotRotator},
+    {LevelTemplatePaths::ExplodeParts, MakeExplodeParts},
+};
+
 } // namespace
 
 void RegisterLevelTemplates() {
     SolidLayer();
     if (Layers::NameToLayer("SolidLit") < 0) Layers::Add("SolidLit");
-
-    Templates::Register(LevelTemplatePaths::Block, [](GameObject& root) {
-        root.layer = SolidLayer();
-        auto& rb = root.AddComponent<Rigidbody2D>();
-        rb.SetGravityScale(0);
-        rb.SetMass(kBlockMass);
-        rb.SetLinearDrag(kBlockLinearDrag);
-        rb.SetAngularDrag(kBlockAngularDrag);
-        rb.interpolate = true;
-        rb.useFullKinematicContacts = true;
-        root.AddComponent<BoxCollider2D>().SetSize({1, 1});
-        auto& sr = AddSprite(root, "BlockUnlit", kOrderFill, SpriteDrawMode::Sliced);
-
-        GameObject& glowGo = root.world().CreateObject("Glow", &root);
-        glowGo.AddComponent<MeshFilter>();
-        auto& glow = glowGo.AddComponent<MeshRenderer>();
-        glow.sharedMaterial = Material::Create(Color::White(), nullptr, BlendMode::Additive);
-        glow.SetSortingLayer("Blocks");
-        glow.sortingOrder = kOrderGlow;
-        glow.SetEnabled(false);
-
-        GameObject& lineGo = root.world().CreateObject("LineMesher", &root);
-        auto& mf = lineGo.AddComponent<MeshFilter>();
-        auto& mr = lineGo.AddComponent<MeshRenderer>();
-        mr.SetSortingLayer("Blocks");
-        mr.sortingOrder = kOrderOutline;
-        auto& lm = lineGo.AddComponent<LineMesher>();
-        lm.mf = &mf;
-        lm.mr = &mr;
-
-        auto& bc = root.AddComponent<BlockController>();
-        bc.sr = &sr;
-        bc.SetGlow(&glow);
-        bc.shape = ShapeType::Box;
-    });
-
-    Templates::Register(LevelTemplatePaths::ShapeMesh, [](GameObject& root) {
-        root.AddComponent<MeshFilter>();
-        auto& mr = root.AddComponent<MeshRenderer>();
-        mr.sharedMaterial = Material::Create(Color::White(), SpriteAssets::NamedTexture("FlatUnlit"));
-        mr.SetSortingLayer("Blocks");
-        mr.sortingOrder = kOrderFill;
-        // A unit square to start from; a polygon block's record replaces it.
-        for (Vec2 p : {Vec2{-0.5f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.5f, -0.5f}, Vec2{-0.5f, -0.5f}})
-            root.world().CreateObject("Point", &root).SetLocalPosition(p);
-        root.AddComponent<ShapeMesh>();
-    });
-
-    Templates::Register(LevelTemplatePaths::LineMesher, [](GameObject& root) {
-        auto& mf = root.AddComponent<MeshFilter>();
-        auto& mr = root.AddComponent<MeshRenderer>();
-        mr.SetSortingLayer("Blocks");
-        mr.sortingOrder = kOrderOutline;
-        auto& lm = root.AddComponent<LineMesher>();
-        lm.mf = &mf;
-        lm.mr = &mr;
-    });
-
+    for (const auto& t : kTemplates) Templates::Register(t.path, t.make);
     for (int i = 0; i <= static_cast<int>(Data::ArrowType::MoveRotateRepel); ++i)
         RegisterArrow(static_cast<Data::ArrowType>(i));
-
-    Templates::Register(LevelTemplatePaths::Effector, [](GameObject& root) {
-        auto& c = root.AddComponent<CircleCollider2D>();
-        c.SetTrigger(true);
-        c.usedByEffector = true;
-        auto& pe = root.AddComponent<PointEffector2D>();
-        pe.forceMode = EffectorForceMode2D::Constant;
-        // Fields move the ball, not the blocks around them.
-        pe.useColliderMask = true;
-        pe.colliderMask = ~(Layers::MaskOf(SolidLayer()) | Layers::MaskOf(Layers::NameToLayer("SolidLit")));
-        auto& sr = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Ring"));
-        sr.drawMode = SpriteDrawMode::Sliced;
-        sr.blend = BlendMode::Additive;
-        sr.SetSortingLayer("Blocks");
-        sr.sortingOrder = kOrderGlow - 1;
-        auto& e = root.AddComponent<EffectorController>();
-        e.col = &c;
-        e.effector = &pe;
-        e.sr = &sr;
-        e.attractParticles = &FieldParticles(root, "AttractParticles", true);
-        e.deflectParticles = &FieldParticles(root, "DeflectParticles", false);
-    });
-
-    Templates::Register(LevelTemplatePaths::Wall, [](GameObject& root) {
-        root.layer = SolidLayer();
-        auto& c = root.AddComponent<BoxCollider2D>();
-        auto& sr = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("WallTile"));
-        sr.drawMode = SpriteDrawMode::Tiled;
-        sr.color = kWallColor;
-        sr.SetSortingLayer("Blocks");
-        sr.sortingOrder = kOrderFill;
-        auto& w = root.AddComponent<Wall>();
-        w.sr = &sr;
-        w.boxCol = &c;
-    });
-
-    Templates::Register(LevelTemplatePaths::StarDummy, [](GameObject&) {});
-
-    Templates::Register(LevelTemplatePaths::ReviveZone, [](GameObject& root) {
-        auto& c = root.AddComponent<PolygonCollider2D>();
-        c.SetTrigger(true);
-        c.SetPath(0, {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}});
-        GameObject& spot = root.world().CreateObject("SafeSpot", &root);
-        GameObject& box = root.world().CreateObject("SafeBox", &spot);
-        auto& boxSr = box.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("RoundedRectOutline"));
-        boxSr.drawMode = SpriteDrawMode::Sliced;
-        boxSr.size = {2.4f, 2.4f};
-        boxSr.color = Color(0.6f, 1, 0.8f, 0.6f);
-        boxSr.SetSortingLayer("Effects");
-        box.SetLocalPosition({0, 2});
-        box.SetActive(false);
-        auto& z = root.AddComponent<ReviveZone>();
-        z.collider = &c;
-        z.safeSpot = &spot;
-        z.safeBox = &box;
-        z.mode = ReviveZone::Mode::SafeZone;
-    });
-
-    Templates::Register(LevelTemplatePaths::StarCollectible, [](GameObject& root) {
-        auto& rb = root.AddComponent<Rigidbody2D>();
-        rb.SetBodyType(RigidbodyType2D::Kinematic);
-        rb.SetGravityScale(0);
-        auto& c = root.AddComponent<CircleCollider2D>();
-        c.SetRadius(0.45f);
-        c.SetTrigger(true);
-        GameObject& glowGo = root.world().CreateObject("Glow", &root);
-        auto& glow = glowGo.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Glow"));
-        glow.blend = BlendMode::Additive;
-        glow.color = kStarColor.WithAlpha(0.5f);
-        glow.SetSortingLayer("Effects");
-        auto& star = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Star"));
-        star.color = kStarColor;
-        star.SetSortingLayer("Effects");
-        star.sortingOrder = 1;
-        StarSparkle(root);
-        root.AddComponent<StarPulse>().glow = &glow;
-        auto& cc = root.AddComponent<CollectibleController>();
-        cc.effect = CollectibleEffect::Star;
-        cc.col = &c;
-    });
-
-    // Spike strips lie along their side: the template is turned a quarter turn.
-    Templates::Register(LevelTemplatePaths::Spikes, [](GameObject& root) {
-        root.SetLocalRotation(90.f);
-        auto& c = root.AddComponent<BoxCollider2D>();
-        auto& sr = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("RoundedRect"));
-        sr.drawMode = SpriteDrawMode::Sliced;
-        sr.SetEnabled(false);
-        auto& s = root.AddComponent<SpikeController>();
-        s.col = &c;
-        s.sr = &sr;
-    });
-
-    Templates::Register(LevelTemplatePaths::SpikesRound, [](GameObject& root) {
-        auto& p = root.AddComponent<PolygonCollider2D>();
-        root.AddComponent<SpikeRoundController>().p = &p;
-    });
-
-    Templates::Register(LevelTemplatePaths::PivotRotator, [](GameObject& root) {
-        GameObject& pivot = root.world().CreateObject("Pivot", &root);
-        auto& line = root.AddComponent<LineRenderer>();
-        line.useWorldSpace = false;
-        line.SetWidth(0.06f);
-        line.SetColor(Color(1, 1, 1, 0.35f));
-        line.SetSortingLayer("Blocks");
-        line.sortingOrder = kOrderGlow;
-        auto& pr = root.AddComponent<PivotRotator>();
-        pr.pivot = &pivot;
-        pr.line = &line;
-    });
-
-    Templates::Register(LevelTemplatePaths::ExplodeParts, [](GameObject& root) {
-        GameObject& pivot = root.world().CreateObject("PartsPivot", &root);
-        pivot.SetActive(false); // parts wait here, out of play, until the burst
-        root.AddComponent<ExplodePartsController>().partsPivot = &pivot;
-    });
 }
-
 } // namespace Lumora::Game

@@ -5,14 +5,41 @@
 namespace Lumora::Data::Base64 {
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-constexpr std::array<int, 256> MakeReverse() {
+constexpr std::array<int, 256> MakeReverse(const char* alphabet) {
     std::array<int, 256> r{};
     for (auto& v : r) v = -1;
-    for (int i = 0; i < 64; ++i) r[static_cast<unsigned char>(kAlphabet[i])] = i;
+    for (int i = 0; i < 64; ++i) r[static_cast<unsigned char>(alphabet[i])] = i;
     return r;
 }
-constexpr auto kReverse = MakeReverse();
+constexpr auto kReverse = MakeReverse(kAlphabet);
+constexpr auto kUrlReverse = MakeReverse(kUrlAlphabet);
+
+// Whole groups of three bytes, then the rest as two or three characters,
+// padded to four when asked.
+std::string EncodeWith(std::string_view bytes, const char* alphabet, bool pad) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += alphabet[(n >> 6) & 63];
+        out += alphabet[n & 63];
+    }
+    size_t rest = bytes.size() - i;
+    if (rest == 0) return out;
+    unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+    if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += alphabet[(n >> 18) & 63];
+    out += alphabet[(n >> 12) & 63];
+    if (rest == 2) out += alphabet[(n >> 6) & 63];
+    if (pad) out.append(3 - rest, '=');
+    return out;
+}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -22,33 +49,7 @@ std::optional<std::string> Fail(std::string* error, std::string why) {
 }
 } // namespace
 
-std::string Encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += "==";
-    } else if (rest == 2) {
-        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
+std::string Encode(std::string_view bytes) { return EncodeWith(bytes, kAlphabet, true); }
 
 std::optional<std::string> Decode(std::string_view text, std::string* error) {
     std::string clean;
@@ -81,6 +82,30 @@ std::optional<std::string> Decode(std::string_view text, std::string* error) {
         if (!last || pad < 2) out += static_cast<char>((n >> 8) & 0xff);
         if (!last || pad < 1) out += static_cast<char>(n & 0xff);
     }
+    return out;
+}
+
+std::string EncodeUrl(std::string_view bytes) { return EncodeWith(bytes, kUrlAlphabet, false); }
+
+std::optional<std::string> DecodeUrl(std::string_view text, std::string* error) {
+    if (text.size() % 4 == 1) return Fail(error, "its length leaves a single character over");
+    std::string out;
+    out.reserve(text.size() / 4 * 3 + 2);
+    unsigned n = 0;
+    int bits = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int v = kUrlReverse[static_cast<unsigned char>(text[i])];
+        if (v < 0) return Fail(error, "it contains the character '" + std::string(1, text[i]) + "' at " + std::to_string(i));
+        n = (n << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((n >> bits) & 0xff);
+        }
+    }
+    // The bits past the last whole byte are zero in any encoding; others mean
+    // the text was altered.
+    if (bits > 0 && (n & ((1u << bits) - 1)) != 0) return Fail(error, "its last character carries stray bits");
     return out;
 }
 
