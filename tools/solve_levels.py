@@ -4,8 +4,6 @@
 - tests/taps/<level>.taps, the fewest-jump win (CTest plays it);
 - tests/taps/<level>.stars.taps, a win that collects every star (CTest plays it
   and wants every star);
-- `jumps2Star` and `jumps1Star` in the level record (from Level 13 on): the best
-  jump count and two more;
 - docs/levels.md: per level, what it teaches (from tools/make_levels.py for the
   levels made there) and the solver's figures.
 
@@ -87,11 +85,6 @@ HAND_MADE = {
     24: "Spinner, half-spiked ledge, burst and spiked climb together",
 }
 
-# The first twelve keep the star thresholds they were designed with; from here
-# on the solver's best win sets them.
-SOLVER_THRESHOLDS_FROM = 13
-
-
 def level_path(n):
     return os.path.join(ROOT, "resources", "GameLevels", f"Level {n}.json")
 
@@ -164,16 +157,6 @@ def main():
                 with open(taps_path(n), "w") as f:
                     f.write(starry)
         best = figures(open(taps_path(n)).read()) if os.path.exists(taps_path(n)) else {}
-        path = level_path(n)
-        with open(path) as f:
-            record = json.load(f)
-        if "jumps" in best and n >= SOLVER_THRESHOLDS_FROM:
-            jumps = int(best["jumps"])
-            if (record.get("jumps2Star"), record.get("jumps1Star")) != (jumps, jumps + 2):
-                record["jumps2Star"], record["jumps1Star"] = jumps, jumps + 2
-                with open(path, "w") as f:
-                    json.dump(record, f, indent=2)
-                    f.write("\n")
         stars = figures(open(taps_path(n, True)).read()) if os.path.exists(taps_path(n, True)) else {}
         if n >= make_levels.FIRST and n - make_levels.FIRST < len(make_levels.LEVELS):
             teaches = make_levels.LEVELS[n - make_levels.FIRST]["teaches"]
