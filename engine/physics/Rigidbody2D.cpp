@@ -10,6 +10,8 @@
 
 namespace Lumora::Engine {
 
+static_assert(Rigidbody2D::kSleepSpeed == b2_linearSleepTolerance, "the physics layer's sleep speed is Box2D's");
+
 using namespace PhysicsDetail;
 
 Rigidbody2D::~Rigidbody2D() {
@@ -214,6 +216,18 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     else
         _body->ApplyTorque(torque, true);
     _phys->Activate(*this);
+}
+
+void Rigidbody2D::AddVelocityChange(Vec2 dv, float dav) {
+    if (!_body || _body->GetType() != b2_dynamicBody || !_body->IsAwake()) return;
+    if (!std::isfinite(dv.x) || !std::isfinite(dv.y) || !std::isfinite(dav)) return;
+    float h = gameObject().world().fixedDeltaTime();
+    if (!(h > 0)) return;
+    float mass = _body->GetMass();
+    b2Vec2 c = _body->GetLocalCenter();
+    float inertia = _body->GetInertia() - mass * b2Dot(c, c); // about the centre of mass
+    _body->ApplyForceToCenter(B(dv * (mass / h)), false);
+    if (inertia > 0 && dav != 0) _body->ApplyTorque(inertia * dav * kDeg2Rad / h, false);
 }
 
 void Rigidbody2D::WakeUp() {

@@ -92,6 +92,17 @@ public:
     void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
     void AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode = ForceMode2D::Force);
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+    // Changes the velocity by `dv` and the angular velocity by `dav` (degrees
+    // per second) over the next step, as a force on the centre of mass would.
+    // Unlike SetVelocity it never wakes the body nor keeps it awake, so a body
+    // held by such a pull can settle and sleep; on a sleeping body it does
+    // nothing. Dynamic bodies only.
+    void AddVelocityChange(Vec2 dv, float dav);
+
+    // A body slower than both of these (units and degrees per second) for half a
+    // second falls asleep, with everything it touches, unless something wakes it.
+    static constexpr float kSleepSpeed = 0.01f;
+    static constexpr float kSleepAngularSpeed = 2.f;
 
     void WakeUp();
     void Sleep();

@@ -50,6 +50,18 @@ const AnimatorParameter* AnimatorController::FindParameter(std::string_view n) c
     return nullptr;
 }
 
+int AnimatorController::StateIndex(std::string_view n) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::ParameterIndex(std::string_view n) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == n) return static_cast<int>(i);
+    return -1;
+}
+
 AnimatorController& AnimatorController::Trigger(std::string n) {
     parameters.push_back(AnimatorParameter{std::move(n), ParamType::Trigger, 0});
     return *this;
@@ -227,75 +239,156 @@ void Animator::OnEnable() {
 }
 
 void Animator::Rebind() {
-    _params.clear();
-    _targets.clear();
-    _boundController = controller.get();
-    if (controller)
-        for (const auto& p : controller->parameters) _params[p.name] = p.defaultValue;
+    Bind();
     _current.clear();
+    _state = -1;
     _time = 0;
     _prevTime = -1;
     _entered = false;
     ++_generation;
 }
 
-void Animator::EnsureBound() {
-    if (_boundController != controller.get()) Rebind();
+// Every name the frame would otherwise compare, resolved to a place. The lists
+// keep their room, so binding the same controller again allocates nothing.
+void Animator::Bind() {
+    const AnimatorController* c = controller.get();
+    _boundController = c;
+    _values.clear();
+    _transitions.clear();
+    _conditions.clear();
+    _targets.clear();
+    _firstTarget.clear();
+    _boundStates = c ? c->states.size() : 0;
+    _boundParameters = c ? c->parameters.size() : 0;
+    _boundTransitions = c ? c->transitions.size() : 0;
+    if (!c) return;
+    _values.resize(c->parameters.size(), 0.f);
+    // A repeated name is one parameter (the first), with the last default given.
+    for (const auto& p : c->parameters) _values[static_cast<size_t>(c->ParameterIndex(p.name))] = p.defaultValue;
+    for (const auto& t : c->transitions) {
+        BoundTransition b{};
+        b.from = t.from.empty() ? -1 : c->StateIndex(t.from);
+        if (!t.from.empty() && b.from < 0) continue; // from a state that does not exist: never taken
+        b.to = c->StateIndex(t.to);
+        b.firstCondition = static_cast<uint32_t>(_conditions.size());
+        b.conditionCount = static_cast<uint32_t>(t.conditions.size());
+        b.hasExitTime = t.hasExitTime;
+        b.exitTime = t.exitTime;
+        b.canTransitionToSelf = t.canTransitionToSelf;
+        for (const auto& cond : t.conditions) {
+            int p = c->ParameterIndex(cond.parameter);
+            bool trigger = p >= 0 && c->parameters[static_cast<size_t>(p)].type == ParamType::Trigger;
+            _conditions.push_back({p, cond.mode, cond.threshold, trigger});
+        }
+        _transitions.push_back(b);
+    }
+    for (const auto& st : c->states) {
+        _firstTarget.push_back(static_cast<uint32_t>(_targets.size()));
+        if (st.clip) _targets.resize(_targets.size() + st.clip->tracks.size());
+    }
+    _firstTarget.push_back(static_cast<uint32_t>(_targets.size()));
+    for (size_t i = 0; i < c->states.size(); ++i) FindTargets(static_cast<int>(i));
 }
 
-float& Animator::Param(std::string_view name, ParamType expected, bool& ok) {
-    EnsureBound();
-    static float dummy = 0;
-    ok = false;
-    const AnimatorParameter* p = controller ? controller->FindParameter(name) : nullptr;
-    if (!p) {
-        auto [it, fresh] = _warned.emplace(std::string(name), true);
-        if (fresh) Log::Warning("Parameter '" + std::string(name) + "' does not exist on " + gameObject().name);
-        dummy = 0;
-        return dummy;
+void Animator::EnsureBound() {
+    const AnimatorController* c = controller.get();
+    if (c != _boundController) {
+        Rebind();
+        return;
     }
-    (void)expected;
-    ok = true;
-    return _params[p->name];
+    // The builder only appends: a controller that grew is bound again, where it stands.
+    if (c && (c->states.size() != _boundStates || c->parameters.size() != _boundParameters ||
+              c->transitions.size() != _boundTransitions)) {
+        std::vector<float> values = _values;
+        std::string current = _current;
+        Bind();
+        std::copy_n(values.begin(), std::min(values.size(), _values.size()), _values.begin());
+        _state = c->StateIndex(current);
+    }
+}
+
+void Animator::FindTargets(int state) {
+    const AnimatorController* c = controller.get();
+    if (!c || state < 0 || static_cast<size_t>(state) >= c->states.size()) return;
+    const auto& clip = c->states[static_cast<size_t>(state)].clip;
+    if (!clip) return;
+    uint32_t first = _firstTarget[static_cast<size_t>(state)];
+    uint32_t count = _firstTarget[static_cast<size_t>(state) + 1] - first;
+    for (uint32_t k = 0; k < count && k < clip->tracks.size(); ++k) {
+        Handle<GameObject>& h = _targets[first + k];
+        if (h) continue;
+        const std::string& path = clip->tracks[k].path;
+        h = path.empty() ? &gameObject() : gameObject().Find(path);
+    }
+}
+
+void Animator::WarnUnknown(std::string_view name) {
+    auto [it, fresh] = _warned.emplace(std::string(name), true);
+    if (fresh) Log::Warning("Parameter '" + std::string(name) + "' does not exist on " + gameObject().name);
+}
+
+float* Animator::Param(std::string_view name) {
+    EnsureBound();
+    int i = controller ? controller->ParameterIndex(name) : -1;
+    if (i < 0) {
+        WarnUnknown(name);
+        return nullptr;
+    }
+    return &_values[static_cast<size_t>(i)];
+}
+
+float* Animator::Param(ParamId id) {
+    EnsureBound();
+    if (id.controller != controller.get() || id.index < 0 || static_cast<size_t>(id.index) >= _values.size()) {
+        WarnUnknown("(taken from another controller)");
+        return nullptr;
+    }
+    return &_values[static_cast<size_t>(id.index)];
+}
+
+Animator::ParamId Animator::Parameter(std::string_view name) {
+    EnsureBound();
+    int i = controller ? controller->ParameterIndex(name) : -1;
+    if (i < 0) WarnUnknown(name);
+    return {i, controller.get()};
 }
 
 void Animator::SetTrigger(std::string_view n) {
-    bool ok;
-    float& v = Param(n, ParamType::Trigger, ok);
-    if (ok) v = 1;
+    if (float* v = Param(n)) *v = 1;
 }
 void Animator::ResetTrigger(std::string_view n) {
-    bool ok;
-    float& v = Param(n, ParamType::Trigger, ok);
-    if (ok) v = 0;
+    if (float* v = Param(n)) *v = 0;
 }
 void Animator::SetBool(std::string_view n, bool b) {
-    bool ok;
-    float& v = Param(n, ParamType::Bool, ok);
-    if (ok) v = b ? 1.f : 0.f;
+    if (float* v = Param(n)) *v = b ? 1.f : 0.f;
 }
 void Animator::SetFloat(std::string_view n, float f) {
-    bool ok;
-    float& v = Param(n, ParamType::Float, ok);
-    if (ok) v = f;
+    if (float* v = Param(n)) *v = f;
 }
 void Animator::SetInteger(std::string_view n, int i) {
-    bool ok;
-    float& v = Param(n, ParamType::Int, ok);
-    if (ok) v = static_cast<float>(i);
+    if (float* v = Param(n)) *v = static_cast<float>(i);
 }
-bool Animator::GetBool(std::string_view n) const {
-    auto it = _params.find(n);
-    return it != _params.end() && it->second != 0;
+void Animator::SetTrigger(ParamId id) {
+    if (float* v = Param(id)) *v = 1;
 }
+void Animator::SetBool(ParamId id, bool b) {
+    if (float* v = Param(id)) *v = b ? 1.f : 0.f;
+}
+void Animator::SetFloat(ParamId id, float f) {
+    if (float* v = Param(id)) *v = f;
+}
+bool Animator::GetBool(std::string_view n) const { return GetFloat(n) != 0; }
 float Animator::GetFloat(std::string_view n) const {
-    auto it = _params.find(n);
-    return it != _params.end() ? it->second : 0.f;
+    int i = controller && controller.get() == _boundController ? controller->ParameterIndex(n) : -1;
+    return i >= 0 && static_cast<size_t>(i) < _values.size() ? _values[static_cast<size_t>(i)] : 0.f;
 }
 int Animator::GetInteger(std::string_view n) const { return static_cast<int>(std::lround(GetFloat(n))); }
 bool Animator::HasParameter(std::string_view n) const { return controller && controller->FindParameter(n); }
 
-const AnimatorState* Animator::State() const { return controller ? controller->FindState(_current) : nullptr; }
+const AnimatorState* Animator::State() const {
+    if (!controller || _state < 0 || static_cast<size_t>(_state) >= controller->states.size()) return nullptr;
+    return &controller->states[static_cast<size_t>(_state)];
+}
 
 float Animator::NormalizedTime() const {
     const AnimatorState* s = State();
@@ -303,46 +396,45 @@ float Animator::NormalizedTime() const {
     return len > 0 ? _time / len : (_time > 0 ? 1.f : 0.f);
 }
 
-void Animator::Enter(const std::string& state, float time) {
-    _current = state;
+void Animator::Enter(int state, float time) {
+    _state = state;
+    _current = controller->states[static_cast<size_t>(state)].name;
     _time = time;
     _prevTime = time > 0 ? time : -1.f;
     _entered = true;
     ++_generation;
+    FindTargets(state);
     Sample();
 }
 
 void Animator::Play(std::string_view state, float normalizedTime) {
     EnsureBound();
-    const AnimatorState* s = controller ? controller->FindState(state) : nullptr;
-    if (!s) {
+    int i = controller ? controller->StateIndex(state) : -1;
+    if (i < 0) {
         Log::Warning("Animator on " + gameObject().name + " has no state named " + std::string(state));
         return;
     }
-    float len = s->clip ? s->clip->Length() : 0.f;
-    Enter(s->name, std::max(normalizedTime, 0.f) * len);
+    const AnimatorState& s = controller->states[static_cast<size_t>(i)];
+    float len = s.clip ? s.clip->Length() : 0.f;
+    Enter(i, std::max(normalizedTime, 0.f) * len);
 }
 
 void Animator::OnEvent(const std::string& name, std::function<void()> handler) {
     _handlers[name].push_back(std::move(handler));
 }
 
-GameObject* Animator::Target(const std::string& path) {
-    if (path.empty()) return &gameObject();
-    auto it = _targets.find(path);
-    if (it != _targets.end() && it->second) return it->second.Get();
-    GameObject* g = gameObject().Find(path);
-    _targets[path] = Handle<GameObject>(g);
-    return g;
-}
-
-void Animator::Apply(const AnimationClip& clip, float t) {
+void Animator::Apply(int state, float t) {
+    const AnimationClip& clip = *controller->states[static_cast<size_t>(state)].clip;
+    uint32_t first = _firstTarget[static_cast<size_t>(state)];
+    uint32_t count = _firstTarget[static_cast<size_t>(state) + 1] - first;
     float len = clip.Length();
     float local = t;
     if (clip.loop && len > 0) local = std::fmod(std::max(t, 0.f), len);
     else local = std::clamp(t, 0.f, std::max(len, 0.f));
-    for (const auto& track : clip.tracks) {
-        GameObject* g = Target(track.path);
+    // Tracks added to the clip after binding are not bound: only the first `count` play.
+    for (uint32_t k = 0; k < count && k < clip.tracks.size(); ++k) {
+        const AnimationTrack& track = clip.tracks[k];
+        GameObject* g = _targets[first + k].Get();
         if (!g) continue;
         float v = track.curve.Evaluate(local);
         switch (track.property) {
@@ -376,7 +468,7 @@ void Animator::Apply(const AnimationClip& clip, float t) {
 
 void Animator::Sample() {
     const AnimatorState* s = State();
-    if (s && s->clip) Apply(*s->clip, _time);
+    if (s && s->clip) Apply(_state, _time);
 }
 
 void Animator::Fire(const std::string& name) {
@@ -433,39 +525,38 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     }
 }
 
+bool Animator::Holds(const BoundCondition& c) const {
+    float v = c.parameter >= 0 ? _values[static_cast<size_t>(c.parameter)] : 0.f;
+    switch (c.mode) {
+    case CondMode::If: return v != 0;
+    case CondMode::IfNot: return v == 0;
+    case CondMode::Greater: return v > c.threshold;
+    case CondMode::Less: return v < c.threshold;
+    case CondMode::Equals: return v == c.threshold;
+    case CondMode::NotEqual: return v != c.threshold;
+    }
+    return false;
+}
+
 bool Animator::CheckTransitions() {
     if (!controller) return false;
-    auto holds = [&](const AnimatorCondition& c) {
-        auto it = _params.find(c.parameter);
-        float v = it != _params.end() ? it->second : 0.f;
-        switch (c.mode) {
-        case CondMode::If: return v != 0;
-        case CondMode::IfNot: return v == 0;
-        case CondMode::Greater: return v > c.threshold;
-        case CondMode::Less: return v < c.threshold;
-        case CondMode::Equals: return v == c.threshold;
-        case CondMode::NotEqual: return v != c.threshold;
-        }
-        return false;
-    };
-    auto tryOne = [&](const AnimatorTransition& t, bool any) {
-        if (any && t.to == _current && !t.canTransitionToSelf) return false;
-        if (t.conditions.empty() && !t.hasExitTime) return false;
+    auto tryOne = [&](const BoundTransition& t, bool any) {
+        if (any && t.to == _state && !t.canTransitionToSelf) return false;
+        if (t.conditionCount == 0 && !t.hasExitTime) return false;
         if (t.hasExitTime && NormalizedTime() < t.exitTime) return false;
-        for (const auto& c : t.conditions)
-            if (!holds(c)) return false;
-        for (const auto& c : t.conditions) {
-            const AnimatorParameter* p = controller->FindParameter(c.parameter);
-            if (p && p->type == ParamType::Trigger) _params[p->name] = 0;
-        }
-        if (!controller->FindState(t.to)) return false;
+        const BoundCondition* conds = _conditions.data() + t.firstCondition;
+        for (uint32_t i = 0; i < t.conditionCount; ++i)
+            if (!Holds(conds[i])) return false;
+        for (uint32_t i = 0; i < t.conditionCount; ++i)
+            if (conds[i].trigger) _values[static_cast<size_t>(conds[i].parameter)] = 0;
+        if (t.to < 0) return false;
         Enter(t.to, 0);
         return true;
     };
-    for (const auto& t : controller->transitions)
-        if (t.from.empty() && tryOne(t, true)) return true;
-    for (const auto& t : controller->transitions)
-        if (!t.from.empty() && t.from == _current && tryOne(t, false)) return true;
+    for (const auto& t : _transitions)
+        if (t.from < 0 && tryOne(t, true)) return true;
+    for (const auto& t : _transitions)
+        if (t.from >= 0 && t.from == _state && tryOne(t, false)) return true;
     return false;
 }
 
@@ -473,14 +564,20 @@ void Animator::Advance(float dt) {
     EnsureBound();
     if (!controller || controller->states.empty()) return;
     if (!_entered) {
-        const std::string& def = controller->defaultState.empty() ? controller->states.front().name : controller->defaultState;
-        Enter(def, 0);
+        int def = controller->defaultState.empty() ? 0 : controller->StateIndex(controller->defaultState);
+        if (def < 0) {
+            // A default that names no state: no state, until a transition from any state.
+            _entered = true;
+            _current = controller->defaultState;
+        } else {
+            Enter(def, 0);
+        }
     }
     const AnimatorState* s = State();
     if (!s) return;
     _time += std::max(dt, 0.f) * speed * s->speed;
     if (s->clip) {
-        Apply(*s->clip, _time);
+        Apply(_state, _time);
         unsigned gen = _generation;
         float from = _prevTime;
         _prevTime = _time;

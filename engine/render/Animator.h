@@ -19,6 +19,13 @@
 // Per frame (World LateStep, Animators system): the current state's time
 // advances (scaled or unscaled time, by updateMode), the clip is applied, events
 // passed fire, then transitions are checked (any-state ones first).
+//
+// Names are resolved once, when an animator binds its controller (first use,
+// Rebind, a controller given more parameters, states or transitions): from then
+// on states, parameters, transition ends and each track's target object are
+// places in lists, not names. Code that sets a parameter every frame takes its
+// ParamId once (Parameter) and sets it through that. A track's target object is
+// looked up again when its state is entered, should it have been missing or gone.
 // Activating the animator's object starts again from the default state with the
 // default parameter values unless keepStateOnDisable is set.
 #include <deque>
@@ -122,6 +129,9 @@ public:
 
     const AnimatorState* FindState(std::string_view n) const;
     const AnimatorParameter* FindParameter(std::string_view n) const;
+    // Places in `states` and `parameters` (the first of that name), or -1.
+    int StateIndex(std::string_view n) const;
+    int ParameterIndex(std::string_view n) const;
 
     // Builder.
     AnimatorController& Trigger(std::string n);
@@ -151,6 +161,20 @@ public:
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     float speed = 1;
     bool keepStateOnDisable = false;
+
+    // A parameter resolved once, for setting it every frame without a look-up
+    // by name. It belongs to the controller it was taken from: given another
+    // controller, setting it warns once and changes nothing.
+    struct ParamId {
+        int index = -1;
+        const AnimatorController* controller = nullptr;
+        explicit operator bool() const { return index >= 0; }
+    };
+    // Warns (once per name) when the controller has no such parameter.
+    ParamId Parameter(std::string_view name);
+    void SetTrigger(ParamId id);
+    void SetBool(ParamId id, bool v);
+    void SetFloat(ParamId id, float v);
 
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -185,26 +209,52 @@ public:
     void OnEnable() override;
 
 private:
+    // A transition with its ends and conditions as places in the controller's lists.
+    struct BoundCondition {
+        int parameter; // -1: unknown, reads as 0
+        CondMode mode;
+        float threshold;
+        bool trigger; // used up when its transition is taken
+    };
+    struct BoundTransition {
+        int from; // -1: any state
+        int to;   // -1: unknown state, never taken
+        uint32_t firstCondition, conditionCount;
+        bool hasExitTime, canTransitionToSelf;
+        float exitTime;
+    };
+
     const AnimatorState* State() const;
-    void Enter(const std::string& state, float time);
-    void Apply(const AnimationClip& clip, float t);
+    void Enter(int state, float time);
+    void Apply(int state, float t);
     void FireEvents(const AnimationClip& clip, float from, float to);
     void Fire(const std::string& name);
     bool CheckTransitions();
-    float& Param(std::string_view name, ParamType expected, bool& ok);
-    GameObject* Target(const std::string& path);
+    bool Holds(const BoundCondition& c) const;
+    float* Param(std::string_view name);
+    float* Param(ParamId id);
+    void WarnUnknown(std::string_view name);
+    // The track targets of a state's clip, looked up where missing or gone.
+    void FindTargets(int state);
     void EnsureBound();
+    void Bind();
 
-    std::map<std::string, float, std::less<>> _params;
+    std::vector<float> _values; // by parameter place
+    std::vector<BoundTransition> _transitions;
+    std::vector<BoundCondition> _conditions;
+    std::vector<Handle<GameObject>> _targets; // per state, one per track of its clip
+    std::vector<uint32_t> _firstTarget;       // per state: its first entry in _targets
     std::map<std::string, std::vector<std::function<void()>>, std::less<>> _handlers;
-    std::map<std::string, Handle<GameObject>> _targets;
     std::string _current;
+    int _state = -1;
     float _time = 0;
     float _prevTime = -1;
     bool _entered = false;
     unsigned _generation = 0; // bumped by every state change; events check it to stop after a jump
     std::map<std::string, bool, std::less<>> _warned;
+    // What the lists were built from: a controller that grew since is bound again.
     const AnimatorController* _boundController = nullptr;
+    size_t _boundStates = 0, _boundParameters = 0, _boundTransitions = 0;
 };
 
 class Animators : public WorldSystem {

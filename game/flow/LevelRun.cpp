@@ -168,15 +168,33 @@ void LevelRun::PressRevive() {
     });
 }
 
+// Asked every frame: the outcome alone, without counting blocks or building
+// the result's strings; the result is built once, at the win.
+LevelRun::Outcome LevelRun::CurrentOutcome() const {
+    if (_finalResult)
+        return _finalResult->result == "won"      ? Outcome::Won
+               : _finalResult->result == "failed" ? Outcome::Failed
+                                                  : Outcome::Unfinished;
+    if (_wonResult) return Outcome::Won;
+    auto* gm = Data::GameManager::Instance();
+    auto* level = gm ? gm->currentLevel.Get() : nullptr;
+    if (!level) return Outcome::Unfinished;
+    if (Game::WinConditionChecker::GameOver()) return Outcome::Won;
+    if (auto* player = level->PlayerAs<Game::PlayerController>();
+        player && player->state == Game::PlayerController::State::Fail)
+        return Outcome::Failed;
+    return Outcome::Unfinished;
+}
+
 bool LevelRun::Finished() const {
-    auto r = Result();
-    if (r.result == "won") {
-        if (!_wonResult) _wonResult = r;
+    Outcome outcome = CurrentOutcome();
+    if (outcome == Outcome::Won) {
+        if (!_wonResult) _wonResult = Result();
         if (!_runOnToLevelEnd) return true;
         auto* popup = UI::CanvasController::GetPopup<UI::UI_GameEnded>();
         return popup && popup->gameObject().ActiveInHierarchy() && !popup->isFirstTimeOpen;
     }
-    if (r.result != "failed") return r.result != "unfinished";
+    if (outcome == Outcome::Unfinished) return false;
     // A death the run will answer with a revive is not the end yet.
     if (_reviveAnswer == ReviveAnswer::Decline) return true;
     return _finalLoss || _deaths >= 2;

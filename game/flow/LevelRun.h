@@ -63,6 +63,7 @@ public:
     // The check Validate made of the run's level text: the load then takes the
     // record from it instead of reading the text again.
     void UseCheck(std::shared_ptr<const Game::LevelCheck> check) { _levelCheck = std::move(check); }
+    // Asked every frame; cheap (the result itself is built at the win, or when asked).
     bool Finished() const;
     // After a win, play on until the level-end popup has shown (it reports the
     // completed mission); the result stays the one at the moment of the win.
@@ -74,6 +75,8 @@ public:
     long long FirstFrame() const { return _firstFrame; }
 
 private:
+    enum class Outcome { Unfinished, Won, Failed };
+    Outcome CurrentOutcome() const;
     void AnswerReviveOffer();
     void PressRevive();
     // How often the run looks whether the offer has finished opening (real seconds).

@@ -202,8 +202,9 @@ public:
     void Awake() override;
     void Start() override;
     // The motion and the spring (BlockMotion.cpp). A block with nothing to do
-    // (its body asleep exactly at its place, or no motion) leaves the fixed-step
-    // list until its body wakes or its motion or body type changes.
+    // (no motion, and its body asleep where it settled) leaves
+    // the fixed-step list until its body wakes, moves or is touched, or its
+    // motion or body type changes.
     void FixedUpdate() override;
     void OnBodyActivated(Engine::Rigidbody2D& body) override;
     void OnDestroy() override;

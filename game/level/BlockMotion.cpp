@@ -74,17 +74,23 @@ void BlockController::FixedUpdate() {
     }
     restPosition += v * dt;
     restRotation += spin * dt;
+    // A still block asleep stays where it settled until something wakes it.
+    if (!rb->IsAwake()) {
+        if (v == Vec2{} && spin == 0) {
+            SetFixedUpdateResting(true);
+            return;
+        }
+        rb->WakeUp();
+    }
+    // The pull is a force, not a velocity write: a write would keep the body
+    // awake for ever, while a force lets Box2D put it to sleep once it has
+    // settled (at its place, or pressed against a neighbour).
     const float w = 2 * kPi * kRestFrequency;
     Vec2 rel = rb->Velocity() - v;
-    rel += ((restPosition - rb->Position()) * (w * w) - rel * (2 * kRestDamping * w)) * dt;
-    rb->SetVelocity(v + rel);
+    Vec2 dv = ((restPosition - rb->Position()) * (w * w) - rel * (2 * kRestDamping * w)) * dt;
     float relAv = rb->AngularVelocity() - spin;
-    relAv += (Mathf::DeltaAngle(rb->Rotation(), restRotation) * (w * w) - relAv * (2 * kRestDamping * w)) * dt;
-    rb->SetAngularVelocity(spin + relAv);
-    // Asleep exactly at its place and still: every later step would set the same
-    // zero speeds, until the body wakes (OnBodyActivated) or the block moves.
-    if (v == Vec2{} && spin == 0 && v + rel == Vec2{} && spin + relAv == 0 && !rb->IsAwake())
-        SetFixedUpdateResting(true);
+    float dav = (Mathf::DeltaAngle(rb->Rotation(), restRotation) * (w * w) - relAv * (2 * kRestDamping * w)) * dt;
+    rb->AddVelocityChange(dv, dav);
 }
 
 bool BlockController::HeldBySpring() const {

@@ -74,9 +74,26 @@ float AnimationController::AngleOf(Vec2 d) const {
 
 // ---- events from the ball ----
 
+Animator* AnimationController::Anim() {
+    Animator* a = anim.Get();
+    if (a && a->controller.get() != _params.controller) {
+        _params.controller = a->controller.get();
+        _params.playerDir = a->Parameter("PlayerDir");
+        _params.brace = a->Parameter("Brace");
+        _params.land = a->Parameter("Land");
+        _params.blend = a->Parameter("Blend");
+        _params.landForce = a->Parameter("LandForce");
+        _params.landForceSide = a->Parameter("LandForceSide");
+        _params.rotation = a->Parameter("Rotation");
+        _params.standingOnWall = a->Parameter("Standing on wall");
+        _params.doubleJump = a->Parameter("DoubleJump");
+    }
+    return a;
+}
+
 void AnimationController::Land(Vec2 normal) {
     _land = true;
-    if (Animator* a = anim.Get()) a->SetBool("Land", true);
+    if (Animator* a = Anim()) a->SetBool(_params.land, true);
     currentRotation = wantedRotation = AngleOf(normal);
     gameObject().SetLocalRotation(currentRotation);
     // Squashed flat against the surface (the figure's local up is the normal now).
@@ -86,17 +103,17 @@ void AnimationController::Land(Vec2 normal) {
 
 void AnimationController::LandWall() {
     _standingOnWall = true;
-    if (Animator* a = anim.Get()) a->SetBool("Standing on wall", true);
+    if (Animator* a = Anim()) a->SetBool(_params.standingOnWall, true);
     SetColor(Color::White());
 }
 
 void AnimationController::Jump(bool doubleJump) {
     (void)doubleJump;
     _land = false;
-    if (Animator* a = anim.Get()) a->SetBool("Land", false);
+    if (Animator* a = Anim()) a->SetBool(_params.land, false);
     wantedRotation = AngleOf(Vec2{0, 1});
     _standingOnWall = false;
-    if (Animator* a = anim.Get()) a->SetBool("Standing on wall", false);
+    if (Animator* a = Anim()) a->SetBool(_params.standingOnWall, false);
     // Stretched along the launch.
     Squash(Vec2{0.78f, 1.26f}, 0.28f);
     if (ParticleSystem* t = trail.Get()) t->emission.enabled = true;
@@ -104,7 +121,7 @@ void AnimationController::Jump(bool doubleJump) {
 
 void AnimationController::DoubleJump() {
     Jump(false);
-    if (Animator* a = anim.Get()) a->SetTrigger("DoubleJump");
+    if (Animator* a = Anim()) a->SetTrigger(_params.doubleJump);
 }
 
 void AnimationController::Squash(Vec2 scale, float duration) {
@@ -144,13 +161,13 @@ void AnimationController::Update() {
     }
 
     float rotationParam = std::fabs(AngleDeg(gameObject().Up()) - 90.f);
-    if (Animator* a = anim.Get()) {
-        a->SetFloat("PlayerDir", playerDir);
-        a->SetFloat("Brace", brace);
-        a->SetFloat("Blend", v.y - 2.f);
-        a->SetFloat("LandForce", landForce);
-        a->SetFloat("LandForceSide", landForceSide);
-        a->SetFloat("Rotation", rotationParam);
+    if (Animator* a = Anim()) {
+        a->SetFloat(_params.playerDir, playerDir);
+        a->SetFloat(_params.brace, brace);
+        a->SetFloat(_params.blend, v.y - 2.f);
+        a->SetFloat(_params.landForce, landForce);
+        a->SetFloat(_params.landForceSide, landForceSide);
+        a->SetFloat(_params.rotation, rotationParam);
     }
 
     float step = rotateSpeed * dt;

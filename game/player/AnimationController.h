@@ -15,10 +15,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Animator.h"
 #include "game/player/BallLook.h"
 
 namespace Lumora::Engine {
-class Animator;
 class Rigidbody2D;
 class Material;
 class SpriteRenderer;
@@ -84,6 +84,14 @@ public:
 private:
     void ApplyColor();
     void Squash(Engine::Vec2 scale, float duration);
+    // The state machine's parameters, resolved once per controller.
+    struct Params {
+        const void* controller = nullptr;
+        Engine::Animator::ParamId playerDir, brace, land, blend, landForce, landForceSide, rotation, standingOnWall,
+            doubleJump;
+    };
+    Engine::Animator* Anim();
+    Params _params;
     Engine::Color _fallbackColor = Engine::Color::White();
     bool _land = false;
     bool _standingOnWall = false;

@@ -212,6 +212,55 @@ TEST_F(StateMachineTest, ReactivationStartsOverFromTheDefaultState) {
     EXPECT_TRUE(anim->IsInState("Idle"));
 }
 
+// Parameters set through ids taken once drive the machine as names do; an id
+// of another controller changes nothing and says so.
+TEST_F(StateMachineTest, ParameterIdsSetWhatTheirNamesSet) {
+    Animator::ParamId pressed = anim->Parameter("Pressed"), land = anim->Parameter("Land"),
+                      blend = anim->Parameter("Blend");
+    ASSERT_TRUE(pressed && land && blend);
+    Run(0.1f);
+    anim->SetTrigger(pressed);
+    Run(0.6f);
+    EXPECT_TRUE(anim->IsInState("Fall"));
+    anim->SetBool(land, true);
+    Run(1.f / 60);
+    EXPECT_TRUE(anim->IsInState("Landed"));
+    anim->SetFloat(blend, 0.6f);
+    Run(1.f / 60);
+    EXPECT_TRUE(anim->IsInState("Idle"));
+    EXPECT_FLOAT_EQ(anim->GetFloat("Blend"), 0.6f);
+
+    LogCapture log;
+    EXPECT_FALSE(anim->Parameter("NoSuchParameter"));
+    auto other = std::make_shared<AnimatorController>();
+    other->Float("Blend");
+    World otherWorld;
+    auto& otherAnim = otherWorld.CreateObject("other").AddComponent<Animator>();
+    otherAnim.controller = other;
+    Animator::ParamId foreign = otherAnim.Parameter("Blend");
+    anim->SetFloat(foreign, 9);
+    EXPECT_FLOAT_EQ(anim->GetFloat("Blend"), 0.6f);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Parameter 'NoSuchParameter' does not exist on popup"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Parameter '(taken from another controller)' does not exist on popup"));
+}
+
+// Names are resolved when the animator binds: states added to its controller
+// later, and track targets made after it bound, are still found.
+TEST_F(AnimatorTest, LaterStatesAndTargetsAreFound) {
+    anim->Play("PopupSlideOpen");
+    Run(0.1f);
+    auto wave = std::make_shared<AnimationClip>("Wave");
+    wave->Add(AnimProperty::Rotation, Curve::Linear(0, 0, 1, 90), "Hand");
+    controller->State("Wave", wave);
+    anim->Play("Wave"); // no Hand yet: the track has no target
+    Run(0.5f);
+    auto& hand = world.CreateObject("Hand", go);
+    anim->Play("Wave", 0.5f); // entering the state finds it
+    Run(0.25f);
+    EXPECT_NEAR(hand.LocalRotation(), 67.5f, 1.f);
+    EXPECT_TRUE(anim->IsInState("Wave"));
+}
+
 TEST(AnimatorJsonTest, ControllerFromJsonRunsLikeOneBuiltInCode) {
     auto j = nlohmann::json::parse(R"({
         "parameters": [{"name": "AnimateIn", "type": "trigger"}, {"name": "Tutorial", "type": "bool"}],
