@@ -9,7 +9,20 @@
 
 namespace Lumora::Engine {
 
-void UIDrawContext::Quad(const Rect& r, float u0, float v0, float u1, float v1, SDL_Color c) {
+void UIDrawContext::Quad(const Rect& in, float u0, float v0, float u1, float v1, SDL_Color c) {
+    Rect r = in;
+    if (mirrorX) {
+        float cx2 = mirrorAbout.min.x + mirrorAbout.max.x;
+        r.min.x = cx2 - in.max.x;
+        r.max.x = cx2 - in.min.x;
+        std::swap(u0, u1);
+    }
+    if (mirrorY) {
+        float cy2 = mirrorAbout.min.y + mirrorAbout.max.y;
+        r.min.y = cy2 - in.max.y;
+        r.max.y = cy2 - in.min.y;
+        std::swap(v0, v1);
+    }
     Rect q{{std::max(r.min.x, clip.min.x), std::max(r.min.y, clip.min.y)},
            {std::min(r.max.x, clip.max.x), std::min(r.max.y, clip.max.y)}};
     if (q.max.x <= q.min.x || q.max.y <= q.min.y) return;
@@ -220,7 +233,10 @@ void UIText::Collect(UIDrawContext& ctx, const Rect& r) {
     float y = r.Center().y - size.y / 2;
     SDL_Color c = DrawList::ToSdlColor(rendered.colorBaked ? Color::White().WithAlpha(DrawnColor().a) : DrawnColor());
     ctx.list.Begin({1000000 + ctx.order, 1, 0, InstanceId()}, rendered.texture.get(), BlendMode::Normal);
-    ctx.Quad({{x, y}, {x + size.x, y + size.y}}, 0, 0, 1, 1, c);
+    // Text is never drawn turned over: a mirrored caption cannot be read.
+    UIDrawContext upright = ctx;
+    upright.mirrorX = upright.mirrorY = false;
+    upright.Quad({{x, y}, {x + size.x, y + size.y}}, 0, 0, 1, 1, c);
     ctx.list.End();
 }
 

@@ -27,9 +27,14 @@ struct UIDrawContext {
     int screenHeight = 0; // for the flip to SDL's top-left origin
     int order = 0;        // draw order of the graphic being collected
     Rect clip;            // nothing outside it is drawn (scroll views clip)
+    // The graphic's rectangle is turned over (a negative scale): quads are
+    // reflected about mirrorAbout's centre, texture and all.
+    bool mirrorX = false, mirrorY = false;
+    Rect mirrorAbout;
 
     // An axis-aligned rectangle (screen, bottom-left origin) with texture
-    // coordinates u0..u1 left to right and v0..v1 top to bottom, cut to `clip`.
+    // coordinates u0..u1 left to right and v0..v1 top to bottom, cut to `clip`,
+    // reflected first when the graphic is mirrored.
     void Quad(const Rect& r, float u0, float v0, float u1, float v1, SDL_Color color);
     Vec2 Flip(Vec2 p) const { return {p.x, static_cast<float>(screenHeight) - p.y}; }
 };

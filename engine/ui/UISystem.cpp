@@ -62,7 +62,13 @@ void UISystem::Walk(GameObject& go, const Rect& parentRect, const Rect& clip, fl
     if (!go.ActiveSelf()) return;
     auto* rt = go.GetComponent<RectTransform>();
     Rect r = rt ? rt->RectIn(parentRect, scale) : parentRect;
-    _nodes.push_back({&go, r, clip, scale});
+    // A negative scale turns the rectangle over: the node keeps it upright, for
+    // hit tests and culling, and notes the flip for drawing. Children lay out in
+    // the turned-over rectangle, so a mirrored group stays mirrored.
+    bool mx = r.max.x < r.min.x, my = r.max.y < r.min.y;
+    Rect upright{{std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)},
+                 {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)}};
+    _nodes.push_back({&go, upright, clip, scale, mx, my});
     // A scroll view's viewport clips what is inside it.
     Rect childClip = ClipsChildren(go) ? Intersect(clip, r) : clip;
     for (auto* ch : go.Children()) Walk(*ch, r, childClip, scale);
@@ -215,12 +221,15 @@ void UISystem::Draw(SDL_Renderer* renderer, int width, int height) {
     Build();
     _list.Clear();
     _list.SetViewport(width, height);
-    UIDrawContext ctx{_list, 1, height, 0, {}};
+    UIDrawContext ctx{_list, 1, height, 0, {}, false, false, {}};
     ctx.screenHeight = height;
     int order = 0;
     for (auto& n : _nodes) {
         ctx.scale = n.scale;
         ctx.clip = n.clip;
+        ctx.mirrorX = n.mirrorX;
+        ctx.mirrorY = n.mirrorY;
+        ctx.mirrorAbout = n.rect;
         for (auto& c : n.object->Components())
             if (auto* g = dynamic_cast<UIGraphic*>(c.get()); g && g->IsAlive() && g->Enabled()) {
                 ctx.order = order++;

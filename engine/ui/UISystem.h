@@ -83,8 +83,9 @@ public:
 private:
     struct Node {
         GameObject* object;
-        Rect rect, clip;
+        Rect rect, clip; // rect always has min below max, whatever the scales
         float scale;
+        bool mirrorX = false, mirrorY = false; // a negative scale turned it over
     };
     // Lays out and computes the flat list for the current screen.
     void Build();

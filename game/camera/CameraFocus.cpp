@@ -71,6 +71,71 @@ float CameraFocus::Aspect() const {
     return s.y > 0 ? s.x / s.y : 1.f;
 }
 
+// ---- the free part of the screen ----
+
+Rect CameraFocus::FreeArea() {
+    Vec2 screen = Input::ScreenSize();
+    if (screen.x <= 0 || screen.y <= 0) return {{0, 0}, {1, 1}};
+    Rect safe = Input::SafeArea();
+    Rect px{{std::max(safe.min.x, hudInsets.left), std::max(safe.min.y, hudInsets.bottom)},
+            {std::min(safe.max.x, screen.x - hudInsets.right), std::min(safe.max.y, screen.y - hudInsets.top)}};
+    // Insets that leave less than a third of either side are not a layout to play in.
+    if (px.Width() < screen.x / 3 || px.Height() < screen.y / 3) return {{0, 0}, {1, 1}};
+    return {{px.min.x / screen.x, px.min.y / screen.y}, {px.max.x / screen.x, px.max.y / screen.y}};
+}
+
+void CameraFocus::ViewFor(const Rect& r, float aspect, const Rect& area, float minOrthoSize, Vec2& centre,
+                          float& orthoSize) {
+    if (!(aspect > 0) || !std::isfinite(aspect)) aspect = 1.f;
+    float fw = std::max(1e-3f, area.Width()), fh = std::max(1e-3f, area.Height());
+    orthoSize = std::max({minOrthoSize, r.Width() / (2.f * aspect * fw), r.Height() / (2.f * fh)});
+    // The rectangle's centre sits at the free area's centre, not the screen's.
+    Vec2 off{(area.Center().x - 0.5f) * 2.f * orthoSize * aspect, (area.Center().y - 0.5f) * 2.f * orthoSize};
+    centre = r.Center() - off;
+}
+
+Rect CameraFocus::FreeViewRect(Vec2 centre, float orthoSize, float aspect, const Rect& area) {
+    Vec2 size{2.f * orthoSize * aspect, 2.f * orthoSize};
+    Vec2 corner = centre - size * 0.5f;
+    return {corner + Vec2::Scale(area.min, size), corner + Vec2::Scale(area.max, size)};
+}
+
+Rect CameraFocus::FreeViewRect() const {
+    Camera* cam = Camera::Main();
+    if (!cam) return {};
+    return FreeViewRect(cam->Position(), cam->orthographicSize, cam->Aspect(), FreeArea());
+}
+
+bool CameraFocus::MustSeeRect(Rect& out) const {
+    Game::PlayerController* p = player.Get();
+    if (!p || p->PlayerDead()) return false;
+    float m = GameSettings::CameraFocus().framingMargin;
+    Rect r = Expand(p->worldRect(), m);
+    BlockController* standing = p->ParentBlock();
+    if (!standing) standing = p->LastTouchedBlock();
+    if (standing) r = Include(r, Expand(standing->worldRect(), m));
+    if (!unlitBlocks.empty())
+        if (BlockController* next = unlitBlocks.front().Get()) r = Include(r, Expand(next->worldRect(), m));
+    out = r;
+    return true;
+}
+
+void CameraFocus::KeepInView(const Rect& must, const Rect& area) {
+    float aspect = Aspect();
+    Vec2 centre;
+    float needed = 0;
+    ViewFor(must, aspect, area, 0.f, centre, needed);
+    if (currentOrthoSize < needed) currentOrthoSize = needed;
+    Rect view = FreeViewRect(currentPosition.xy(), currentOrthoSize, aspect, area);
+    auto shift = [](float mustMin, float mustMax, float viewMin, float viewMax) {
+        if (mustMin < viewMin) return mustMin - viewMin;
+        if (mustMax > viewMax) return mustMax - viewMax;
+        return 0.f;
+    };
+    currentPosition.x += shift(must.min.x, must.max.x, view.min.x, view.max.x);
+    currentPosition.y += shift(must.min.y, must.max.y, view.min.y, view.max.y);
+}
+
 // ---- level lookups ----
 
 Game::GameLevel* CameraFocus::CurrentLevel() const {
@@ -223,10 +288,12 @@ void CameraFocus::Init() {
     tempTargets.reserve(kKeptTargets);
     UpdateBlockLists();
     Rect r = FullLevelRect();
-    float size = std::max(GameSettings::CameraFocus().minOrthoSize, SizeForRect(r));
-    wantedPosition = currentPosition = Vec3(r.Center(), 0);
+    Vec2 centre;
+    float size = 0;
+    ViewFor(r, Aspect(), FreeArea(), GameSettings::CameraFocus().minOrthoSize, centre, size);
+    wantedPosition = currentPosition = Vec3(centre, 0);
     wantedOrthoSize = currentOrthoSize = size;
-    PlaceCamera(r.Center(), size);
+    PlaceCamera(centre, size);
 }
 
 void CameraFocus::Step(float dt) {
@@ -241,14 +308,28 @@ void CameraFocus::Step(float dt) {
     UpdateBlockLists();
     AdvanceTargets(dt);
     Rect r = BlendedRect();
-    if (fullZoom >= 0.0001f) r = Blend(r, FullLevelRect(), s.blendCurve.Evaluate(fullZoom));
-    wantedPosition = Vec3(r.Center(), 0);
-    wantedOrthoSize = SizeForRect(r);
+    Rect whole = FullLevelRect();
+    if (fullZoom >= 0.0001f) r = Blend(r, whole, s.blendCurve.Evaluate(fullZoom));
+    Rect area = FreeArea();
+    float aspect = Aspect();
+    Rect must;
+    bool playing = !zoomOut && MustSeeRect(must);
+    if (playing) r = Include(r, must);
+    Vec2 centre;
+    float size = 0;
+    // A level that fits on the screen at a size close to the focus one is shown whole.
+    ViewFor(whole, aspect, area, s.minOrthoSize, centre, size);
+    if (size <= s.wholeLevelOrthoSize) r = Include(r, whole);
+    ViewFor(r, aspect, area, s.minOrthoSize, centre, size);
+    wantedPosition = Vec3(centre, 0);
+    wantedOrthoSize = size;
     // A fixed share per frame, as tuned; not per second.
     currentOrthoSize += (wantedOrthoSize - currentOrthoSize) * Mathf::Clamp01(1 - s.dampeningOrtho);
     currentPosition.x += (wantedPosition.x - currentPosition.x) * Mathf::Clamp01(1 - s.dampeningX);
     currentPosition.y += (wantedPosition.y - currentPosition.y) * Mathf::Clamp01(1 - s.dampeningY);
     currentPosition.z = 0;
+    // The easing may lag; what play needs to see may not.
+    if (playing) KeepInView(must, area);
     PlaceCamera(currentPosition.xy(), currentOrthoSize);
 }
 

@@ -7,6 +7,9 @@
 //   - temporary targets: blocks that lit by themselves, pulled into view for a
 //     few seconds and faded out;
 //   - the whole level, before the first tap and after the attempt (zoomOut).
+// Play keeps a floor under that: the ball, the block it stands on and the nearest
+// unlit block stay inside the free part of the screen (the safe area less what
+// the interface covers, `hudInsets`), and a level small enough is shown whole.
 // It sits on a child of the ball's template (the ball detaches it) and places the
 // main camera directly. All its timing is unscaled, so the camera keeps moving
 // while the game is frozen at time scale 0.
@@ -46,8 +49,16 @@ struct CamTempTarget {
     Engine::Rect rect() const;
 };
 
+// Pixels the interface covers along each edge of the screen; the framing keeps
+// what matters clear of them. The in-game HUD sets them while it shows.
+struct ScreenInsets {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 class CameraFocus : public Game::LevelFraming {
 public:
+    static inline ScreenInsets hudInsets{};
     Engine::Handle<Game::PlayerController> player;
     bool hasStartPos = false; // never set: the start pose is taken at every creation
     static inline Engine::Vec3 camStartPosition{0, 0, -10};
@@ -81,6 +92,24 @@ public:
     // Same, with the main camera's aspect.
     float SizeForRect(const Engine::Rect& r) const;
 
+    // The part of the screen the framing fills, as fractions of the screen from
+    // the bottom left: the safe area less hudInsets (the whole screen when what
+    // is left is too small to play in).
+    static Engine::Rect FreeArea();
+    // Camera centre and orthographic size that show r inside `area` (screen
+    // fractions) of a screen of the given aspect; with the whole screen as area
+    // the size is SizeForRect's.
+    static void ViewFor(const Engine::Rect& r, float aspect, const Engine::Rect& area, float minOrthoSize,
+                        Engine::Vec2& centre, float& orthoSize);
+    // The world rectangle inside the free area for a camera pose.
+    static Engine::Rect FreeViewRect(Engine::Vec2 centre, float orthoSize, float aspect, const Engine::Rect& area);
+    // The same for the main camera as placed now.
+    Engine::Rect FreeViewRect() const;
+    // What play must keep in view: the ball, the block it stands on (or landed on
+    // last) and the nearest unlit block, each with framingMargin. False when
+    // there is no ball to frame.
+    bool MustSeeRect(Engine::Rect& out) const;
+
     Engine::Rect FullLevelRect() const;
     Engine::Rect BlendedRect() const;
     // Rebuilds the block lists and appends a focus target when the nearest unlit
@@ -107,6 +136,8 @@ public:
 private:
     void PlaceCamera(Engine::Vec2 position, float orthoSize) const;
     float Aspect() const;
+    // Widens and shifts the eased pose as little as it takes to hold `must`.
+    void KeepInView(const Engine::Rect& must, const Engine::Rect& area);
 
     // The sorting keys behind unlitBlocks and litBlocks, kept between frames:
     // the order changes little from one frame to the next, so an insertion sort

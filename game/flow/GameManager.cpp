@@ -241,6 +241,8 @@ void GameManager::OpenGameEnded(bool didWin) {
     CanvasController::Open(UI::Popups::GameEnded);
 }
 
+bool GameManager::InputCaptured() const { return _paused || UI::CanvasController::HasOpenPopups(); }
+
 void GameManager::TogglePause(bool b) {
     if (b == _paused) return;
     _paused = b;

@@ -89,6 +89,7 @@ public:
     void OpenGameEnded(bool didWin) override;
     void TogglePause(bool b) override;
     bool Paused() const override { return _paused; }
+    bool InputCaptured() const override;
     Game::GameLevel* CurrentLevel() const override { return currentLevel.Get(); }
     void SetReplay(bool replay) override { isReplay = replay; }
 

@@ -419,6 +419,8 @@ void GameLevel::LateUpdate() {
 }
 
 void GameLevel::HandleTaps() {
+    // An open popup has the keys and taps (an arrow moves its focus ring).
+    if (LevelHost* host = LevelHost::Current(); host && host->InputCaptured()) return;
     // A jump key (arrows, a controller's d-pad, stick or shoulders) counts as a tap.
     bool jumpKey = Input::GetKeyDown(Key::Left) || Input::GetKeyDown(Key::Right);
     if (!jumpKey && (!Input::GetPointerDown() || Input::IsPointerOverUI())) return;

@@ -17,6 +17,9 @@ public:
     virtual bool IsLastBlock() = 0;
     // True while the pause popup freezes the game.
     virtual bool Paused() const = 0;
+    // True while a popup (or an alert, or the pause) is open: keys and taps are
+    // the popup's, and the level takes none of them.
+    virtual bool InputCaptured() const { return Paused(); }
     // The attempt has ended: offer a revive or the level-end popup.
     virtual void OpenRevive() = 0;
     virtual void OpenGameEnded(bool didWin) = 0;

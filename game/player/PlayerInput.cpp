@@ -46,8 +46,9 @@ void PlayerController::Update() {
     if (state == State::Fail) return;
     if (WinConditionChecker::GameOver()) return;
     if (!canInteract) return;
-    // The pause freezes the game too; a key press must not thaw it under the popup.
-    if (LevelHost* host = LevelHost::Current(); host && host->Paused()) return;
+    // An open popup has the keys and taps: the pause freezes the game too, and a
+    // key press must not thaw it under the popup.
+    if (LevelHost* host = LevelHost::Current(); host && host->InputCaptured()) return;
 
     if (Input::GetPointerDown() && !Input::IsPointerOverUI())
         TryToJump(0);

@@ -75,7 +75,7 @@ LUMORA_MEMBER_TABLE(GameSettings::CameraFocusSettings,
     playerBorder, playerZoomBorder, blockBorder, blockZoomBorder, blockExplodePartsBorder,
     blockExplodePartsFocusDuration, blockExplodePartsFocusFadeDuration, wallBorder, wallZoomBorder, blendTime,
     blendCurve, zPosition, minOrthoSize, dampeningX, dampeningY, dampeningOrtho, zoomDirectionChangeSpeed,
-    sortBlocksByPriority, zoomOutGameOverDuration, zoomOutWinDuration)
+    sortBlocksByPriority, framingMargin, wholeLevelOrthoSize, zoomOutGameOverDuration, zoomOutWinDuration)
 
 LUMORA_MEMBER_TABLE(GameSettings::LevelSettings, safeColor, unsafeColor, drawZonesHighlights)
 

@@ -118,6 +118,13 @@ public:
         float dampeningOrtho = 0.95f;
         float zoomDirectionChangeSpeed = 20;
         bool sortBlocksByPriority = false;
+        // In play the view always holds the ball, the block it stands on and the
+        // nearest unlit block, each with this margin, inside the part of the
+        // screen the interface leaves free.
+        float framingMargin = 1;
+        // A level whose whole view needs no larger orthographic size than this is
+        // shown whole throughout play.
+        float wholeLevelOrthoSize = 14;
         // Used crosswise to their names: the win waits zoomOutGameOverDuration + 1 s,
         // the death waits zoomOutWinDuration.
         float zoomOutGameOverDuration = 1;

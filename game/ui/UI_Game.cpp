@@ -1,6 +1,7 @@
 #include "game/ui/UI_Game.h"
 
 #include "engine/input/Input.h"
+#include "game/camera/CameraFocus.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelBall.h"
 #include "game/level/LevelEvents.h"
@@ -32,6 +33,9 @@ void UI_Game::Fade(GameObject* go, float to, float seconds, float delay) {
     graphics.clear();
     go->GetComponentsInChildren<UIGraphic>(graphics, true);
     for (auto* g : graphics) {
+        // A later fade wins: the left hand's delayed fade-in must not outlast a
+        // fade-out that the first tap started.
+        Tweens::KillTarget(*g);
         auto t = Tweens::Float(g->alpha, to, seconds, [g](float a) { g->alpha = a; }, Ease::OutQuad, true, g);
         t.SetDelay(delay);
     }
@@ -76,9 +80,32 @@ void UI_Game::OnEnable() {
     }
     if (auto* o = tutorialOverlay.Get()) o->SetActive(false);
     if (auto* rt = GetComponent<RectTransform>()) Platform::AdController::SetBannerAdArea(*rt);
+    _handsShown = true;
+    PublishInsets();
+}
+
+void UI_Game::PublishInsets() {
+    ScreenInsets insets;
+    Vec2 screen = Input::ScreenSize();
+    // The top band down to the lowest edge of the bar, the banner and the pause button.
+    float low = screen.y;
+    for (auto* h : {&topBand, &levelNameBackdrop})
+        if (auto* go = h->Get())
+            if (auto* rt = go->GetComponent<RectTransform>()) low = std::min(low, rt->ScreenRect().min.y);
+    if (auto* b = pauseButton.Get())
+        if (auto* rt = b->gameObject().GetComponent<RectTransform>()) low = std::min(low, rt->ScreenRect().min.y);
+    insets.top = std::max(0.f, screen.y - low);
+    // The tap hints, while they show, keep the bottom up to their top edge.
+    if (_handsShown)
+        for (auto* h : {&leftHand, &rightHand})
+            if (auto* go = h->Get())
+                if (auto* rt = go->GetComponent<RectTransform>())
+                    insets.bottom = std::max(insets.bottom, rt->ScreenRect().max.y);
+    CameraFocus::hudInsets = insets;
 }
 
 void UI_Game::OnDisable() {
+    CameraFocus::hudInsets = {};
     if (auto* focus = gameObject().world().FindSystem<UIFocus>()) focus->SetSuspended(false);
     if (GameFlow::IsApplicationQuitting) return;
     for (auto& a : anims)
@@ -89,6 +116,8 @@ void UI_Game::Update() {
     // During play the d-pad and shoulders jump; the menu focus walks popups only.
     gameObject().world().System<UIFocus>().SetSuspended(!CanvasController::HasOpenPopups());
     if (Input::BackPressed() && !CanvasController::HasOpenPopups()) Pause();
+    // The screen may change size (a window, a rotation): the bands follow.
+    PublishInsets();
 }
 
 void UI_Game::ShowUI() {
@@ -100,8 +129,9 @@ void UI_Game::ShowUI() {
             go->SetLocalScale({0.6f, 0.6f});
             Tweens::ScaleTo(*go, {1, 1}, 0.3f, Ease::OutBack, true);
         }
-    p->Fade(p->levelName.Get(), 0, 0.5f, 0.6f);
-    p->Fade(p->levelNameBackdrop.Get(), 0, 0.5f, 0.6f);
+    // The banner sits where the top bar comes in: it gives way at once.
+    p->Fade(p->levelName.Get(), 0, 0.2f);
+    p->Fade(p->levelNameBackdrop.Get(), 0, 0.2f);
 }
 
 void UI_Game::HideHand() {
@@ -111,6 +141,7 @@ void UI_Game::HideHand() {
     p->Fade(p->rightHand.Get(), 0, 0.25f);
     p->Fade(p->middleLine.Get(), 0, 0.4f);
     p->Fade(p->middleLineBottom.Get(), 0, 0.4f);
+    p->_handsShown = false;
 }
 
 void UI_Game::ShowHand() {
@@ -118,6 +149,7 @@ void UI_Game::ShowHand() {
     if (!p) return;
     p->Fade(p->rightHand.Get(), 1, 0.3f, 0.1f);
     p->Fade(p->leftHand.Get(), 1, 0.3f, 0.25f);
+    p->_handsShown = true;
 }
 
 void UI_Game::Hide() {
@@ -127,6 +159,7 @@ void UI_Game::Hide() {
         if (auto* go = a.Get()) Tweens::ScaleTo(*go, {0, 0}, 0.25f, Ease::InBack, true);
     p->Fade(p->leftHand.Get(), 0, 0.2f);
     p->Fade(p->rightHand.Get(), 0, 0.2f);
+    p->_handsShown = false;
 }
 
 void UI_Game::ShowFinger(int side) {
@@ -215,21 +248,27 @@ void BuildHud(GameObject& panel) {
         MakeLabel(hand.gameObject(), "Tap", "hud.tap", {0.5f, 0.5f}, {0, -48}, {190, 60}, 40, Palette::Text);
         (side ? hud.rightHand : hud.leftHand) = &hand.gameObject();
     }
-    auto& banner = MakeImage(panel, "LevelNameBackdrop", {0.5f, 0.6f}, {0, 0}, {720, 160}, Color(0, 0, 0, 0.38f), 80);
-    banner.raycastTarget = false;
-    hud.levelNameBackdrop = &banner.gameObject();
-    auto& name = MakeText(panel, "LevelName", "", {0.5f, 0.6f}, {0, 0}, {680, 150}, 84, Palette::Text);
-    hud.levelName = &name.gameObject();
-    hud.levelNumberText = &name;
-
     // The top bar, inside the safe area: points and level on the left, lit blocks
-    // and stars in the middle, the pause button on the right.
+    // and stars in the middle, the pause button on the right. The camera keeps
+    // the level out of this band (hudInsets).
     auto& safe = MakeFill(panel, "SafeArea");
     auto& fit = panel.AddComponent<Platform::IphoneXSupport>();
     fit.hudParents.push_back(safe.GetComponent<RectTransform>());
+    auto& band = MakeRect(safe, "TopBand", {0.5f, 1}, {0, -115}, {1080, 230});
+    hud.topBand = &band;
+    // Until the first tap the level's name holds the band the bar comes into.
+    auto& banner = MakeImage(safe, "LevelNameBackdrop", {0.5f, 1}, {0, -110}, {600, 150}, Color(0, 0, 0, 0.38f), 75);
+    banner.raycastTarget = false;
+    hud.levelNameBackdrop = &banner.gameObject();
+    auto& name = MakeText(safe, "LevelName", "", {0.5f, 1}, {0, -110}, {560, 140}, 84, Palette::Text);
+    hud.levelName = &name.gameObject();
+    hud.levelNumberText = &name;
     auto& top = MakeRect(safe, "TopBar", {0.5f, 1}, {0, -110}, {1080, 200});
     top.SetActive(false);
     hud.anims.push_back(&top);
+    // A backdrop, so blocks passing under the bar do not muddle its figures.
+    auto& shade = MakeImage(top, "Backdrop", {0.5f, 0.5f}, {0, -5}, {1040, 220}, Color(0.02f, 0.03f, 0.08f, 0.55f), 48);
+    shade.raycastTarget = false;
     auto& points = MakeText(top, "Points", "0", {0, 0.5f}, {190, 20}, {300, 90}, 66, Palette::Gold);
     auto& pointsShown = points.gameObject().AddComponent<TextDataDisplayer>();
     pointsShown.values = {TextDataDisplayer::Ingame_Points};

@@ -19,6 +19,8 @@ public:
     Engine::Handle<Engine::GameObject> progress;
     Engine::Handle<Engine::UIButton> pauseButton;
     Engine::Handle<Engine::UIText> levelNumberText;
+    // The band at the top the bar, banner and pause button take.
+    Engine::Handle<Engine::GameObject> topBand;
 
     // Side: 0 or less is the left hand, above 0 the right.
     static void ShowUI();
@@ -44,6 +46,9 @@ public:
 private:
     static UI_Game* Panel();
     void Fade(Engine::GameObject* go, float to, float seconds, float delay = 0);
+    // Tells the camera which bands of the screen the HUD covers now.
+    void PublishInsets();
+    bool _handsShown = false;
     int _stateListener = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "game/flow/Boot.h"
 #include "game/flow/LevelRun.h"
 #include "game/flow/ScriptRun.h"
+#include "game/level/LevelEvents.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SaveFiles.h"
 #include "game/ui/CanvasController.h"
@@ -174,6 +175,47 @@ TEST(AcceptanceFlow, TheReviveButtonBringsTheBallBackAndTheLevelIsStillWon) {
         {"02.json", "Game", nullptr, "TAP"}, // the hands ask for the tap that carries on
         {"03.json", nullptr, "GameEnded", "Level 2 complete"},
     });
+}
+
+// Paused before the first tap, what the player does goes to the pause popup:
+// arrows move its focus ring, a tap on the dimmed level hits the popup. None
+// of it starts the level behind, on resume or ever; a tap after resuming does.
+TEST(AcceptanceFlow, KeysAndTapsUnderAPopupNeverReachTheLevel) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> underPopup;
+    } cases[] = {
+        {"right arrow", {"60 key Right"}},
+        {"left arrow", {"60 key Left"}},
+        {"arrows both ways", {"60 key Right", "70 key Left", "80 key Right"}},
+        {"tap beside the card", {"60 click 0.9 0.95"}},
+    };
+    for (auto& c : cases) {
+        Lumora::Testing::TempGameData data{"popup-input"};
+        std::string script = "30 press PauseButton\n";
+        for (const char* line : c.underPopup) script += std::string(line) + "\n";
+        script += "120 press ResumeButton\n400 R\n";
+        std::string err;
+        auto parsed = UIScript::Parse(script, err);
+        ASSERT_TRUE(parsed) << err;
+        int started = 0;
+        long long startFrame = -1;
+        App app(Testing::HeadlessConfig(520, 540, 960));
+        int sub = Game::LevelEvents::playStarted.Add([&] {
+            ++started;
+            startFrame = app.world().frameCount();
+        });
+        ASSERT_TRUE(Testing::OpenGameScene(app, err)) << err;
+        LevelRun level(1, std::nullopt, "", TapScript{});
+        ASSERT_TRUE(level.Start(app, err)) << err;
+        ScriptRun run(std::move(*parsed));
+        run.Attach(app, &level, false);
+        app.Run();
+        Game::LevelEvents::playStarted.Remove(sub);
+        EXPECT_FALSE(run.Failed()) << c.name << ": " << run.Error();
+        EXPECT_EQ(started, 1) << c.name;
+        EXPECT_GE(startFrame - level.FirstFrame(), 400) << c.name << ": the level started under the popup";
+    }
 }
 
 } // namespace

@@ -22,16 +22,20 @@ class CameraFixture : public LevelFixture {
 protected:
     // The framing sums below assume no margin around the blocks, whatever the
     // shipped settings choose.
+    // Likewise no margin around what play must keep in view, and no HUD.
     void SetUp() override {
         LevelFixture::SetUp();
-        _savedBorder = Data::GameSettings::CameraFocus().blockZoomBorder;
+        _saved = Data::GameSettings::CameraFocus();
         Data::GameSettings::CameraFocus().blockZoomBorder = 0;
+        Data::GameSettings::CameraFocus().framingMargin = 0;
+        CameraFocus::hudInsets = {};
     }
     void TearDown() override {
-        Data::GameSettings::CameraFocus().blockZoomBorder = _savedBorder;
+        Data::GameSettings::CameraFocus() = _saved;
+        CameraFocus::hudInsets = {};
         LevelFixture::TearDown();
     }
-    float _savedBorder = 0;
+    Data::GameSettings::CameraFocusSettings _saved;
     // Steps the framing by hand, as many frames as `seconds` of real time take.
     void StepFor(CameraFocus& focus, float seconds, float dt = 1.f / 60.f) {
         int n = static_cast<int>(seconds / dt + 0.5f);
@@ -152,6 +156,88 @@ TEST_F(CameraFixture, PlayFramesTheBallWithTheNearestUnlitBlock) {
     EXPECT_NEAR(Cam().Position().x, 1.75f, 0.01f);
     EXPECT_NEAR(Cam().orthographicSize, 1920.f / 1080.f * 7.25f, 0.01f);
 }
+
+bool Inside(const Rect& inner, const Rect& outer, float tol = 1e-3f) {
+    return inner.min.x >= outer.min.x - tol && inner.min.y >= outer.min.y - tol && inner.max.x <= outer.max.x + tol &&
+           inner.max.y <= outer.max.y + tol;
+}
+
+// The eased view lags a new nearest block by seconds; play must not: the block
+// is in view (with its margin) on the very frame it becomes the nearest.
+TEST_F(CameraFixture, ANewNearestBlockIsInViewAtOnceWhileTheFocusBlendsOver) {
+    Data::GameSettings::CameraFocus().framingMargin = 1;
+    GameLevel* level = Build(ThreeThings());
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
+    focus.zoomOut = false;
+    StepFor(focus, 3.f);
+    Rect far = level->blocks[1]->worldRect();
+    ASSERT_FALSE(Inside(far, focus.FreeViewRect()));
+    level->player->gameObject().SetPosition({16, 2});
+    focus.Step(1.f / 60.f);
+    ASSERT_EQ(focus.unlitBlocks.front()->gameObject().name, "Far");
+    EXPECT_TRUE(Inside(CameraFocus::Expand(far, 1), focus.FreeViewRect()));
+    EXPECT_TRUE(Inside(level->player->worldRect(), focus.FreeViewRect()));
+    // The blend itself still takes its time: the wanted view is not yet the new focus.
+    EXPECT_GT(focus.targets.size(), 1u);
+}
+
+// The HUD's bands are not part of the view: the framing fits what it shows
+// into what is left, both for the whole level and in play.
+TEST_F(CameraFixture, TheFramingKeepsClearOfTheHudBands) {
+    Cam().SetPixelSize({1080, 1920});
+    CameraFocus::hudInsets = {0, 0, 480, 240};
+    GameLevel* level = Build(ThreeThings());
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
+    Rect area = CameraFocus::FreeArea();
+    EXPECT_NEAR(area.min.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(area.max.y, 0.875f, 1e-4f);
+    Rect whole = focus.FullLevelRect();
+    Rect free = focus.FreeViewRect();
+    EXPECT_TRUE(Inside(whole, free));
+    // Nothing of the level reaches into the top band or the bottom one.
+    Rect view = Cam().ViewRect();
+    float unitsPerPixel = view.Height() / 1920.f;
+    EXPECT_LE(whole.max.y, view.max.y - 240 * unitsPerPixel + 1e-3f);
+    EXPECT_GE(whole.min.y, view.min.y + 480 * unitsPerPixel - 1e-3f);
+    focus.zoomOut = false;
+    StepFor(focus, 5.f);
+    EXPECT_TRUE(Inside(level->blocks[0]->worldRect(), focus.FreeViewRect()));
+    EXPECT_TRUE(Inside(level->player->worldRect(), focus.FreeViewRect()));
+}
+
+TEST_F(CameraFixture, InsetsThatLeaveTooLittleScreenAreIgnored) {
+    CameraFocus::hudInsets = {0, 0, 1000, 800};
+    Rect area = CameraFocus::FreeArea();
+    EXPECT_EQ(area.min, Vec2(0, 0));
+    EXPECT_EQ(area.max, Vec2(1, 1));
+}
+
+// A level that fits at about the focus size stays whole on screen in play; a
+// larger one is framed on the ball.
+struct FitCase {
+    const char* name;
+    float limit;
+    bool whole;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WholeLevelInPlay : public CameraFixture, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(WholeLevelInPlay, IsShownWhenItFitsUnderTheLimit) {
+    GameLevelData data;
+    data.player = {0, 2};
+    data.blockData = {Box({3, 0}, {2, 1}, 0, "Near"), Box({-14, 10}, {2, 1}, 1, "Other")};
+    Data::GameSettings::CameraFocus().wholeLevelOrthoSize = GetParam().limit;
+    GameLevel* level = Build(data);
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
+    focus.zoomOut = false;
+    StepFor(focus, 5.f);
+    EXPECT_EQ(Inside(focus.FullLevelRect(), focus.FreeViewRect()), GetParam().whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WholeLevelInPlay,
+                         ::testing::Values(FitCase{"Fits", 40, true}, FitCase{"TooLarge", 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraFixture, ANewNearestBlockBlendsInOverTheBlendTime) {
     GameLevel* level = Build(ThreeThings());

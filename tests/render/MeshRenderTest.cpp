@@ -119,6 +119,31 @@ TEST(RepeatCutBudget, PiecesStayBoundedForOutlinesOfAnySize) {
     }
 }
 
+// A negative scale reflects a mesh, texture and all; it is neither dropped nor
+// drawn the right way round. (Sprites: SpriteRenderTest.)
+TEST_F(MeshRenderTest, NegativeScalesDrawTheMeshMirrored) {
+    auto tex = Texture::Generate(8, 8, [](float u, float v) {
+        if (v < 0.5f) return u < 0.5f ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1);
+        return Color(0, 0, 1, 1);
+    });
+    tex->filter = TextureFilter::Nearest;
+    // 4 x 4 units: the top half red then green, the bottom half blue.
+    auto& mr = Quad({0, 0}, {4, 4}, Material::Create(Color::White(), tex));
+    struct Case {
+        Vec2 scale;
+        bool leftRed, topRed;
+    } cases[] = {{{1, 1}, true, true}, {{-1, 1}, false, true}, {{1, -1}, true, false}, {{-1, -1}, false, false}};
+    for (auto& c : cases) {
+        mr.gameObject().SetLocalScale(c.scale);
+        Draw();
+        float y = c.topRed ? 1.f : -1.f;
+        Color left = screen.PixelAtWorld({-1, y}), right = screen.PixelAtWorld({1, y});
+        EXPECT_TRUE(Near(c.leftRed ? left : right, {1, 0, 0, 1})) << c.scale.x << "," << c.scale.y << Str(left);
+        EXPECT_TRUE(Near(c.leftRed ? right : left, {0, 1, 0, 1})) << c.scale.x << "," << c.scale.y << Str(right);
+        EXPECT_TRUE(Near(screen.PixelAtWorld({0, -y}), {0, 0, 1, 1})) << c.scale.x << "," << c.scale.y;
+    }
+}
+
 TEST_F(MeshRenderTest, UntexturedMeshUsesVertexColoursTimesMaterialColour) {
     auto& mr = Quad({0, 0}, {4, 4}, Material::Create({1, 1, 1, 1}));
     mr.mesh->SetColors({{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}); // red bottom, blue top

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Sprite.h"
 #include "render/RenderFixture.h"
@@ -100,6 +102,24 @@ TEST_F(SpriteRenderTest, FlipXMirrorsThePicture) {
     Draw();
     EXPECT_TRUE(Near(screen.PixelAtWorld({-0.5f, 0}), kGreen));
     EXPECT_TRUE(Near(screen.PixelAtWorld({0.5f, 0}), kRed));
+}
+
+// A negative scale mirrors like flipX does, and both together cancel out.
+TEST_F(SpriteRenderTest, NegativeScalesMirrorThePicture) {
+    struct Case {
+        Vec2 scale;
+        bool flipX, leftRed;
+    } cases[] = {{{1, 1}, false, true}, {{-1, 1}, false, false}, {{-1, 1}, true, true}, {{-2, -1}, false, false}};
+    auto& go = world.CreateObject("mirrored");
+    auto& sr = go.AddComponent<SpriteRenderer>(Sprite::Create(RedGreen(), 4)); // 2 x 1 units
+    for (auto& c : cases) {
+        go.SetLocalScale(c.scale);
+        sr.flipX = c.flipX;
+        Draw();
+        float x = 0.5f * std::abs(c.scale.x);
+        EXPECT_TRUE(Near(screen.PixelAtWorld({-x, 0}), c.leftRed ? kRed : kGreen)) << c.scale.x << " " << c.flipX;
+        EXPECT_TRUE(Near(screen.PixelAtWorld({x, 0}), c.leftRed ? kGreen : kRed)) << c.scale.x << " " << c.flipX;
+    }
 }
 
 struct SortCase {

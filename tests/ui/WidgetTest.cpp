@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/UI.h"
 
 using namespace Lumora::Engine;
@@ -313,6 +314,69 @@ TEST_F(WidgetTest, FilledImagesCoverTheirShareOfTheRectangle) {
     EXPECT_GT(screen.PixelAtScreen({320, 530}).r, 0.5f);
     EXPECT_LT(screen.PixelAtScreen({220, 530}).r, 0.5f);
     EXPECT_LT(screen.PixelAtScreen({320, 430}).r, 0.5f);
+}
+
+// A negative scale turns an image over, as a mirrored arrow needs: it is drawn
+// reflected (not dropped), hit tests find it, and a caption under it stays readable.
+TEST_F(WidgetTest, NegativeScalesDrawImagesMirrored) {
+    Offscreen screen(540, 960);
+    // Left half red, right half green; top row blue for the vertical case.
+    auto tex = Texture::Generate(8, 8, [](float u, float v) {
+        if (v < 0.25f) return Color(0, 0, 1, 1);
+        return u < 0.5f ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1);
+    });
+    tex->filter = TextureFilter::Nearest;
+    struct Case {
+        const char* name;
+        Vec2 scale;
+        UIImage::Type type;
+        bool leftRed;
+        int blue; // the blue row: 1 at the top, -1 at the bottom, 0 too thin to probe (a slice border)
+    } cases[] = {
+        {"upright", {1, 1}, UIImage::Type::Simple, true, 1},
+        {"mirrored", {-1, 1}, UIImage::Type::Simple, false, 1},
+        {"upside down", {1, -1}, UIImage::Type::Simple, true, -1},
+        {"turned", {-1, -1}, UIImage::Type::Simple, false, -1},
+        {"mirrored sliced", {-1, 1}, UIImage::Type::Sliced, false, 0},
+    };
+    auto& go = Rect_("Arrow", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    auto& img = go.AddComponent<UIImage>();
+    img.texture = tex;
+    img.border = {2, 2, 2, 2};
+    int clicks = 0;
+    auto& button = go.AddComponent<UIButton>();
+    button.onClick.Add([&clicks] { ++clicks; });
+    for (auto& c : cases) {
+        go.SetLocalScale(c.scale);
+        img.type = c.type;
+        screen.Clear();
+        ui->Draw(screen.Renderer(), 540, 960);
+        // The image spans 170..370 by 380..580 (bottom-left origin).
+        Color left = screen.PixelAtScreen({200, 460}), right = screen.PixelAtScreen({340, 460});
+        EXPECT_GT((c.leftRed ? left : right).r, 0.8f) << c.name;
+        EXPECT_GT((c.leftRed ? right : left).g, 0.8f) << c.name;
+        if (c.blue) {
+            EXPECT_GT(screen.PixelAtScreen({270, c.blue > 0 ? 565.f : 395.f}).b, 0.8f) << c.name;
+        }
+        int before = clicks;
+        Tap({270, 480});
+        EXPECT_EQ(clicks, before + 1) << c.name;
+    }
+    // A caption on a mirrored object is drawn, and not turned over.
+    auto& label = Rect_("Label", {0.5f, 0.5f}, {0, 300}, {400, 120});
+    auto& text = label.AddComponent<UIText>();
+    text.text = "TAP";
+    text.fontSize = 80;
+    go.SetActive(false);
+    auto drawn = [&](Vec2 scale) {
+        label.SetLocalScale(scale);
+        screen.Clear();
+        ui->Draw(screen.Renderer(), 540, 960);
+        return screen.Pixels();
+    };
+    auto upright = drawn({1, 1});
+    ASSERT_GT(screen.CountDiffering(170, 300, 370, 360, Color::Black()), 50);
+    EXPECT_TRUE(drawn({-1, 1}) == upright);
 }
 
 TEST_F(WidgetTest, KeyedTextsFollowTheResolver) {
