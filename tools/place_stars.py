@@ -4,7 +4,7 @@ can collect all three in one win and the level's plain best line (its .taps)
 does not: stars off the plain line ask more of a player who wants all three.
 
 Candidates sit on the arcs between blocks: over the middle of two blocks, a few
-units above the higher. Each level tries its candidate sets in turn; a set is
+units above the higher; then beside and above single blocks. Each level tries its candidate sets in turn; a set is
 kept when `lumora-solve --all-stars` finds a win collecting every star and the
 plain script still wins with fewer. The level record gets the stars, and
 tests/taps/<level>.stars.taps the all-stars script.
@@ -46,6 +46,10 @@ def candidate_sets(level, count):
             continue  # one above the other: no arc between them
         for rise in (3.5, 2.5):
             spots.append(((pa["x"] + pb["x"]) / 2, max(top(blocks[a]), top(blocks[b])) + rise))
+    # Then beside and above each block, where a hop off it passes.
+    for b in blocks:
+        for dx in (2.5, -2.5):
+            spots.append((b["position"]["x"] + dx, top(b) + 3))
     far = lambda p, others: all((p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 > 9 for q in others)
     spots = [p for p in spots if far(p, have)]
     sets = []
@@ -65,9 +69,9 @@ def run(cmd, timeout):
 
 
 def plain_stars(build, level_path, name):
-    out = run([os.path.join(build, "lumora"), "--headless", "--quiet", "--size", "216x384", "--seconds", "90",
-               "--data-dir", tempfile.mkdtemp(prefix="lumora-stars-"), "--level-file", level_path,
-               "--taps", os.path.join(TAPS, name + ".taps")], 200)
+    with tempfile.TemporaryDirectory(prefix="lumora-stars-") as data:
+        out = run([os.path.join(build, "lumora"), "--headless", "--quiet", "--size", "216x384", "--seconds", "90",
+                   "--data-dir", data, "--level-file", level_path, "--taps", os.path.join(TAPS, name + ".taps")], 200)
     m = re.search(r'"result":"(\w+)".*"stars":(\d+)', out.stdout if out else "")
     return (m.group(1), int(m.group(2))) if m else (None, None)
 
