@@ -28,6 +28,7 @@ struct LevelSim::Tables {
     std::vector<Handle<Game::CollectibleController>> stars;
     Handle<Game::GameLevel> level;
     Handle<Game::LevelBall> player;
+    int landedListener = 0;
 };
 
 namespace {
@@ -90,6 +91,14 @@ bool LevelSim::BuildTables(std::string& error) {
     t->walls = t->level->walls;
     t->stars = t->level->spawnedStars;
     t->player = t->level->player;
+    if (_tables)
+        if (auto* old = _tables->player.Get()) old->landed.Remove(_tables->landedListener);
+    _landings = 0;
+    _lastLanding = Game::LandingOutcome::Kind::Ride;
+    t->landedListener = t->player->landed.Add([this](const Game::BallLanding& landing) {
+        ++_landings;
+        _lastLanding = landing.outcome.kind;
+    });
     _tables = std::move(t);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "game/flow/LevelRun.h"
+#include "game/level/BallLanding.h"
 #include "game/level/LevelData.h"
 
 namespace Lumora::Engine {
@@ -60,6 +61,11 @@ public:
     // Cheap per-frame read-outs.
     RunPhase Phase() const;
     bool BallRiding() const; // the ball is a child of a block or wall
+    // Landings of the ball since the level was built (or restarted), from the
+    // ball's own landing event, and the outcome of the last one. A landing
+    // that launches the ball leaves it in the air, so riding alone misses it.
+    long long Landings() const { return _landings; }
+    Game::LandingOutcome::Kind LastLanding() const { return _lastLanding; }
     bool CanJump() const;
     // The ball is below everything it could land on and falls faster than any block
     // moves, in a level with no field, burst, spin, orbit or revive zone to save it:
@@ -89,6 +95,8 @@ private:
     bool _fallsAreFinal = false; // nothing in the level can catch or lift a falling ball
     float _fastestBlock = 0;     // units per second
     long long _frame = 0;
+    long long _landings = 0;
+    Game::LandingOutcome::Kind _lastLanding = Game::LandingOutcome::Kind::Ride;
     struct Tables;
     std::unique_ptr<Tables> _tables;
 };

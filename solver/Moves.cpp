@@ -86,6 +86,7 @@ public:
     // The simulation stands at the state's frame. `inPlace`: this is the last use
     // of this process's world, so the last decision may play here.
     void Run(bool inPlace) {
+        _landings = _sim.Landings();
         if (_node.kind != NodeKind::Root) {
             LeafRecord here = Snapshot(_sim, _index, LeafKind::Landed, nullptr, 0);
             if (StateKey(here, _sim.HasMotion(), _allStars, _node.kind) != _node.key) {
@@ -110,14 +111,13 @@ public:
             waits = kWaitMoving;
             waitCount = std::size(kWaitMoving);
         }
-        int surface = _sim.State().surface;
         for (size_t i = 0; i < waitCount; ++i) {
             long long t1 = _node.frame + waits[i];
             if (t1 >= _lastFrame) return;
             while (_sim.Frame() < t1) {
                 _sim.Step();
                 // Something happened while waiting: that is the outcome of not jumping.
-                if (auto kind = WaitEvent(airborne, surface)) {
+                if (auto kind = WaitEvent()) {
                     WriteRecord(_fd, Snapshot(_sim, _index, *kind, nullptr, 0));
                     return;
                 }
@@ -131,13 +131,17 @@ public:
     }
 
 private:
-    std::optional<LeafKind> WaitEvent(bool airborne, int surface) const {
+    std::optional<LeafKind> WaitEvent() const {
         RunPhase p = _sim.Phase();
         if (p == RunPhase::Won) return LeafKind::Won;
         if (p == RunPhase::Failed || _sim.FallIsFinal()) return LeafKind::Failed;
-        if (airborne ? _sim.BallRiding() : _sim.State().surface != surface)
-            return _sim.BallRiding() ? LeafKind::Landed : std::optional<LeafKind>{};
+        if (_sim.Landings() != _landings) return LandingKind();
         return std::nullopt;
+    }
+
+    // The state a landing since the decision leads to (the ball's landing event).
+    LeafKind LandingKind() const {
+        return _sim.LastLanding() == Game::LandingOutcome::Kind::Launch ? LeafKind::Launched : LeafKind::Landed;
     }
 
     void FirstTap(bool inPlace) {
@@ -160,6 +164,9 @@ private:
     void Jump(long long t1, bool right) {
         Tap taps[2] = {{t1, right}, {}};
         _sim.Step(true, right);
+        // A landing in the tap's own frame came before the tap was read; the
+        // jump then leaves that surface, so the decision goes on.
+        _landings = _sim.Landings();
         _sawAir = _node.kind == NodeKind::Airborne;
         for (long long gap : kAirGaps) {
             if (_budget < 2) break;
@@ -185,9 +192,8 @@ private:
         RunPhase p = _sim.Phase();
         if (p == RunPhase::Won) return LeafKind::Won;
         if (p == RunPhase::Failed || _sim.FallIsFinal()) return LeafKind::Failed;
-        bool riding = _sim.BallRiding();
-        if (!riding) _sawAir = true;
-        if (_sawAir && riding) return LeafKind::Landed;
+        if (!_sim.BallRiding()) _sawAir = true;
+        if (_sim.Landings() != _landings) return LandingKind();
         // The jump takes effect in the physics step after the tap.
         if (!_sawAir && _sim.Frame() > lastTap + 3) return LeafKind::Refused;
         if (_sim.Frame() > lastTap + kStallFrames || _sim.Frame() >= _lastFrame) return LeafKind::Stalled;
@@ -204,7 +210,7 @@ private:
             if (auto kind = AfterTapEvent(lastTap)) {
                 if (_sim.Frame() == lastTap + 1 && tapCount > 0) {
                     if (*kind == LeafKind::Won) --tapCount;
-                    else if (*kind == LeafKind::Landed) kind = LeafKind::Refused;
+                    else if (*kind == LeafKind::Landed || *kind == LeafKind::Launched) kind = LeafKind::Refused;
                 }
                 WriteRecord(_fd, Snapshot(_sim, _index, *kind, taps, tapCount));
                 return;
@@ -221,6 +227,7 @@ private:
     int _fd;
     long long _lastFrame;
     bool _sawAir = false;
+    long long _landings = 0; // the ball's landings when the state was reached, or since the tap
 };
 
 // Walks the batch's scripts as a tree: every state in `group` was played alike up

@@ -28,7 +28,9 @@ namespace Lumora::Solver {
 class LevelSim;
 
 enum class NodeKind : int32_t { Root, Airborne, Landed };
-enum class LeafKind : int32_t { Spawned, Landed, Won, Failed, Refused, Stalled, Diverged };
+// Landed: the ball rides what it landed on; Launched: a landing threw it back
+// into the air (its jumps restored), a state like Spawned.
+enum class LeafKind : int32_t { Spawned, Landed, Launched, Won, Failed, Refused, Stalled, Diverged };
 
 // A search state, as the script that reaches it.
 struct Node {

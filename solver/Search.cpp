@@ -320,9 +320,9 @@ private:
             _result.script.taps = n.taps;
             return true;
         }
-        if (rec.kind != LeafKind::Landed && rec.kind != LeafKind::Spawned) return true;
+        if (rec.kind != LeafKind::Landed && rec.kind != LeafKind::Launched && rec.kind != LeafKind::Spawned) return true;
         if (n.jumps > _bounds.maxJumps) return true;
-        n.kind = rec.kind == LeafKind::Spawned ? NodeKind::Airborne : NodeKind::Landed;
+        n.kind = rec.kind == LeafKind::Landed ? NodeKind::Landed : NodeKind::Airborne;
         n.key = StateKey(rec, _motion, _bounds.allStars, n.kind);
         auto it = _best.find(n.key);
         if (it != _best.end()) {
