@@ -13,6 +13,9 @@
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
 #include "game/level/LevelBall.h"
+#include "game/player/PlayerController.h"
+#include "game/shared/GameSettings.h"
+#include "engine/physics/Rigidbody2D.h"
 
 namespace Lumora::Solver {
 
@@ -49,9 +52,13 @@ std::unique_ptr<LevelSim> LevelSim::Start(const std::string& levelText, const st
         error = "Could not read level " + levelName;
         return nullptr;
     }
-    sim->record_ = *parsed;
-    for (auto& b : sim->record_.blockData)
-        sim->hasMotion_ |= b.useMove || b.useRotation || b.usePivotRotation || b.useExplode;
+    sim->_record = *parsed;
+    sim->_fallsAreFinal = sim->_record.noReviveZonesData.empty();
+    for (auto& b : sim->_record.blockData) {
+        sim->_hasMotion |= b.useMove || b.useRotation || b.usePivotRotation || b.useExplode;
+        sim->_fallsAreFinal &= !b.useEffector && !b.useRotation && !b.usePivotRotation && !b.useExplode;
+        if (b.useMove) sim->_fastestBlock = std::max(sim->_fastestBlock, b.direction.Length());
+    }
 
     Files::SetDataDir(dataDir);
     Log::SetStderrLevel(LogLevel::Error);
@@ -60,14 +67,14 @@ std::unique_ptr<LevelSim> LevelSim::Start(const std::string& levelText, const st
     cfg.headless = true;
     cfg.width = 216; // the size CTest plays the shipped levels at
     cfg.height = 384;
-    sim->app_ = std::make_unique<App>(cfg);
-    if (!sim->app_->Init(error)) return nullptr;
+    sim->_app = std::make_unique<App>(cfg);
+    if (!sim->_app->Init(error)) return nullptr;
     RegisterGame();
-    sim->app_->world().LoadSceneNow(kGameScene);
-    sim->run_ = std::make_unique<LevelRun>(0, levelText, levelName, TapScript{});
-    if (!sim->run_->Start(*sim->app_, error)) return nullptr;
+    sim->_app->world().LoadSceneNow(kGameScene);
+    sim->_run = std::make_unique<LevelRun>(0, levelText, levelName, TapScript{});
+    if (!sim->_run->Start(*sim->_app, error)) return nullptr;
 
-    sim->name_ = levelName;
+    sim->_name = levelName;
     if (!sim->BuildTables(error)) return nullptr;
     return sim;
 }
@@ -77,28 +84,28 @@ bool LevelSim::BuildTables(std::string& error) {
     auto* gm = Data::GameManager::Instance();
     t->level = gm ? gm->currentLevel.Get() : nullptr;
     if (!t->level || !t->level->player) {
-        error = "The level " + name_ + " did not build";
+        error = "The level " + _name + " did not build";
         return false;
     }
     t->blocks = t->level->blocks;
     t->walls = t->level->walls;
     t->stars = t->level->spawnedStars;
     t->player = t->level->player;
-    if (tables_)
-        if (auto* old = tables_->player.Get()) old->landed.Remove(tables_->landedListener);
-    landings_ = 0;
-    lastLanding_ = Game::LandingOutcome::Kind::Ride;
+    if (_tables)
+        if (auto* old = _tables->player.Get()) old->landed.Remove(_tables->landedListener);
+    _landings = 0;
+    _lastLanding = Game::LandingOutcome::Kind::Ride;
     t->landedListener = t->player->landed.Add([this](const Game::BallLanding& landing) {
-        ++landings_;
-        lastLanding_ = landing.outcome.kind;
+        ++_landings;
+        _lastLanding = landing.outcome.kind;
     });
-    tables_ = std::move(t);
+    _tables = std::move(t);
     return true;
 }
 
 bool LevelSim::Restart(std::string& error) {
-    if (!run_->Start(*app_, error)) return false;
-    frame_ = 0;
+    if (!_run->Start(*_app, error)) return false;
+    _frame = 0;
     return BuildTables(error);
 }
 
@@ -108,44 +115,68 @@ void LevelSim::Step(bool tap, bool right) {
     // The order of App::Run: a new input frame, the script's taps, the tick.
     Input::BeginFrame();
     if (tap) LevelRun::InjectTap(right);
-    app_->world().Tick(1.0 / 60.0);
-    ++frame_;
+    _app->world().Tick(1.0 / 60.0);
+    ++_frame;
 }
 
 RunPhase LevelSim::Phase() const {
     if (Game::WinConditionChecker::GameOver()) return RunPhase::Won;
-    auto* p = tables_->player.Get();
+    auto* p = _tables->player.Get();
     if (!p) return RunPhase::Failed;
     if (p->state == Game::LevelBall::State::Fail) return RunPhase::Failed;
-    return p->canInteract || tables_->level->hasStarted ? RunPhase::Playing : RunPhase::Waiting;
+    return p->canInteract || _tables->level->hasStarted ? RunPhase::Playing : RunPhase::Waiting;
 }
 
 bool LevelSim::BallRiding() const {
-    auto* p = tables_->player.Get();
-    return p && p->gameObject().Parent() != &tables_->level->gameObject() && p->gameObject().Parent();
+    auto* p = _tables->player.Get();
+    return p && p->gameObject().Parent() != &_tables->level->gameObject() && p->gameObject().Parent();
 }
 
 bool LevelSim::CanJump() const {
-    auto* p = tables_->player.Get();
+    auto* p = _tables->player.Get();
     return p && p->canInteract;
+}
+
+bool LevelSim::FallIsFinal() const {
+    if (!_fallsAreFinal) return false;
+    auto* p = dynamic_cast<Game::PlayerController*>(_tables->player.Get());
+    auto* level = _tables->level.Get();
+    Rigidbody2D* body = p ? p->Body() : nullptr;
+    if (!body || !level) return false;
+    // The game's fall-out height sits killPlayerY below the lowest block or wall
+    // bottom and follows blocks as they move; a ball radius of margin on top.
+    float lowestBottom = level->lowestY + Data::GameSettings::Player().killPlayerY;
+    constexpr float kMargin = 1.f;
+    Vec2 v = body->Velocity();
+    if (!(p->gameObject().Position().y < lowestBottom - kMargin && v.y < -(_fastestBlock + 1.f)) || BallRiding())
+        return false;
+    // Blocks light each other when they meet: only a still level (besides blocks
+    // that slide on their rails) cannot light anything more while the ball falls.
+    for (auto& h : _tables->blocks) {
+        auto* block = h.Get();
+        Rigidbody2D* rb = block ? block->rb2d() : nullptr;
+        if (!rb || !rb->IsDynamic()) continue;
+        if (rb->Velocity().SqrLength() > 1e-4f || std::fabs(rb->AngularVelocity()) > 1e-2f) return false;
+    }
+    return true;
 }
 
 int LevelSim::JumpsSpent() const { return Data::GameDataBase::PlayerData().jumpCount(); }
 
 int LevelSim::SurfaceId() const {
-    auto* p = tables_->player.Get();
+    auto* p = _tables->player.Get();
     GameObject* parent = p ? p->gameObject().Parent() : nullptr;
-    if (!parent || parent == &tables_->level->gameObject()) return -1;
+    if (!parent || parent == &_tables->level->gameObject()) return -1;
     if (auto* block = parent->GetComponentInParent<Game::BlockController>()) {
-        for (size_t i = 0; i < tables_->blocks.size(); ++i)
-            if (tables_->blocks[i].Get() == block) return static_cast<int>(i);
-        auto& parts = tables_->level->explodeParts;
+        for (size_t i = 0; i < _tables->blocks.size(); ++i)
+            if (_tables->blocks[i].Get() == block) return static_cast<int>(i);
+        auto& parts = _tables->level->explodeParts;
         for (size_t i = 0; i < parts.size(); ++i)
             if (parts[i].Get() == block) return kPartIds + static_cast<int>(i);
     }
     if (auto* wall = parent->GetComponentInParent<Game::Wall>())
-        for (size_t i = 0; i < tables_->walls.size(); ++i)
-            if (tables_->walls[i].Get() == wall) return kWallIds + static_cast<int>(i);
+        for (size_t i = 0; i < _tables->walls.size(); ++i)
+            if (_tables->walls[i].Get() == wall) return kWallIds + static_cast<int>(i);
     return kUnknownSurface;
 }
 
@@ -155,8 +186,8 @@ SimState LevelSim::State() const {
     s.canJump = CanJump();
     s.surface = SurfaceId();
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < tables_->blocks.size(); ++i) {
-        auto* block = tables_->blocks[i].Get();
+    for (size_t i = 0; i < _tables->blocks.size(); ++i) {
+        auto* block = _tables->blocks[i].Get();
         h = Mix(h, block ? (block->IsLit() ? 1 : 0) : 2);
         if (block && block->IsLit() && i < 64) s.litBits |= 1ull << i;
         if (block && block->mustBeListToWin) {
@@ -164,7 +195,7 @@ SimState LevelSim::State() const {
             s.lit += block->IsLit() ? 1 : 0;
         }
     }
-    for (auto& part : tables_->level->explodeParts) {
+    for (auto& part : _tables->level->explodeParts) {
         auto* block = part.Get();
         h = Mix(h, block ? (block->IsLit() ? 3 : 4) : 5);
         if (block) {
@@ -173,10 +204,10 @@ SimState LevelSim::State() const {
         }
     }
     s.litHash = h;
-    for (size_t i = 0; i < tables_->stars.size(); ++i)
-        if (!tables_->stars[i]) s.starMask |= 1u << i;
+    for (size_t i = 0; i < _tables->stars.size(); ++i)
+        if (!_tables->stars[i]) s.starMask |= 1u << i;
     s.jumps = JumpsSpent();
-    if (auto* p = tables_->player.Get()) s.ball = p->gameObject().Position();
+    if (auto* p = _tables->player.Get()) s.ball = p->gameObject().Position();
     return s;
 }
 

@@ -56,7 +56,7 @@ public:
     // frame beyond what the game itself does.
     void Step(bool tap = false, bool right = false);
     // Level frame of the next Step (0 before the first one).
-    long long Frame() const { return frame_; }
+    long long Frame() const { return _frame; }
 
     // Cheap per-frame read-outs.
     RunPhase Phase() const;
@@ -64,34 +64,41 @@ public:
     // Landings of the ball since the level was built (or restarted), from the
     // ball's own landing event, and the outcome of the last one. A landing
     // that launches the ball leaves it in the air, so riding alone misses it.
-    long long Landings() const { return landings_; }
-    Game::LandingOutcome::Kind LastLanding() const { return lastLanding_; }
+    long long Landings() const { return _landings; }
+    Game::LandingOutcome::Kind LastLanding() const { return _lastLanding; }
     bool CanJump() const;
+    // The ball is below everything it could land on and falls faster than any block
+    // moves, in a level with no field, burst, spin, orbit or revive zone to save it:
+    // the fall can only end at the fall-out height. Lets a search stop playing a
+    // fall early; false wherever it could not be sure.
+    bool FallIsFinal() const;
     int JumpsSpent() const;
     // The full state (walks the level's blocks and stars; call at events only).
     SimState State() const;
     // The result line of `lumora --taps`, for the final check.
-    LevelRunResult Result() const { return run_->Result(); }
+    LevelRunResult Result() const { return _run->Result(); }
 
-    const Game::GameLevelData& Record() const { return record_; }
+    const Game::GameLevelData& Record() const { return _record; }
     // Blocks move, spin, orbit or burst: where and when the ball lands both matter.
-    bool HasMotion() const { return hasMotion_; }
+    bool HasMotion() const { return _hasMotion; }
 
 private:
     LevelSim() = default;
     bool BuildTables(std::string& error);
     int SurfaceId() const;
 
-    std::unique_ptr<Engine::App> app_;
-    std::unique_ptr<LevelRun> run_;
-    std::string name_;
-    Game::GameLevelData record_;
-    bool hasMotion_ = false;
-    long long frame_ = 0;
-    long long landings_ = 0;
-    Game::LandingOutcome::Kind lastLanding_ = Game::LandingOutcome::Kind::Ride;
+    std::unique_ptr<Engine::App> _app;
+    std::unique_ptr<LevelRun> _run;
+    std::string _name;
+    Game::GameLevelData _record;
+    bool _hasMotion = false;
+    bool _fallsAreFinal = false; // nothing in the level can catch or lift a falling ball
+    float _fastestBlock = 0;     // units per second
+    long long _frame = 0;
+    long long _landings = 0;
+    Game::LandingOutcome::Kind _lastLanding = Game::LandingOutcome::Kind::Ride;
     struct Tables;
-    std::unique_ptr<Tables> tables_;
+    std::unique_ptr<Tables> _tables;
 };
 
 } // namespace Lumora::Solver

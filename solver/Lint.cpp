@@ -275,7 +275,7 @@ std::vector<Finding> LintLevel(const std::string& levelText, const std::string& 
 }
 
 std::string FormatFinding(const Finding& f) {
-    return f.file + ": " + (f.path.empty() ? "" : f.path + ": ") + f.message;
+    return f.file + ": " + (f.path.empty() ? "" : f.path + ": ") + (f.warning ? "warning: " : "") + f.message;
 }
 
 } // namespace Lumora::Solver

@@ -12,6 +12,13 @@
 //
 // The reach checks play the level: from witness tap scripts when there are some
 // (a win lights every required block), else by searching within the bounds.
+//
+// Design warnings (LintDesign.cpp) never fail a run:
+//   - two levels with three in four blocks and walls in the same places, also mirrored
+//   - an element used in a level before the first hint that names it
+//   - a best line with a tap that wins within fewer than 3 frames, before Level 40
+//   - a level more than twice as wide as it is tall
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +32,26 @@ struct Finding {
     std::string file;
     std::string path;    // member path in the record, like "blockData[3].boxSize"
     std::string message;
+    bool warning = false; // a design warning, not a fault
 };
 
 struct LintOptions {
     SearchBounds bounds;
     // Scripts known to play the level (the shipped ones): replayed before any search.
     std::vector<TapScript> witnesses;
+    // The level's best line (its shipped plain script), for the timing warning.
+    std::optional<TapScript> bestLine;
+};
+
+// The timing warning's figures: a window under this many frames...
+constexpr int kTightWindow = 3;
+// ...in a level before this one.
+constexpr int kTightWindowBefore = 40;
+
+// One level of a catalogue, in play order.
+struct CatalogueEntry {
+    std::string file;
+    Game::GameLevelData level;
 };
 
 // Every finding for one level text, which must parse as a level record.
@@ -39,7 +60,17 @@ std::vector<Finding> LintLevel(const std::string& levelText, const std::string& 
 // The checks that need no play, for a parsed record.
 std::vector<Finding> LintShapes(const Game::GameLevelData& level, const std::string& file);
 
-// "file: path: message".
+// The design warnings of one level (its text must parse and play).
+std::vector<Finding> LintWarnings(const std::string& levelText, const Game::GameLevelData& level, const std::string& file,
+                                  const LintOptions& options);
+
+// The design warnings across levels given in play order.
+std::vector<Finding> LintCatalogue(const std::vector<CatalogueEntry>& levels);
+
+// N of a file named "Level N.json", else 0.
+int LevelNumber(const std::string& file);
+
+// "file: path: message", with "warning: " before the message of a warning.
 std::string FormatFinding(const Finding& f);
 
 } // namespace Lumora::Solver

@@ -6,108 +6,30 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <queue>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
 
 #include "solver/LevelSim.h"
+#include "solver/Moves.h"
 
 namespace Lumora::Solver {
 
 namespace {
 
-// The decisions tried from a state, in frames.
-constexpr long long kFirstTap = 10;
-constexpr long long kWaitStill[] = {2};                              // after a landing
-constexpr long long kWaitMoving[] = {2, 15, 35, 60};
-constexpr long long kWaitAirborne[] = {0, 6, 12, 20, 30};           // after the portal
-constexpr long long kAirGaps[] = {6, 11, 16, 22, 29, 38, 48}; // before the air jump
-constexpr long long kStallFrames = 300; // no landing for this long: the decision goes nowhere
-constexpr long long kMotionBucket = 15; // frames per time bucket where blocks move
-
-enum class NodeKind : int32_t { Root, Airborne, Landed };
-// Landed: the ball rides what it landed on; Launched: a landing threw it back
-// into the air (its jumps restored), a state like Spawned.
-enum class LeafKind : int32_t { Spawned, Landed, Launched, Won, Failed, Refused, Stalled, Diverged };
-
-struct Node {
-    std::vector<Tap> taps;
-    long long frame = 0; // frames run when the state was reached
-    int jumps = 0;
-    int unlit = 0;
-    int missing = 0; // stars still to collect, when a win needs them all
-    NodeKind kind = NodeKind::Root;
-    uint64_t key = 0;
-};
-
-// One played decision, written whole to a pipe (well under PIPE_BUF, so atomic).
-struct LeafRecord {
-    LeafKind kind;
-    int32_t tapCount;
-    int64_t tapFrame[2];
-    int32_t tapRight[2];
-    int64_t frame;
-    int32_t surface, lit, total, jumps;
-    uint64_t litHash, litBits;
-    uint32_t starMask;
-    float x, y;
-};
-static_assert(sizeof(LeafRecord) < 512);
-
-uint64_t StateKey(const LeafRecord& r, bool motion, bool withStars, NodeKind kind) {
-    uint64_t h = r.litHash;
-    auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull + 0x9e3779b97f4a7c15ull; };
-    mix(r.surface);
-    mix(static_cast<int64_t>(kind));
-    mix(std::lround(r.x * 2));
-    mix(std::lround(r.y * 2));
-    if (withStars) mix(r.starMask);
-    if (motion) mix(r.frame / kMotionBucket);
-    return h;
-}
-
-LeafRecord Snapshot(const LevelSim& sim, LeafKind kind, const Tap* taps, int tapCount) {
-    LeafRecord r{};
-    r.kind = kind;
-    r.tapCount = tapCount;
-    for (int i = 0; i < tapCount; ++i) {
-        r.tapFrame[i] = taps[i].frame;
-        r.tapRight[i] = taps[i].right;
-    }
-    SimState s = sim.State();
-    r.frame = sim.Frame();
-    r.surface = s.surface;
-    r.lit = s.lit;
-    r.total = s.total;
-    r.jumps = s.jumps;
-    r.litHash = s.litHash;
-    r.litBits = s.litBits;
-    r.starMask = s.starMask;
-    r.x = s.ball.x;
-    r.y = s.ball.y;
-    return r;
-}
-
-void WriteRecord(int fd, const LeafRecord& r) {
-    const char* p = reinterpret_cast<const char*>(&r);
-    size_t left = sizeof r;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) _exit(3);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-}
+// States taken from the queue per round. A constant, so what a round holds never
+// depends on the number of workers.
+constexpr size_t kRoundStates = 192;
 
 // Plays the script from where the simulation stands to a win, a fall or the end
 // of the attempt.
@@ -123,199 +45,20 @@ void PlayScript(LevelSim& sim, const TapScript& script, double levelSeconds) {
     }
 }
 
-// Runs f in a child process (a snapshot of this one) and waits for it.
-template <class F> void InFork(F&& f) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        f();
-        _exit(0);
-    }
-    if (pid < 0) _exit(4);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+bool TapsBefore(const std::vector<Tap>& a, const std::vector<Tap>& b) {
+    auto key = [](const Tap& t) { return std::pair(t.frame, t.right); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](const Tap& x, const Tap& y) { return key(x) < key(y); });
 }
 
-// Plays one expansion in a forked replayer. All results go to `fd`.
-class Expander {
-public:
-    Expander(LevelSim& sim, const Node& node, const SearchBounds& b, int fd)
-        : sim_(sim), node_(node), bounds_(b), fd_(fd), lastFrame_(static_cast<long long>(b.levelSeconds * 60)) {}
-
-    void Run() {
-        // Replay the path to the state, checking that it comes out the same.
-        size_t next = 0;
-        while (sim_.Frame() < node_.frame) {
-            bool tap = next < node_.taps.size() && node_.taps[next].frame == sim_.Frame();
-            sim_.Step(tap, tap && node_.taps[next].right);
-            if (tap) ++next;
-        }
-        landings_ = sim_.Landings();
-        if (node_.kind != NodeKind::Root) {
-            LeafRecord here = Snapshot(sim_, LeafKind::Landed, nullptr, 0);
-            if (StateKey(here, sim_.HasMotion(), bounds_.allStars, node_.kind) != node_.key) {
-                here.kind = LeafKind::Diverged;
-                WriteRecord(fd_, here);
-                return;
-            }
-        }
-        if (node_.kind == NodeKind::Root) {
-            // Blocks start moving only when first touched, so the first tap's
-            // moment never matters.
-            FirstTap(kFirstTap);
-            return;
-        }
-        const long long* waits = kWaitStill;
-        size_t waitCount = std::size(kWaitStill);
-        if (node_.kind == NodeKind::Airborne) {
-            waits = kWaitAirborne;
-            waitCount = std::size(kWaitAirborne);
-        } else if (sim_.HasMotion()) {
-            waits = kWaitMoving;
-            waitCount = std::size(kWaitMoving);
-        }
-        bool airborne = node_.kind == NodeKind::Airborne;
-        for (size_t i = 0; i < waitCount; ++i) {
-            long long t1 = node_.frame + waits[i];
-            if (t1 >= lastFrame_) return;
-            while (sim_.Frame() < t1) {
-                sim_.Step();
-                // Something happened while waiting: that is the outcome of not jumping.
-                if (auto kind = WaitEvent()) {
-                    WriteRecord(fd_, Snapshot(sim_, *kind, nullptr, 0));
-                    return;
-                }
-            }
-            for (bool right : {false, true}) InFork([&] { Jump(t1, right); });
-        }
-        if (airborne) Finish(nullptr, 0, true, node_.frame);
-    }
-
-private:
-    std::optional<LeafKind> WaitEvent() const {
-        RunPhase p = sim_.Phase();
-        if (p == RunPhase::Won) return LeafKind::Won;
-        if (p == RunPhase::Failed) return LeafKind::Failed;
-        if (sim_.Landings() != landings_) return LandingKind();
-        return std::nullopt;
-    }
-
-    // The state a landing since the decision leads to (the ball's landing event).
-    LeafKind LandingKind() const {
-        return sim_.LastLanding() == Game::LandingOutcome::Kind::Launch ? LeafKind::Launched : LeafKind::Landed;
-    }
-
-    void FirstTap(long long t0) {
-        while (sim_.Frame() < t0) sim_.Step();
-        InFork([&] {
-            Tap tap{t0, true};
-            sim_.Step(true, true);
-            while (!sim_.CanJump()) {
-                if (sim_.Phase() == RunPhase::Failed || sim_.Frame() > t0 + kStallFrames) {
-                    WriteRecord(fd_, Snapshot(sim_, LeafKind::Failed, &tap, 1));
-                    return;
-                }
-                sim_.Step();
-            }
-            WriteRecord(fd_, Snapshot(sim_, LeafKind::Spawned, &tap, 1));
-        });
-    }
-
-    // In a fork: the jump at t1, then each air jump in its own fork, then no air jump.
-    void Jump(long long t1, bool right) {
-        Tap taps[2] = {{t1, right}, {}};
-        sim_.Step(true, right);
-        // A landing in the tap's own frame came before the tap was read; the
-        // jump then leaves that surface, so the decision goes on.
-        landings_ = sim_.Landings();
-        sawAir_ = node_.kind == NodeKind::Airborne;
-        for (long long gap : kAirGaps) {
-            long long t2 = t1 + gap;
-            while (sim_.Frame() < t2) {
-                sim_.Step();
-                if (auto kind = AfterTapEvent(t1)) {
-                    WriteRecord(fd_, Snapshot(sim_, *kind, taps, 1));
-                    return;
-                }
-            }
-            for (bool right2 : {false, true})
-                InFork([&] {
-                    taps[1] = {t2, right2};
-                    sim_.Step(true, right2);
-                    Finish(taps, 2, sawAir_, t2);
-                });
-        }
-        Finish(taps, 1, sawAir_, t1);
-    }
-
-    std::optional<LeafKind> AfterTapEvent(long long lastTap) {
-        RunPhase p = sim_.Phase();
-        if (p == RunPhase::Won) return LeafKind::Won;
-        if (p == RunPhase::Failed) return LeafKind::Failed;
-        if (!sim_.BallRiding()) sawAir_ = true;
-        if (sim_.Landings() != landings_) return LandingKind();
-        // The jump takes effect in the physics step after the tap.
-        if (!sawAir_ && sim_.Frame() > lastTap + 3) return LeafKind::Refused;
-        if (sim_.Frame() > lastTap + kStallFrames || sim_.Frame() >= lastFrame_) return LeafKind::Stalled;
-        return std::nullopt;
-    }
-
-    // Plays on to the next event and reports it.
-    // An event seen right after the tap's own frame came before the tap was read
-    // (physics runs before input in a frame): a win drops the tap, a landing would
-    // leave its jump pending, so that decision is dropped (a shorter gap covers it).
-    void Finish(const Tap* taps, int tapCount, bool sawAir, long long lastTap) {
-        sawAir_ = sawAir;
-        while (true) {
-            if (auto kind = AfterTapEvent(lastTap)) {
-                if (sim_.Frame() == lastTap + 1 && tapCount > 0) {
-                    if (*kind == LeafKind::Won) --tapCount;
-                    else if (*kind == LeafKind::Landed || *kind == LeafKind::Launched) kind = LeafKind::Refused;
-                }
-                WriteRecord(fd_, Snapshot(sim_, *kind, taps, tapCount));
-                return;
-            }
-            sim_.Step();
-        }
-    }
-
-    LevelSim& sim_;
-    const Node& node_;
-    const SearchBounds& bounds_;
-    int fd_;
-    long long lastFrame_;
-    bool sawAir_ = false;
-    long long landings_ = 0; // the ball's landings when the state was reached
-};
-
-struct Running {
-    pid_t pid;
-    int fd;
-    Node node;
-    std::string pending; // bytes of a record not yet complete
-};
-
-struct QueueOrder {
-    // Fewest jumps plus three times what is still to do (unlit blocks, and missing
-    // stars when the win needs them) first, so a first win comes soon; among those
-    // the deepest, then the earliest. (Pruning uses jumps plus unlit blocks, which
-    // never overestimates, so the order changes only how soon, not what.)
-    bool operator()(const Node& a, const Node& b) const {
-        int fa = a.jumps + 3 * (a.unlit + a.missing), fb = b.jumps + 3 * (b.unlit + b.missing);
-        if (fa != fb) return fa > fb;
-        if (a.unlit + a.missing != b.unlit + b.missing) return a.unlit + a.missing > b.unlit + b.missing;
-        return a.frame > b.frame;
-    }
-};
-
-// Fewer jumps, then an earlier finish, then the taps in order: a total order, so
-// the worker processes' timing cannot change which of two equal wins is kept.
-bool Better(const Node& n, const SearchResult& best) {
-    if (n.jumps != best.jumps) return n.jumps < best.jumps;
-    if (n.frame != best.finishFrame) return n.frame < best.finishFrame;
-    auto key = [](const Tap& t) { return std::pair(t.frame, t.right); };
-    return std::lexicographical_compare(n.taps.begin(), n.taps.end(), best.script.taps.begin(),
-                                        best.script.taps.end(),
-                                        [&](const Tap& a, const Tap& b) { return key(a) < key(b); });
+// The search's one order on states and wins: fewer jumps, then an earlier frame,
+// then the taps in order. Total, so neither the worker count nor which process
+// answers first can change which of two states or wins is kept.
+bool Before(int jumpsA, long long frameA, const std::vector<Tap>& tapsA, int jumpsB, long long frameB,
+            const std::vector<Tap>& tapsB) {
+    if (jumpsA != jumpsB) return jumpsA < jumpsB;
+    if (frameA != frameB) return frameA < frameB;
+    return TapsBefore(tapsA, tapsB);
 }
 
 int WorkerCount(const SearchBounds& b) {
@@ -324,80 +67,186 @@ int WorkerCount(const SearchBounds& b) {
     return static_cast<int>(std::clamp(n, 1u, 8u));
 }
 
+// One batch being played by a child process.
+struct Running {
+    pid_t pid;
+    int fd;
+    size_t batch;
+    std::string pending; // bytes of a record not yet complete
+};
+
+// The search: rounds of the best queued states, each round played in parallel and
+// taken in one fixed order once it is complete, so the answer is the same for any
+// worker count and on every run (unless the time bound cuts a round short).
 class Host {
 public:
-    Host(LevelSim& sim, const SearchBounds& b) : sim_(sim), bounds_(b), motion_(sim.HasMotion()) {}
+    Host(LevelSim& sim, const SearchBounds& b) : _sim(sim), _bounds(b), _motion(sim.HasMotion()) {}
 
     SearchResult Run() {
         using Clock = std::chrono::steady_clock;
-        start_ = Clock::now();
-        auto start = start_;
-        auto deadline = start + std::chrono::duration<double>(bounds_.maxSeconds);
-        result_.ok = true;
-        result_.starCount = static_cast<int>(std::min<size_t>(sim_.Record().starData.size(), 3));
-        queue_.push(Node{});
-        int workers = WorkerCount(bounds_);
-        std::vector<Running> running;
+        _start = Clock::now();
+        _deadline = _start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_bounds.maxSeconds));
+        _result.ok = true;
+        _result.starCount = static_cast<int>(std::min<size_t>(_sim.Record().starData.size(), 3));
+        _nodes.push_back(Node{});
+        _open.push(0);
+        _workers = WorkerCount(_bounds);
         while (true) {
-            bool outOfTime = Clock::now() >= deadline;
-            bool outOfStates = result_.states >= bounds_.maxStates;
-            if (outOfTime || outOfStates) {
-                if (!queue_.empty() || !running.empty()) result_.stoppedBy = outOfTime ? "time" : "states";
+            std::vector<int> round = NextRound();
+            if (round.empty()) break;
+            if (_result.states >= _bounds.maxStates) {
+                _result.stoppedBy = "states";
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= _deadline) {
+                _result.stoppedBy = "time";
+                break;
+            }
+            double roundStart = Seconds();
+            if (!PlayRound(round)) return _result;
+            if (_trace)
+                std::fprintf(stderr, "round of %zu states: %.2f s, %lld decisions so far, %zu queued\n", round.size(),
+                             Seconds() - roundStart, _result.states, _open.size());
+            if (!_result.stoppedBy.empty()) break;
+        }
+        _result.exhaustive = _result.stoppedBy.empty();
+        _result.seconds = Seconds();
+        if (_result.found) Verify();
+        return _result;
+    }
+
+private:
+    struct OpenOrder {
+        const std::vector<Node>* nodes;
+        bool operator()(int a, int b) const { // the priority queue's "less": true when a comes after b
+            const Node& x = (*nodes)[static_cast<size_t>(a)];
+            const Node& y = (*nodes)[static_cast<size_t>(b)];
+            return Before(y.jumps, y.frame, y.taps, x.jumps, x.frame, x.taps);
+        }
+    };
+
+    SearchResult Fail(std::string why) {
+        _result.ok = false;
+        _result.error = std::move(why);
+        return _result;
+    }
+
+    // A state that could still end in a win better than the best one: a decision
+    // never takes jumps back and always takes frames.
+    bool CanImprove(const Node& n) const {
+        if (!_result.found) return true;
+        return n.jumps < _result.jumps || (n.jumps == _result.jumps && n.frame < _result.finishFrame);
+    }
+
+    // The next round: the first states of the queue in the search's order, leaving
+    // out those a better state has since taken the place of.
+    std::vector<int> NextRound() {
+        std::vector<int> round;
+        while (!_open.empty() && round.size() < kRoundStates) {
+            int id = _open.top();
+            const Node& n = _nodes[static_cast<size_t>(id)];
+            if (id != 0) {
+                auto it = _best.find(n.key);
+                if (it == _best.end() || it->second != id) {
+                    _open.pop();
+                    continue;
+                }
+            }
+            if (!CanImprove(n)) { // nor can any after it
+                while (!_open.empty()) _open.pop();
+                break;
+            }
+            _open.pop();
+            round.push_back(id);
+        }
+        return round;
+    }
+
+    // Plays the round's states in batches on the worker processes, then takes every
+    // outcome in round order. False when the search failed.
+    bool PlayRound(const std::vector<int>& round) {
+        // Batches of neighbours in tap order share the most of their scripts.
+        std::vector<int> byTaps = round;
+        std::stable_sort(byTaps.begin(), byTaps.end(), [&](int a, int b) {
+            return TapsBefore(_nodes[static_cast<size_t>(a)].taps, _nodes[static_cast<size_t>(b)].taps);
+        });
+        size_t batchCount = std::min(byTaps.size(), static_cast<size_t>(_workers) * 3);
+        int budgetCap = _result.found ? std::min(_bounds.maxJumps, _result.jumps) : _bounds.maxJumps;
+        std::vector<Batch> batches(batchCount);
+        std::vector<std::vector<int>> members(batchCount);
+        for (size_t i = 0; i < byTaps.size(); ++i) {
+            size_t b = i * batchCount / byTaps.size();
+            const Node& n = _nodes[static_cast<size_t>(byTaps[i])];
+            batches[b].nodes.push_back(n);
+            batches[b].jumpBudget.push_back(budgetCap - n.jumps);
+            members[b].push_back(byTaps[i]);
+        }
+        for (auto& b : batches) {
+            b.lastFrame = static_cast<long long>(_bounds.levelSeconds * 60);
+            b.allStars = _bounds.allStars;
+        }
+
+        std::unordered_map<int, std::vector<LeafRecord>> outcomes;
+        std::vector<bool> complete(batchCount, false);
+        std::vector<Running> running;
+        size_t nextBatch = 0;
+        bool outOfTime = false;
+        while (true) {
+            outOfTime = outOfTime || std::chrono::steady_clock::now() >= _deadline;
+            if (outOfTime) {
                 for (auto& r : running) kill(-r.pid, SIGKILL);
             }
-            while (!outOfTime && !outOfStates && static_cast<int>(running.size()) < workers && !queue_.empty()) {
-                Node node = queue_.top();
-                queue_.pop();
-                if (!Worth(node)) continue;
-                if (auto r = Launch(std::move(node))) running.push_back(std::move(*r));
-                else return Fail("Could not start a search process: " + std::string(std::strerror(errno)));
+            while (!outOfTime && static_cast<int>(running.size()) < _workers && nextBatch < batchCount) {
+                auto r = Launch(batches[nextBatch], nextBatch);
+                if (!r) {
+                    Fail("Could not start a search process: " + std::string(std::strerror(errno)));
+                    return false;
+                }
+                running.push_back(std::move(*r));
+                ++nextBatch;
             }
             if (running.empty()) break;
             std::vector<pollfd> fds;
             for (auto& r : running) fds.push_back({r.fd, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) return Fail("poll failed");
+            if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR) {
+                Fail("poll failed");
+                return false;
+            }
             for (size_t i = running.size(); i-- > 0;) {
                 if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                if (!Drain(running[i])) {
-                    close(running[i].fd);
-                    int status = 0;
-                    waitpid(running[i].pid, &status, 0);
-                    running.erase(running.begin() + static_cast<long>(i));
+                Running& r = running[i];
+                if (Drain(r, members[r.batch], outcomes)) continue;
+                close(r.fd);
+                int status = 0;
+                waitpid(r.pid, &status, 0);
+                complete[r.batch] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                if (!complete[r.batch] && !outOfTime) {
+                    for (auto& other : running) kill(-other.pid, SIGKILL);
+                    for (auto& other : running)
+                        if (other.pid != r.pid) waitpid(other.pid, nullptr, 0);
+                    Fail("A search process ended abnormally (status " + std::to_string(status) + ")");
+                    return false;
                 }
-            }
-            if (!diverged_.empty()) {
-                for (auto& r : running) kill(-r.pid, SIGKILL);
-                for (auto& r : running) waitpid(r.pid, nullptr, 0);
-                return Fail(diverged_);
+                running.erase(running.begin() + static_cast<long>(i));
             }
         }
-        result_.exhaustive = result_.stoppedBy.empty();
-        result_.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (result_.found) Verify();
-        return result_;
-    }
-
-private:
-    SearchResult Fail(std::string why) {
-        result_.ok = false;
-        result_.error = std::move(why);
-        return result_;
-    }
-
-    // A queued state still worth expanding: nothing better reached it since, and it
-    // can still beat the best win.
-    bool Worth(const Node& n) const {
-        if (n.kind != NodeKind::Root) {
-            auto it = best_.find(n.key);
-            if (it != best_.end() && std::pair(it->second.first, it->second.second) < std::pair(n.jumps, n.frame))
-                return false;
+        if (outOfTime) _result.stoppedBy = "time";
+        // Outcomes in round order; a batch the time bound cut short counts for nothing.
+        std::vector<bool> taken(_nodes.size(), false);
+        for (size_t b = 0; b < batchCount; ++b)
+            if (complete[b])
+                for (int id : members[b]) taken[static_cast<size_t>(id)] = true;
+        for (int id : round) {
+            if (!taken[static_cast<size_t>(id)]) continue;
+            auto it = outcomes.find(id);
+            if (it == outcomes.end()) continue;
+            for (const LeafRecord& rec : it->second)
+                if (!Take(id, rec)) return false;
         }
-        if (!result_.found) return true;
-        int bound = n.jumps + n.unlit;
-        return bound < result_.jumps || (bound == result_.jumps && n.frame < result_.finishFrame);
+        return true;
     }
 
-    std::optional<Running> Launch(Node node) {
+    std::optional<Running> Launch(const Batch& batch, size_t index) {
         int p[2];
         if (pipe(p) != 0) return std::nullopt;
         pid_t pid = fork();
@@ -409,17 +258,17 @@ private:
         if (pid == 0) {
             setpgid(0, 0); // its own group, so a stop takes its branches too
             close(p[0]);
-            Expander(sim_, node, bounds_, p[1]).Run();
+            PlayBatch(_sim, batch, p[1]);
             _exit(0);
         }
         setpgid(pid, pid);
         close(p[1]);
-        return Running{pid, p[0], std::move(node), {}};
+        return Running{pid, p[0], index, {}};
     }
 
-    // Reads what is there; false at the end of the expansion.
-    bool Drain(Running& r) {
-        char buf[8192];
+    // Reads what is there; false at the end of the batch.
+    bool Drain(Running& r, const std::vector<int>& members, std::unordered_map<int, std::vector<LeafRecord>>& outcomes) {
+        char buf[16384];
         ssize_t n = read(r.fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) return true;
         if (n <= 0) return false;
@@ -429,54 +278,63 @@ private:
             LeafRecord rec;
             std::memcpy(&rec, r.pending.data() + used, sizeof rec);
             used += sizeof rec;
-            Take(r.node, rec);
+            if (rec.node >= 0 && static_cast<size_t>(rec.node) < members.size())
+                outcomes[members[static_cast<size_t>(rec.node)]].push_back(rec);
         }
         r.pending.erase(0, used);
         return true;
     }
 
-    void Take(const Node& from, const LeafRecord& rec) {
+    // One outcome of a decision from state `from`; false when the simulation diverged.
+    bool Take(int fromId, const LeafRecord& rec) {
         if (rec.kind == LeafKind::Diverged) {
-            diverged_ = "The simulation diverged: replaying " + std::to_string(from.taps.size()) +
-                        " taps did not reach the state they reached before (frame " + std::to_string(from.frame) + ")";
-            return;
+            const Node& from = _nodes[static_cast<size_t>(fromId)];
+            Fail("The simulation diverged: replaying " + std::to_string(from.taps.size()) +
+                 " taps did not reach the state they reached before (frame " + std::to_string(from.frame) + ")");
+            return false;
         }
-        ++result_.states;
-        result_.blocksEverLit |= rec.litBits;
-        result_.starsEverCollected |= rec.starMask;
+        ++_result.states;
+        _result.blocksEverLit |= rec.litBits;
+        _result.starsEverCollected |= rec.starMask;
         Node n;
-        n.taps = from.taps;
+        n.taps = _nodes[static_cast<size_t>(fromId)].taps;
         for (int i = 0; i < rec.tapCount; ++i) n.taps.push_back({rec.tapFrame[i], rec.tapRight[i] != 0});
         n.frame = rec.frame;
         n.jumps = rec.jumps;
         n.unlit = rec.total - rec.lit;
-        if (bounds_.allStars) n.missing = result_.starCount - std::popcount(rec.starMask);
+        if (_bounds.allStars) n.missing = _result.starCount - std::popcount(rec.starMask);
         if (rec.kind == LeafKind::Won) {
             int stars = std::popcount(rec.starMask);
-            if (bounds_.allStars && stars < result_.starCount) return;
-            if (!result_.found || Better(n, result_)) {
-                if (!result_.found) {
-                    result_.firstWinSeconds = Seconds();
-                    result_.firstWinJumps = n.jumps;
-                }
-                result_.found = true;
-                result_.jumps = n.jumps;
-                result_.finishFrame = n.frame;
-                result_.stars = stars;
-                result_.script.taps = n.taps;
+            if (_bounds.allStars && stars < _result.starCount) return true;
+            if (_result.found &&
+                !Before(n.jumps, n.frame, n.taps, _result.jumps, _result.finishFrame, _result.script.taps))
+                return true;
+            if (!_result.found) {
+                _result.firstWinSeconds = Seconds();
+                _result.firstWinJumps = n.jumps;
             }
-            return;
+            _result.found = true;
+            _result.jumps = n.jumps;
+            _result.finishFrame = n.frame;
+            _result.stars = stars;
+            _result.script.taps = n.taps;
+            return true;
         }
-        if (rec.kind != LeafKind::Landed && rec.kind != LeafKind::Launched && rec.kind != LeafKind::Spawned) return;
-        if (n.jumps > bounds_.maxJumps) return;
+        if (rec.kind != LeafKind::Landed && rec.kind != LeafKind::Launched && rec.kind != LeafKind::Spawned) return true;
+        if (n.jumps > _bounds.maxJumps) return true;
         n.kind = rec.kind == LeafKind::Landed ? NodeKind::Landed : NodeKind::Airborne;
-        n.key = StateKey(rec, motion_, bounds_.allStars, n.kind);
-        auto [it, fresh] = best_.try_emplace(n.key, n.jumps, n.frame);
-        if (!fresh) {
-            if (std::pair(it->second.first, it->second.second) <= std::pair(n.jumps, n.frame)) return;
-            it->second = {n.jumps, n.frame};
+        n.key = StateKey(rec, _motion, _bounds.allStars, n.kind);
+        auto it = _best.find(n.key);
+        if (it != _best.end()) {
+            const Node& held = _nodes[static_cast<size_t>(it->second)];
+            if (!Before(n.jumps, n.frame, n.taps, held.jumps, held.frame, held.taps)) return true;
         }
-        if (Worth(n)) queue_.push(std::move(n));
+        if (!CanImprove(n)) return true;
+        int id = static_cast<int>(_nodes.size());
+        _nodes.push_back(std::move(n));
+        _best[_nodes.back().key] = id;
+        _open.push(id);
+        return true;
     }
 
     // Plays the best script once more from the pristine level, as `lumora --taps`
@@ -487,8 +345,8 @@ private:
         pid_t pid = fork();
         if (pid == 0) {
             close(p[0]);
-            PlayScript(sim_, result_.script, bounds_.levelSeconds);
-            std::string line = sim_.Result().ToJson();
+            PlayScript(_sim, _result.script, _bounds.levelSeconds);
+            std::string line = _sim.Result().ToJson();
             (void)!write(p[1], line.data(), line.size());
             _exit(0);
         }
@@ -499,26 +357,28 @@ private:
         while ((n = read(p[0], buf, sizeof buf)) > 0) line.append(buf, static_cast<size_t>(n));
         close(p[0]);
         waitpid(pid, nullptr, 0);
-        result_.resultLine = line;
+        _result.resultLine = line;
         auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || j.value("result", "") != "won" || j.value("jumps", -1) != result_.jumps) {
-            result_.ok = false;
-            result_.error = "The simulation diverged: the best script replayed as " + line;
+        if (j.is_discarded() || j.value("result", "") != "won" || j.value("jumps", -1) != _result.jumps) {
+            _result.ok = false;
+            _result.error = "The simulation diverged: the best script replayed as " + line;
         }
     }
 
     double Seconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
     }
 
-    LevelSim& sim_;
-    const SearchBounds& bounds_;
-    bool motion_;
-    std::chrono::steady_clock::time_point start_;
-    SearchResult result_;
-    std::priority_queue<Node, std::vector<Node>, QueueOrder> queue_;
-    std::unordered_map<uint64_t, std::pair<int, long long>> best_;
-    std::string diverged_;
+    LevelSim& _sim;
+    const SearchBounds& _bounds;
+    bool _motion;
+    bool _trace = std::getenv("LUMORA_SOLVE_TRACE") != nullptr; // a line per round on standard error
+    int _workers = 1;
+    std::chrono::steady_clock::time_point _start, _deadline;
+    SearchResult _result;
+    std::vector<Node> _nodes; // every state ever queued; 0 is the start
+    std::priority_queue<int, std::vector<int>, OpenOrder> _open{OpenOrder{&_nodes}};
+    std::unordered_map<uint64_t, int> _best; // state key: the best state with it
 };
 
 nlohmann::json ToJson(const SearchResult& r) {
@@ -648,6 +508,54 @@ SearchResult Replay(const std::string& levelText, const std::string& levelName, 
         r.resultLine = sim.Result().ToJson();
         return r;
     });
+}
+
+std::vector<int> TapWindows(const std::string& levelText, const std::string& levelName, const TapScript& script,
+                            int cap, double levelSeconds) {
+    // The windows travel back from the host process as its result line.
+    SearchResult r = InHost(levelText, levelName, [&](LevelSim& sim) {
+        SearchResult out;
+        out.ok = true;
+        auto wins = [&](const TapScript& s) {
+            std::fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                PlayScript(sim, s, levelSeconds);
+                _exit(sim.Phase() == RunPhase::Won ? 0 : 1);
+            }
+            int status = 0;
+            if (pid > 0) waitpid(pid, &status, 0);
+            return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        if (!wins(script)) return out; // no windows of a script that does not win
+        nlohmann::json windows = nlohmann::json::array();
+        auto& taps = script.taps;
+        for (size_t i = 0; i < taps.size(); ++i) {
+            if (i == 0) {
+                windows.push_back(-1);
+                continue;
+            }
+            int count = 1;
+            for (int dir : {-1, 1})
+                for (long long d = 1; count < cap; ++d) {
+                    TapScript moved = script;
+                    long long f = taps[i].frame + dir * d;
+                    // Taps keep their order; two on one frame would be one tap.
+                    if (f <= taps[i - 1].frame || (i + 1 < taps.size() && f >= taps[i + 1].frame)) break;
+                    moved.taps[i].frame = f;
+                    if (!wins(moved)) break;
+                    ++count;
+                }
+            windows.push_back(count);
+        }
+        out.resultLine = windows.dump();
+        return out;
+    });
+    std::vector<int> windows;
+    auto j = nlohmann::json::parse(r.resultLine, nullptr, false);
+    if (!r.ok || !j.is_array()) return windows;
+    for (auto& w : j) windows.push_back(w.get<int>());
+    return windows;
 }
 
 std::string FormatTapFile(const SearchResult& r, const std::string& levelName) {

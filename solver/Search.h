@@ -1,29 +1,33 @@
 #pragma once
-// The level solver: a best-first search over tap scripts on the real, deterministic
+// The level solver: a search over tap scripts on the real, deterministic
 // simulation, for the script that wins with the fewest jumps (then the earliest
-// finish).
+// finish, then the first script in tap order).
 //
 // A search state is a moment where the ball has just landed (or has just come out
-// of its portal). From each state the search tries the decisions a player has: wait
-// a few frames (only where blocks move, since then the moment matters), jump left
-// or right, and optionally jump again in the air after one of a set of gaps. Each
-// decision is played forward until the ball lands again, dies, wins or stalls.
-// States are merged by what decides the future: the surface the ball rides, the
-// set of lit blocks and parts, the ball's position in quarter units and, where
-// blocks move, the time in quarter seconds. The queue is ordered by jumps spent
-// plus blocks still unlit (each landing lights at most one), so wins with few
-// jumps come first.
+// of its portal); from each one the search tries every decision of its move set
+// (solver/Moves.h, listed in docs/levels.md). States are merged by what decides
+// the future (Moves.h: StateKey); of the states with one key the search keeps the
+// first in its order (fewer jumps, earlier frame, taps in order), never the first
+// to arrive. It expands states in that order, in rounds of a fixed number taken
+// from the front of the queue: a round is played in parallel, and its outcomes
+// are taken in round order once the round is complete. So the answer, the states
+// searched and the script are the same for any worker count and on every run.
+// A decision never takes back a jump and always takes frames, so once the front
+// of the queue cannot beat the best win, nothing can: the search is exhaustive
+// when it ends that way (or with the queue empty), within the move set and the
+// merging of states; stopped by a bound, it says which.
 //
 // Snapshots: the search runs in a forked host process that builds the level once
-// and never plays it; every expansion forks that pristine image, replays the path
-// to its state and forks again at every branch, so each decision is simulated from
-// an exact copy of the world. Expansions run in parallel worker processes, one per
-// core up to `workers`. The game's services are process-wide by design, so
+// and never plays it. A round's states are split into batches of neighbours in
+// tap order; each batch forks the pristine host, plays its scripts as a tree
+// (shared prefixes once) and forks at every decision, so each decision is played
+// from an exact copy of the world. Batches run in parallel worker processes, up
+// to `workers` at once. The game's services are process-wide by design, so
 // processes, not threads, give each worker its own world. A replay that does not
 // reach the state it was queued with is reported as a fault of the simulation.
 //
-// Cost: one expansion simulates its path once plus each decision's frames (tens of
-// frames at about 0.07 ms each) and forks once per decision.
+// Cost: per state, its share of the batch's script tree plus each decision's
+// frames (tens of frames at about 0.07 ms each), and one fork per decision.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,7 +59,7 @@ struct SearchResult {
     int starCount = 0;            // stars in the level
     std::string resultLine;       // the result line of replaying the best script
     long long states = 0;         // decisions played
-    bool exhaustive = false;      // every state within the bounds was searched
+    bool exhaustive = false;      // every state that could beat the best win was searched
     std::string stoppedBy;        // "time" or "states" when not exhaustive
     double seconds = 0;
     double firstWinSeconds = 0;   // when the first win was found
@@ -74,6 +78,14 @@ SearchResult Search(const std::string& levelText, const std::string& levelName, 
 // `found` when it wins, with the stars and blocks lit at the end.
 SearchResult Replay(const std::string& levelText, const std::string& levelName, const TapScript& script,
                     double levelSeconds = 90);
+
+// For each tap of a winning script, how many frames in a row the tap may fall on
+// (its own among them, the other taps kept) with the script still winning,
+// counted up to `cap`; -1 for the first tap, which only starts the level. Empty
+// when the level cannot be played. Plays the script about twice per frame of
+// window per tap, each in its own forked copy of the level.
+std::vector<int> TapWindows(const std::string& levelText, const std::string& levelName, const TapScript& script,
+                            int cap, double levelSeconds = 90);
 
 // The script as a tap file, with the figures as '#' comment lines.
 std::string FormatTapFile(const SearchResult& r, const std::string& levelName);

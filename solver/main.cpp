@@ -1,6 +1,8 @@
 // lumora-solve: finds the winning tap script with the fewest jumps for a level, or
 // checks levels for design faults with --lint.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 
 #include "engine/io/Files.h"
 #include "game/flow/LevelRun.h"
+#include "game/level/LevelData.h"
 #include "solver/Lint.h"
 #include "solver/Search.h"
 
@@ -17,7 +20,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"lumora-solve - searches a level for the winning tap script with the fewest jumps.\n"
                  "Prints the script as a tap file; exit status 0 when a win was found, 1 when there is\n"
                  "none within the bounds, 2 on bad input. With --lint, checks levels for design faults\n"
-                 "instead (exit status 1 when there are findings)."};
+                 "instead (exit status 1 when there are faults; design warnings alone leave it 0)."};
     std::vector<std::string> files;
     Solver::SearchBounds bounds;
     std::string outPath, witnessDir;
@@ -62,7 +65,14 @@ int main(int argc, char** argv) {
     }
 
     if (lint) {
-        int findings = 0;
+        int faults = 0, warnings = 0;
+        auto print = [&](const std::vector<Solver::Finding>& report) {
+            for (auto& f : report) {
+                std::cout << Solver::FormatFinding(f) << "\n";
+                (f.warning ? warnings : faults) += 1;
+            }
+        };
+        std::vector<Solver::CatalogueEntry> catalogue;
         for (size_t i = 0; i < files.size(); ++i) {
             Solver::LintOptions options;
             options.bounds = bounds;
@@ -78,15 +88,27 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "Cannot read tap script %s: %s\n", path.c_str(), why.c_str());
                     return 2;
                 }
+                if (std::string(suffix) == ".taps") options.bestLine = *script;
                 options.witnesses.push_back(std::move(*script));
             }
             auto report = Solver::LintLevel(texts[i], files[i], options);
-            for (auto& f : report) std::cout << Solver::FormatFinding(f) << "\n";
-            findings += static_cast<int>(report.size());
+            bool faulty = !report.empty();
+            print(report);
+            if (auto level = Game::ParseGameLevelData(texts[i], files[i]); level && !faulty) {
+                print(Solver::LintWarnings(texts[i], *level, files[i], options));
+                catalogue.push_back({files[i], std::move(*level)});
+            }
         }
-        std::cout << files.size() << (files.size() == 1 ? " level, " : " levels, ") << findings
-                  << (findings == 1 ? " finding" : " findings") << std::endl;
-        return findings > 0 ? 1 : 0;
+        // Across levels, in play order.
+        std::stable_sort(catalogue.begin(), catalogue.end(), [](auto& a, auto& b) {
+            int na = Solver::LevelNumber(a.file), nb = Solver::LevelNumber(b.file);
+            return (na == 0 ? INT_MAX : na) < (nb == 0 ? INT_MAX : nb);
+        });
+        print(Solver::LintCatalogue(catalogue));
+        std::cout << files.size() << (files.size() == 1 ? " level, " : " levels, ") << faults
+                  << (faults == 1 ? " finding, " : " findings, ") << warnings
+                  << (warnings == 1 ? " warning" : " warnings") << std::endl;
+        return faults > 0 ? 1 : 0;
     }
 
     std::string name = std::filesystem::path(files[0]).stem().string();

@@ -3,9 +3,9 @@
 
 Each level is a list of blocks, walls, stars and zones made by the helpers; the
 order of LEVELS is the teaching order (what each teaches is in its `teaches`,
-which tools/solve_levels.py copies into docs/levels.md). Star thresholds
-(`jumps2Star`, `jumps1Star`) are left to tools/solve_levels.py, which sets them
-from the solver's best jump count; rerunning this script keeps them.
+which tools/solve_levels.py copies into docs/levels.md). The records carry no
+jump thresholds (`jumps2Star`, `jumps1Star`): the game shows nothing made of
+them, so the shipped levels leave them out.
 
     python3 tools/make_levels.py            # writes resources/GameLevels/Level 25.json ...
 """
@@ -263,8 +263,6 @@ def record(index, plan, old):
         "uid": f"lm-{index:03d}",
         "version": 1,
         "player": v(*plan["start"]),
-        "jumps1Star": old.get("jumps1Star", 5),
-        "jumps2Star": old.get("jumps2Star", 3),
         "blockData": blocks,
         "wallData": plan["walls"],
         "starData": [v(x, y) for x, y in plan["stars"]],

@@ -4,8 +4,6 @@
 - tests/taps/<level>.taps, the fewest-jump win (CTest plays it);
 - tests/taps/<level>.stars.taps, a win that collects every star (CTest plays it
   and wants every star);
-- `jumps2Star` and `jumps1Star` in the level record (from Level 13 on): the best
-  jump count and two more;
 - docs/levels.md: per level, what it teaches (from tools/make_levels.py for the
   levels made there) and the solver's figures.
 
@@ -27,6 +25,37 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_levels  # noqa: E402
+
+MOVE_SET = """## What the solver searches
+
+`lumora-solve` plays the game's own simulation (the same start-up and frame
+clock as `lumora --headless --taps`) and searches tap scripts for the win with
+the fewest jumps, then the earliest finish, then the first script in tap order.
+Its move set, from each state (a moment where the ball has just landed, or has
+just come out of its portal):
+
+- at the start, one tap to the right at frame 10; it only starts the level;
+- out of the portal, a jump after 0, 6, 12, 20 or 30 frames, or no jump;
+- after a landing, a jump 2 frames later; in a level where blocks move, spin,
+  orbit or burst, also 15, 35 or 60 frames later;
+- every jump to the left or to the right, then either no air jump or one to
+  either side 6, 11, 16, 22, 29, 38 or 48 frames after it.
+
+Each decision plays on until the ball lands, dies, wins or goes 300 frames
+without landing; waiting on a block that carries the ball somewhere counts as
+a decision too. Two states are the same state when the ball rides the same
+block, the same blocks and parts are lit, the ball is within the same half
+unit, the same stars are taken (when a win must collect them all) and, where
+blocks move, the time falls in the same quarter second. Of two scripts reaching
+one state the solver keeps the one with fewer jumps, then the earlier frame,
+then the first in tap order, whichever worker found it first. "Exhaustive"
+means every state that could still beat the best win was searched with every
+decision of this move set; a script outside the move set (another wait, a tap
+between the listed gaps) can still win with fewer jumps. The same bounds give
+the same answer, states searched included, for any `--workers` and on every
+run; only `--max-seconds` can cut a search at a different point.
+
+"""
 
 # What the levels before the generated ones teach (they were made by hand).
 HAND_MADE = {
@@ -55,11 +84,6 @@ HAND_MADE = {
     23: "A swinging block that sets off a burst",
     24: "Spinner, half-spiked ledge, burst and spiked climb together",
 }
-
-# The first twelve keep the star thresholds they were designed with; from here
-# on the solver's best win sets them.
-SOLVER_THRESHOLDS_FROM = 13
-
 
 def level_path(n):
     return os.path.join(ROOT, "resources", "GameLevels", f"Level {n}.json")
@@ -133,16 +157,6 @@ def main():
                 with open(taps_path(n), "w") as f:
                     f.write(starry)
         best = figures(open(taps_path(n)).read()) if os.path.exists(taps_path(n)) else {}
-        path = level_path(n)
-        with open(path) as f:
-            record = json.load(f)
-        if "jumps" in best and n >= SOLVER_THRESHOLDS_FROM:
-            jumps = int(best["jumps"])
-            if (record.get("jumps2Star"), record.get("jumps1Star")) != (jumps, jumps + 2):
-                record["jumps2Star"], record["jumps1Star"] = jumps, jumps + 2
-                with open(path, "w") as f:
-                    json.dump(record, f, indent=2)
-                    f.write("\n")
         stars = figures(open(taps_path(n, True)).read()) if os.path.exists(taps_path(n, True)) else {}
         if n >= make_levels.FIRST and n - make_levels.FIRST < len(make_levels.LEVELS):
             teaches = make_levels.LEVELS[n - make_levels.FIRST]["teaches"]
@@ -158,8 +172,9 @@ def main():
                 "also collects every star. Written by `tools/solve_levels.py`; the scripts are in\n"
                 "`tests/taps/`. Times are wall-clock on the shared development machine, three\n"
                 "worker processes per search. A row without search figures keeps an older script\n"
-                "(from `tools/find_taps.py`) that wins with fewer jumps than the solver found. The\n"
+                "(from a beam search since retired) that wins with fewer jumps than the solver found. The\n"
                 "contact sheet `levels.png` shows every level's start screen.\n\n")
+        f.write(MOVE_SET)
         f.write("| level | teaches | best jumps | states searched | time | exhaustive | stars on the best path | all-stars path jumps |\n")
         f.write("|---|---|---|---|---|---|---|---|\n")
         for n, teaches, best, stars in rows:
