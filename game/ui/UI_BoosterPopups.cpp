@@ -321,14 +321,15 @@ void BuildBoosterShop(GameObject& popup) {
 void BuildBoosterUnlocked(GameObject& popup) {
     auto& u = popup.AddComponent<UI_BoosterUnlocked>();
     auto& card = MakePopupCard(popup, {900, 1300});
-    MakeLabel(card, "Title", "boosterUnlocked.title", {0.5f, 1}, {0, -120}, {800, 130}, 88, Palette::Gold);
+    // The title keeps clear of the small icon on its left.
+    MakeLabel(card, "Title", "boosterUnlocked.title", {0.5f, 1}, {55, -120}, {680, 130}, 88, Palette::Gold);
     auto& glow = MakeImage(card, "Glow", {0.5f, 1}, {0, -440}, {560, 560}, Color(1, 1, 1, 0.35f));
     glow.texture = ProceduralTextures::SoftGlow();
     glow.raycastTarget = false;
     auto& big = MakeImage(card, "BoosterImage", {0.5f, 1}, {0, -440}, {320, 320}, Palette::Text);
     big.raycastTarget = false;
     u.boosterImage = &big;
-    auto& small = MakeImage(card, "BoosterSmallIcon", {0.5f, 1}, {-300, -130}, {90, 90}, Palette::Text);
+    auto& small = MakeImage(card, "BoosterSmallIcon", {0.5f, 1}, {-335, -120}, {90, 90}, Palette::Text);
     small.raycastTarget = false;
     u.boosterSmallIcon = &small;
     u.boosterNameText = &MakeText(card, "BoosterName", "", {0.5f, 1}, {0, -690}, {800, 110}, 72, Palette::Text);
