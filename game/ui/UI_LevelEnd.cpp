@@ -10,6 +10,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/GameLevel.h"
 #include "game/progress/PlayerData.h"
+#include "game/progress/SaveFiles.h"
 #include "game/progress/SkinsState.h"
 #include "game/ui/GameFlow.h"
 #include "game/level/GameLevel.h"
@@ -217,6 +218,13 @@ void UI_GameEnded::OnShown() {
     } else {
         Show(boosterOfferButton, false);
     }
+    // The result goes to disk now rather than at the menu's idle save: a phone
+    // (or a browser tab) may be closed from this popup with no pause first.
+    if (isFirstTimeOpen) {
+        pd.SaveQueued();
+        Data::GameData::SaveQueued();
+        Prefs::Save();
+    }
 }
 
 void UI_GameEnded::OpenAnimationComplete() {
@@ -327,7 +335,7 @@ void BuildGameEnded(GameObject& popup) {
     // A lost level shows how far it got.
     auto& bar = MakeImage(card, "ProgressTrack", {0.5f, 1}, {0, -360}, {640, 56}, Palette::Inset, 28);
     bar.raycastTarget = false;
-    auto& fill = MakeImage(bar.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm);
+    auto& fill = MakeImage(bar.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm, 28);
     fill.gameObject().GetComponent<RectTransform>()->Stretch();
     fill.type = UIImage::Type::Filled;
     fill.raycastTarget = false;
@@ -357,7 +365,12 @@ void BuildGameEnded(GameObject& popup) {
         auto& b = MakeButton(card, name, key, {0.5f, 0}, {x, 200}, {250, 120}, Palette::Inset, [h, f] {
             if (auto* p = h.Get()) (p->*f)();
         });
-        b.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+        // One size for the row: the longest caption (SETTINGS) fits at it, so
+        // no caption shrinks alone; the caption reaches closer to the ends.
+        auto* caption = b.GetComponentInChildren<UIText>(true);
+        caption->color = Palette::Text;
+        caption->fontSize = 44;
+        caption->gameObject().GetComponent<RectTransform>()->sizeDelta = {-30, 0};
         return &b.gameObject();
     };
     row("MenuButton", "gameEnded.menu", -280, &UI_GameEnded::GoBack);
