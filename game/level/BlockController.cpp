@@ -54,6 +54,7 @@ Rigidbody2D* BlockController::rb2d() {
 void BlockController::isLit(bool value) {
     if (_isLit == value) return;
     _isLit = value;
+    NoteChanged();
     OnLitStateChanged.Invoke();
 }
 

@@ -277,6 +277,7 @@ private:
     int _lowPlace = -1;
     Engine::Handle<GameLevel> _level;
     void NoteMoved();
+    void NoteChanged();
     int _winCheckerSubscription = 0;
     Engine::Vec2 restPosition{};
     float restRotation = 0;
