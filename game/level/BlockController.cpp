@@ -128,7 +128,11 @@ void BlockController::OnCollisionEnter2D(const Collision2D& collision) {
     if (other->IsAlive() && other->GetComponent<PlayerDummy>()) PlayerHit();
 }
 
-LandingOutcome BlockController::Landing(Vec2 /*normal*/) const { return LandingOutcome::Ride(); }
+LandingOutcome BlockController::Landing(Vec2 normal) const {
+    for (const BlockKind* kind : BlockKinds())
+        if (auto outcome = kind->Landing(*this, normal)) return *outcome;
+    return LandingOutcome::Ride();
+}
 
 void BlockController::OnCollisionExit2D(const Collision2D& collision) {
     GameObject* other = collision.gameObject;

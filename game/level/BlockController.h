@@ -120,6 +120,8 @@ public:
     TutorialImages tutorialImage = TutorialImages::None;
     TutorialEffect tutorialEffect = TutorialEffect::None;
     bool doNotRevive = false;
+    // The block kinds' members (BlockKind.h), copied whole from the record.
+    BlockKindValues kinds;
 
     // ---- other public state ----
     Engine::Handle<Engine::SpriteRenderer> sr;
@@ -287,5 +289,10 @@ private:
     Engine::Vec2 orbitPosition{};
     float orbitRotation = 0;
 };
+
+template <class T>
+const BlockKindValues& BlockKindOf<T>::ValuesOf(const BlockController& block) {
+    return block.kinds;
+}
 
 } // namespace Lumora::Game
