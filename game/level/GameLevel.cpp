@@ -119,8 +119,9 @@ void GameLevel::Start() {
     LevelEvents::levelStarting.Invoke(*this);
     LevelEvents::gameStateChanged.Invoke(GameState::WaitingInput);
     // With nothing to light the win test has no lit change to wait for: a
-    // level without blocks or parts is won by the first test.
-    if (blocks.empty() && explodeParts.empty()) WinConditionChecker::CheckWinCondition();
+    // level without blocks or parts is won by the first test. One that failed
+    // to load is empty too, but is no level to win.
+    if (blocks.empty() && explodeParts.empty() && !loadFailed) WinConditionChecker::CheckWinCondition();
 }
 
 void GameLevel::OnDestroy() {
@@ -136,6 +137,7 @@ void GameLevel::OnDestroy() {
 
 void GameLevel::Load(int level) {
     isLoadFinalized = false;
+    loadFailed = false;
     DropDead(stars);
     DropDead(reviveZones);
     explodeParts.clear();
@@ -151,6 +153,7 @@ void GameLevel::Load(int level) {
         text = assets->allLevels[level - 1];
     if (!text) {
         Log::Error("No level with idx: " + std::to_string(levelIdx));
+        loadFailed = true;
         FinalizeStartLevel();
         return;
     }
@@ -164,6 +167,7 @@ void GameLevel::Load(int level) {
         if (!f.IsError()) Log::Warning(f.ToString());
     if (!check->Playable()) {
         Log::Error((check->level ? "Could not play level " : "Could not read level ") + check->FirstError());
+        loadFailed = true;
         FinalizeStartLevel();
         return;
     }

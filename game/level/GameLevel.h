@@ -67,6 +67,10 @@ public:
     std::vector<Engine::Handle<CollectibleController>> spawnedStars;
     bool reviveOnTap = false;
     bool isLoadFinalized = false;
+    // Load found no catalogue entry, or one that is not a playable level: the
+    // level stays empty, is never won (an empty level would be) and is not
+    // to be started (GameManager tells the player instead).
+    bool loadFailed = false;
     GameLevelData loadedLevelData;
     // One hint per block, in the order they were shown.
     std::vector<std::pair<Engine::Handle<BlockController>, TutorialTextData>> tutorialTexts;

@@ -192,11 +192,16 @@ inline void ReadValue(const Json& j, Engine::Color& v) {
 // Parses a whole text into T through ReadValue. Syntax errors come back as a
 // ReadError too, with the parser's line and column, and so does a number past
 // what a double holds ("1e400"), which the parser reports as out of range.
+// The text must be plain JSON: comments are errors, and so is a NUL byte,
+// which the parser would otherwise take for the end of the text and so accept
+// whatever follows it. A leading UTF-8 byte-order mark is allowed.
 template <class T>
 T ParseRecord(std::string_view text) {
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw ReadError({}, "a NUL byte at offset " + std::to_string(nul) + " (the text is not JSON)");
     Json j;
     try {
-        j = Json::parse(text, nullptr, true, true);
+        j = Json::parse(text, nullptr, true, false);
     } catch (const nlohmann::json::exception& e) {
         throw ReadError({}, CleanMessage(e.what()));
     }
