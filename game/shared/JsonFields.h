@@ -296,9 +296,14 @@ struct IsVector<std::vector<T>> : std::true_type {};
 template <class R>
 OJson WriteMembers(const R& record);
 
+// A record that writes itself (declared beside it, found by argument-dependent lookup).
+template <class T>
+concept HasToJson = requires(const T& v) { ToJson(v); };
+
 // One value as the files write it: floats in their shortest form, enumerations
-// as integers, a missing name as null, lists element by element, records with
-// a member table member by member, anything else through its ToJson.
+// as integers, a missing name as null, lists element by element, a record
+// through its own ToJson when it has one (which may add to its table, as the
+// block record adds its kinds' members), else member by member.
 template <class T>
 OJson WriteValue(const T& v) {
     if constexpr (std::is_same_v<T, float>) return FloatValue(v);
@@ -309,7 +314,7 @@ OJson WriteValue(const T& v) {
         OJson arr = OJson::array();
         for (const auto& item : v) arr.push_back(WriteValue(item));
         return arr;
-    } else if constexpr (HasMembers<T>) return WriteMembers(v);
+    } else if constexpr (HasMembers<T> && !HasToJson<T>) return WriteMembers(v);
     else return ToJson(v);
 }
 
