@@ -131,11 +131,10 @@ fonts="$game_build/fonts"
 mkdir -p "$fonts"
 "$py" "$root/tools/web/subset_fonts.py" "$root" "$fonts"
 
-# CMake keeps the library paths it found: a new library set needs a fresh
-# configure (the objects stay, so the game still rebuilds only what changed).
+# Another library set: CMake's cached package folders would still name the old one.
 if [ "$(cat "$game_build/.libs" 2>/dev/null)" != "$prefix" ]; then
   rm -f "$game_build/CMakeCache.txt"
-  mkdir -p "$game_build" && echo "$prefix" > "$game_build/.libs"
+  echo "$prefix" > "$game_build/.libs"
 fi
 emcmake cmake -S "$root" -B "$game_build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DLUMORA_WEB_FONTS="$fonts" \
