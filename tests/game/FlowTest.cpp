@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     ASSERT_NE(Level(), nullptr);
     EXPECT_EQ(Level()->levelIdx, 1);
     Frames(20);
@@ -55,7 +55,7 @@ TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
 }
 
 TEST_F(FlowTest, PauseFreezesAndMenuLeavesTheLevel) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     Frames(20);
     TapSide(true);
     Frames(60);
@@ -89,7 +89,7 @@ TEST_F(FlowTest, DISABLED_ScreensPreview) {
         world.System<UISystem>().Draw(shot.Renderer(), 540, 960);
         shot.SavePng(std::filesystem::temp_directory_path() / name);
     };
-    TapButton("PlayButton");
+    PlayFromMenu();
     Frames(20);
     TapSide(true);
     Frames(55);

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyClosesOnlyTheAlert) {
-    TapButton(*CanvasController::Instance()->panels[0].Get(), "PlayButton");
+    PlayFromMenu();
     Frames(20);
     Block(); // in the level no save is due; the win queues one for the menu
     // level 1: a start tap and one jump right win it

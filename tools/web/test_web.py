@@ -39,11 +39,12 @@ import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
-WIN_SCRIPT = """# menu -> level 1 -> win -> level end
+WIN_SCRIPT = """# menu -> pre-level popup -> level 1 -> win -> level end
 30 press Play
-60 R
-116 R
-400 key Space
+60 press StartButton
+90 R
+146 R
+430 key Space
 """
 
 
