@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/editor/OpenCode.h"
 #include "game/flow/CommandLine.h"
 #include "game/flow/GameRun.h"
 
@@ -10,9 +11,14 @@ int main(int argc, char** argv) {
     CommandLine line;
     if (auto status = ParseCommandLine(argc, argv, line)) return *status;
     RunPlan plan;
-    if (std::string why; !ApplyCommandLine(line, plan, why)) {
+    std::string why;
+    if (!ApplyCommandLine(line, plan, why) || (!line.openCode.empty() && !Game::OpenSharedLevel(line.openCode, plan, why))) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
+    }
+    if (plan.output) {
+        std::fputs(plan.output->c_str(), stdout);
+        return 0;
     }
     return RunGame(std::move(plan));
 }

@@ -25,6 +25,7 @@ struct LevelSim::Tables {
     std::vector<Handle<Game::CollectibleController>> stars;
     Handle<Game::GameLevel> level;
     Handle<Game::LevelBall> player;
+    int landedListener = 0;
 };
 
 namespace {
@@ -83,6 +84,14 @@ bool LevelSim::BuildTables(std::string& error) {
     t->walls = t->level->walls;
     t->stars = t->level->spawnedStars;
     t->player = t->level->player;
+    if (tables_)
+        if (auto* old = tables_->player.Get()) old->landed.Remove(tables_->landedListener);
+    landings_ = 0;
+    lastLanding_ = Game::LandingOutcome::Kind::Ride;
+    t->landedListener = t->player->landed.Add([this](const Game::BallLanding& landing) {
+        ++landings_;
+        lastLanding_ = landing.outcome.kind;
+    });
     tables_ = std::move(t);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "game/flow/LevelRun.h"
+#include "game/level/BallLanding.h"
 #include "game/level/LevelData.h"
 
 namespace Lumora::Engine {
@@ -60,6 +61,11 @@ public:
     // Cheap per-frame read-outs.
     RunPhase Phase() const;
     bool BallRiding() const; // the ball is a child of a block or wall
+    // Landings of the ball since the level was built (or restarted), from the
+    // ball's own landing event, and the outcome of the last one. A landing
+    // that launches the ball leaves it in the air, so riding alone misses it.
+    long long Landings() const { return landings_; }
+    Game::LandingOutcome::Kind LastLanding() const { return lastLanding_; }
     bool CanJump() const;
     int JumpsSpent() const;
     // The full state (walks the level's blocks and stars; call at events only).
@@ -82,6 +88,8 @@ private:
     Game::GameLevelData record_;
     bool hasMotion_ = false;
     long long frame_ = 0;
+    long long landings_ = 0;
+    Game::LandingOutcome::Kind lastLanding_ = Game::LandingOutcome::Kind::Ride;
     struct Tables;
     std::unique_ptr<Tables> tables_;
 };

@@ -35,7 +35,9 @@ constexpr long long kStallFrames = 300; // no landing for this long: the decisio
 constexpr long long kMotionBucket = 15; // frames per time bucket where blocks move
 
 enum class NodeKind : int32_t { Root, Airborne, Landed };
-enum class LeafKind : int32_t { Spawned, Landed, Won, Failed, Refused, Stalled, Diverged };
+// Landed: the ball rides what it landed on; Launched: a landing threw it back
+// into the air (its jumps restored), a state like Spawned.
+enum class LeafKind : int32_t { Spawned, Landed, Launched, Won, Failed, Refused, Stalled, Diverged };
 
 struct Node {
     std::vector<Tap> taps;
@@ -147,6 +149,7 @@ public:
             sim_.Step(tap, tap && node_.taps[next].right);
             if (tap) ++next;
         }
+        landings_ = sim_.Landings();
         if (node_.kind != NodeKind::Root) {
             LeafRecord here = Snapshot(sim_, LeafKind::Landed, nullptr, 0);
             if (StateKey(here, sim_.HasMotion(), bounds_.allStars, node_.kind) != node_.key) {
@@ -171,14 +174,13 @@ public:
             waitCount = std::size(kWaitMoving);
         }
         bool airborne = node_.kind == NodeKind::Airborne;
-        int surface = sim_.State().surface;
         for (size_t i = 0; i < waitCount; ++i) {
             long long t1 = node_.frame + waits[i];
             if (t1 >= lastFrame_) return;
             while (sim_.Frame() < t1) {
                 sim_.Step();
                 // Something happened while waiting: that is the outcome of not jumping.
-                if (auto kind = WaitEvent(airborne, surface)) {
+                if (auto kind = WaitEvent()) {
                     WriteRecord(fd_, Snapshot(sim_, *kind, nullptr, 0));
                     return;
                 }
@@ -189,13 +191,17 @@ public:
     }
 
 private:
-    std::optional<LeafKind> WaitEvent(bool airborne, int surface) const {
+    std::optional<LeafKind> WaitEvent() const {
         RunPhase p = sim_.Phase();
         if (p == RunPhase::Won) return LeafKind::Won;
         if (p == RunPhase::Failed) return LeafKind::Failed;
-        if (airborne ? sim_.BallRiding() : sim_.State().surface != surface)
-            return sim_.BallRiding() ? LeafKind::Landed : std::optional<LeafKind>{};
+        if (sim_.Landings() != landings_) return LandingKind();
         return std::nullopt;
+    }
+
+    // The state a landing since the decision leads to (the ball's landing event).
+    LeafKind LandingKind() const {
+        return sim_.LastLanding() == Game::LandingOutcome::Kind::Launch ? LeafKind::Launched : LeafKind::Landed;
     }
 
     void FirstTap(long long t0) {
@@ -218,6 +224,9 @@ private:
     void Jump(long long t1, bool right) {
         Tap taps[2] = {{t1, right}, {}};
         sim_.Step(true, right);
+        // A landing in the tap's own frame came before the tap was read; the
+        // jump then leaves that surface, so the decision goes on.
+        landings_ = sim_.Landings();
         sawAir_ = node_.kind == NodeKind::Airborne;
         for (long long gap : kAirGaps) {
             long long t2 = t1 + gap;
@@ -242,9 +251,8 @@ private:
         RunPhase p = sim_.Phase();
         if (p == RunPhase::Won) return LeafKind::Won;
         if (p == RunPhase::Failed) return LeafKind::Failed;
-        bool riding = sim_.BallRiding();
-        if (!riding) sawAir_ = true;
-        if (sawAir_ && riding) return LeafKind::Landed;
+        if (!sim_.BallRiding()) sawAir_ = true;
+        if (sim_.Landings() != landings_) return LandingKind();
         // The jump takes effect in the physics step after the tap.
         if (!sawAir_ && sim_.Frame() > lastTap + 3) return LeafKind::Refused;
         if (sim_.Frame() > lastTap + kStallFrames || sim_.Frame() >= lastFrame_) return LeafKind::Stalled;
@@ -261,7 +269,7 @@ private:
             if (auto kind = AfterTapEvent(lastTap)) {
                 if (sim_.Frame() == lastTap + 1 && tapCount > 0) {
                     if (*kind == LeafKind::Won) --tapCount;
-                    else if (*kind == LeafKind::Landed) kind = LeafKind::Refused;
+                    else if (*kind == LeafKind::Landed || *kind == LeafKind::Launched) kind = LeafKind::Refused;
                 }
                 WriteRecord(fd_, Snapshot(sim_, *kind, taps, tapCount));
                 return;
@@ -276,6 +284,7 @@ private:
     int fd_;
     long long lastFrame_;
     bool sawAir_ = false;
+    long long landings_ = 0; // the ball's landings when the state was reached
 };
 
 struct Running {
@@ -458,9 +467,9 @@ private:
             }
             return;
         }
-        if (rec.kind != LeafKind::Landed && rec.kind != LeafKind::Spawned) return;
+        if (rec.kind != LeafKind::Landed && rec.kind != LeafKind::Launched && rec.kind != LeafKind::Spawned) return;
         if (n.jumps > bounds_.maxJumps) return;
-        n.kind = rec.kind == LeafKind::Spawned ? NodeKind::Airborne : NodeKind::Landed;
+        n.kind = rec.kind == LeafKind::Landed ? NodeKind::Landed : NodeKind::Airborne;
         n.key = StateKey(rec, motion_, bounds_.allStars, n.kind);
         auto [it, fresh] = best_.try_emplace(n.key, n.jumps, n.frame);
         if (!fresh) {

@@ -1,7 +1,8 @@
 #pragma once
 // A list of listeners taking Args, for events one part of the program raises
 // and others hear without being known to it. Listeners are removed by the id
-// Add returns. Invoke works on a snapshot of the list, so a listener may add or
+// Add returns, or leave on their own with the Subscription that Listen returns
+// (kept by the listener's owner, so nothing outlives it). Invoke works on a snapshot of the list, so a listener may add or
 // remove listeners (itself included) or destroy the raiser's owner; an event
 // with no listeners costs a size check. Add allocates, and gives the snapshot
 // buffers (kept per nesting depth, shared by every event of the same
@@ -13,6 +14,42 @@
 #include <vector>
 
 namespace Lumora::Engine {
+
+/// A listener's hold on an event, made by Event::Listen: the listener is removed
+/// when the subscription is destroyed, reset or assigned over. Move-only; costs
+/// one removal from the event's list when it ends. The event must outlive it
+/// (events of the game are static, which they do). Main thread only.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(void* event, int id, void (*remove)(void*, int)) : _event(event), _id(id), _remove(remove) {}
+    Subscription(Subscription&& o) noexcept : _event(o._event), _id(o._id), _remove(o._remove) { o._event = nullptr; }
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            _event = o._event;
+            _id = o._id;
+            _remove = o._remove;
+            o._event = nullptr;
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { Reset(); }
+
+    /// Removes the listener now; a second call does nothing.
+    void Reset() {
+        if (_event) _remove(_event, _id);
+        _event = nullptr;
+    }
+    bool Active() const { return _event != nullptr; }
+
+private:
+    void* _event = nullptr;
+    int _id = 0;
+    void (*_remove)(void*, int) = nullptr;
+};
 
 template <class... Args>
 class Event {
@@ -27,9 +64,17 @@ public:
             if (b->capacity() < _listeners.size()) b->reserve(_listeners.size());
         return _next++;
     }
+    /// Adds a listener that stays until the returned subscription ends. Costs as
+    /// Add; keep the subscription in the listener's owner.
+    [[nodiscard]] Subscription Listen(Callback f) {
+        int id = Add(std::move(f));
+        return Subscription(this, id, [](void* e, int i) { static_cast<Event*>(e)->Remove(i); });
+    }
     void Remove(int id) {
         std::erase_if(_listeners, [id](const Listener& l) { return l.id == id; });
     }
+    /// Drops every listener. Ids are never given twice, so a subscription or id
+    /// held from before removes nothing added since.
     void Clear() { _listeners.clear(); }
     size_t Count() const { return _listeners.size(); }
     void Invoke(Args... args) const {

@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "game/analytics/AnalyticsPayload.h"
 #include "game/shared/SharedTypes.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Analytics {
 
@@ -166,6 +167,10 @@ private:
     // Mission end events: that with the ball's boosters, then the play time
     // since the stored start and the jumps.
     static AnalyticsPayload MissionEnd(const MissionContext& c);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("SendDeltaEvent", contextSource, currentBtnSrc, currentLcnSrc);
 };
 
 } // namespace Lumora::Analytics

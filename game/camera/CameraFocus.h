@@ -19,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "game/level/LevelBall.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Engine {
 class Camera;
@@ -154,6 +155,10 @@ private:
     std::vector<SortedBlock> _unlitKeys, _litKeys;
     std::vector<Game::BlockController*> _seenBlocks; // the level's list when the keys were built
     std::vector<bool> _seenLit;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("CameraFocus", camStartPosition, camStartOrthoSize);
 };
 
 } // namespace Lumora

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UI.h"
 #include "game/shared/ReviveConfig.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Debug {
 
@@ -109,6 +110,10 @@ public:
     std::string Caption() const override;
 protected:
     void Flip() override;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("DebugToggleLevelsMode", overrideLevelsMode, shouldOverrideLevelsMode, refreshLevels);
 };
 
 } // namespace Lumora::Debug

@@ -10,6 +10,8 @@
 #include "engine/io/Files.h"
 #include "game/flow/Boot.h"
 #include "game/flow/RunOptions.h"
+#include "game/level/LevelCode.h"
+#include "game/level/LevelValidator.h"
 #include "game/progress/BoosterABTestConfig.h"
 
 namespace Lumora {
@@ -31,7 +33,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
                          ->check(CLI::PositiveNumber);
     auto* fileOpt = cli.add_option("--level-file", line.levelFile, "Start straight into the level in this JSON file")
                         ->check(CLI::ExistingFile);
-    levelOpt->excludes(fileOpt);
+    auto* codeOpt = cli.add_option("--level-code", line.levelCode,
+                                   "Start straight into the level of this shared code, as --level-file does");
+    auto* exportOpt = cli.add_option("--export-code", line.exportCodeFile,
+                                     "Print the shareable code of the level in this JSON file, then exit")
+                          ->check(CLI::ExistingFile);
+    auto* openOpt = cli.add_option("--open", line.openCode, "Add the level of a shared code (or link) to My levels and play it");
+    // One level source at a time.
+    CLI::Option* sources[] = {levelOpt, fileOpt, codeOpt, exportOpt, openOpt};
+    for (size_t i = 0; i < std::size(sources); ++i)
+        for (size_t j = i + 1; j < std::size(sources); ++j) sources[i]->excludes(sources[j]);
     cli.add_option("--taps", line.tapsFile,
                    "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame")
         ->check(CLI::ExistingFile);
@@ -106,13 +117,32 @@ bool ReadLevelFile(const std::string& file, RunPlan& plan, std::string& why) {
         why = "Cannot read level file " + file;
         return false;
     }
-    std::vector<std::string> warnings;
-    if (!LevelRun::Validate(*plan.levelText, file, why, &warnings, &plan.levelCheck)) return false;
-    for (const auto& w : warnings) std::fprintf(stderr, "Warning: %s\n", w.c_str());
+    return UseLevelText(file, plan, why);
+}
+
+bool ExportCode(const std::string& file, RunPlan& plan, std::string& why) {
+    auto text = Files::ReadFile(file);
+    if (!text) {
+        why = "Cannot read level file " + file;
+        return false;
+    }
+    Game::LevelCheck check = Game::CheckLevelText(*text, file);
+    if (!check.Playable()) {
+        why = "Cannot share " + file + ": " + check.FirstError();
+        return false;
+    }
+    plan.output = Game::EncodeLevelCode(*check.level) + "\n";
     return true;
 }
 
 } // namespace
+
+bool UseLevelText(const std::string& name, RunPlan& plan, std::string& why) {
+    std::vector<std::string> warnings;
+    if (!LevelRun::Validate(*plan.levelText, name, why, &warnings, &plan.levelCheck)) return false;
+    for (const auto& w : warnings) std::fprintf(stderr, "Warning: %s\n", w.c_str());
+    return true;
+}
 
 bool ApplyCommandLine(CommandLine& line, RunPlan& plan, std::string& why) {
     plan.app = line.app;
@@ -126,8 +156,9 @@ bool ApplyCommandLine(CommandLine& line, RunPlan& plan, std::string& why) {
     // A write cut short by a crash or a kill leaves its temporary file behind.
     Files::RemoveLeftoverTemporaries();
     if (line.debug) BuildInfo::DebugOverride() = 1;
-    plan.levelRun = line.level > 0 || !line.levelFile.empty();
-    plan.levelIndex = line.levelFile.empty() ? line.level - 1 : 0;
+    if (!line.exportCodeFile.empty()) return ExportCode(line.exportCodeFile, plan, why);
+    plan.levelRun = line.level > 0 || !line.levelFile.empty() || !line.levelCode.empty() || !line.openCode.empty();
+    plan.levelIndex = line.level > 0 ? line.level - 1 : 0;
     if (line.quiet || plan.levelRun) Log::SetStderrLevel(LogLevel::Error);
     if (!line.tapsFile.empty() && !plan.levelRun) {
         why = "--taps needs --level or --level-file";
@@ -148,6 +179,11 @@ bool ApplyCommandLine(CommandLine& line, RunPlan& plan, std::string& why) {
         plan.scriptFile = line.scriptFile;
     }
     if (!line.levelFile.empty() && !ReadLevelFile(line.levelFile, plan, why)) return false;
+    if (!line.levelCode.empty()) {
+        plan.levelText = Game::UnpackLevelCode(line.levelCode, "--level-code", &why);
+        plan.levelName = "Shared level";
+        if (!plan.levelText || !UseLevelText("--level-code", plan, why)) return false;
+    }
 
     if (plan.levelRun && plan.app.seconds >= 0 && plan.app.frames < 0) {
         // Game time stands still while the level is frozen (a tutorial pause waits

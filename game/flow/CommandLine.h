@@ -26,6 +26,9 @@ struct CommandLine {
     Engine::AppConfig app;
     std::string size = "1080x1920";
     std::string dataDir, levelFile, tapsFile, scriptFile;
+    std::string levelCode;      // --level-code: play a shared level
+    std::string exportCodeFile; // --export-code: print a level file's code
+    std::string openCode;       // --open: import a shared level into My levels
     int level = 0; // from 1; 0 when no --level
     bool debug = false, quiet = false, analytics = false, untilMenu = false;
     std::string revive = "decline";
@@ -48,6 +51,8 @@ struct RunPlan {
     LevelRun::ReviveAnswer revive = LevelRun::ReviveAnswer::Decline;
     bool analytics = false;
     bool untilMenu = false;
+    // Set when the run is only to print this on standard output (--export-code).
+    std::optional<std::string> output;
 };
 
 /// Reads argv into `line`. Returns the exit status when the program should end
@@ -63,5 +68,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line);
 /// standard error as "Warning: ...". Reads files; call once, after
 /// ParseCommandLine and before RunGame.
 bool ApplyCommandLine(CommandLine& line, RunPlan& plan, std::string& why);
+
+/// Makes `plan.levelText` the run's level: validated (errors refuse it with the
+/// reason in `why`, warnings go to standard error) and kept for the load. `name`
+/// names the text in messages. For callers that bring a level text of their own
+/// (a file, a code, a level of My levels).
+bool UseLevelText(const std::string& name, RunPlan& plan, std::string& why);
 
 } // namespace Lumora

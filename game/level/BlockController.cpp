@@ -127,6 +127,8 @@ void BlockController::OnCollisionEnter2D(const Collision2D& collision) {
     if (other->IsAlive() && other->GetComponent<PlayerDummy>()) PlayerHit();
 }
 
+LandingOutcome BlockController::Landing(Vec2 /*normal*/) const { return LandingOutcome::Ride(); }
+
 void BlockController::OnCollisionExit2D(const Collision2D& collision) {
     GameObject* other = collision.gameObject;
     if (!other || !other->IsAlive()) return;

@@ -29,6 +29,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/level/BallLanding.h"
 #include "game/level/BlockParts.h"
 #include "game/level/LevelData.h"
 #include "game/progress/PlayerData.h"
@@ -161,6 +162,10 @@ public:
     virtual void ConnectedBlockLitStateChanged();
     virtual void LightToggle(bool triggerOnLitChanged);
     virtual void PlayerRelease();
+    // What the flying ball does on touching this block along `normal` (pointing
+    // away from the block): ride it unless the block's kind says otherwise.
+    // Only reads the block; the ball applies the outcome.
+    LandingOutcome Landing(Engine::Vec2 normal) const;
     void PlayLitEffect();
     void SetPolyPoints(const std::vector<Engine::Vec3>& p);
     void SetIsExplosionPart() {

@@ -12,6 +12,7 @@
 #include "game/progress/ABTestConfig.h" // LevelOptimizationConfig2
 #include "game/shared/JsonFields.h"
 #include "game/shared/SingletonAsset.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Data {
 
@@ -47,6 +48,10 @@ public:
     // The text at a resource path, or null (logged) when there is none.
     static TextAsset LoadTextAsset(std::string_view path);
     static bool SameText(const TextAsset& a, const TextAsset& b) { return a && b && a->path == b->path; }
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("GameLevelAssets", LevelsFolder);
 };
 
 void from_json(const JsonFields::Json& j, GameLevelAssets& assets);

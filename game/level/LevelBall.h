@@ -11,9 +11,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/level/BallLanding.h"
 #include "game/shared/Event.h"
 #include "game/shared/ReviveConfig.h"
 #include "game/shared/SharedTypes.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Engine {
 class Collider2D;
@@ -38,6 +40,10 @@ public:
     // Adds the framing component to a ball's focus object; the camera layer sets
     // it at start-up. Without it a ball has no framing.
     static inline std::function<LevelFraming*(Engine::GameObject& focusObject, LevelBall& ball)> attach;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("LevelFraming", attach);
 };
 
 class LevelBall : public Engine::Component {
@@ -52,6 +58,10 @@ public:
     Engine::Handle<LevelFraming> camFocus;
     Engine::Handle<Engine::GameObject> dummyPlayer; // set at spawn by the level
     Engine::Handle<Engine::GameObject> portal;
+    // Raised once for every surface the flying ball lands on, after its outcome
+    // (ride, launch, kill) is applied; the ball's own state is already the
+    // outcome's when listeners run. Per ball: it goes with the ball.
+    Event<const BallLanding&> landed;
 
     bool PlayerDead() const { return state == State::Fail; }
     bool PlayerWon() const { return state == State::Win; }
@@ -75,6 +85,10 @@ public:
     virtual bool CheckCollisionForSpikes(const Engine::Collision2D& collision) const = 0;
     // The pickup of a collectible trigger, by the ball or on its behalf by the dummy.
     virtual void PickUpCollectible(Engine::Collider2D& other) = 0;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("LevelBall", StateChangedEvent);
 };
 
 } // namespace Lumora::Game

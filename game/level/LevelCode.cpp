@@ -52,24 +52,41 @@ std::string EncodeLevelCode(const GameLevelData& level) {
     return kLevelCodeFormat + Data::Base64::EncodeUrl(Engine::Deflate::Compress(CompactLevelText(level)));
 }
 
-LevelCheck DecodeLevelCode(std::string_view code, std::string_view source) {
+std::optional<std::string> UnpackLevelCode(std::string_view code, std::string_view source, std::string* why) {
     if (source.empty()) source = "level code";
+    auto refuse = [&](std::string message) -> std::optional<std::string> {
+        if (why) *why = Refused(source, std::move(message)).FirstError();
+        return std::nullopt;
+    };
     // The size is judged before anything else is done with the text.
     if (code.size() > LevelCodeLimits::maxCodeLength + 4096)
-        return Refused(source, "it is longer than " + std::to_string(LevelCodeLimits::maxCodeLength) + " characters");
+        return refuse("it is longer than " + std::to_string(LevelCodeLimits::maxCodeLength) + " characters");
     code = Trimmed(code);
     if (size_t at = code.rfind("level="); at != std::string_view::npos) code = Trimmed(code.substr(at + 6));
-    if (code.empty()) return Refused(source, "it is empty");
+    if (code.empty()) return refuse("it is empty");
     if (code.size() > LevelCodeLimits::maxCodeLength)
-        return Refused(source, "it is longer than " + std::to_string(LevelCodeLimits::maxCodeLength) + " characters");
+        return refuse("it is longer than " + std::to_string(LevelCodeLimits::maxCodeLength) + " characters");
     if (code.front() != kLevelCodeFormat)
-        return Refused(source, "it does not start with a known format mark (made by a newer game, or not a code)");
+        return refuse("it does not start with a known format mark (made by a newer game, or not a code)");
 
+    std::string detail;
+    auto packed = Data::Base64::DecodeUrl(code.substr(1), &detail);
+    if (!packed) return refuse(detail + " (the code may be cut short or mistyped)");
+    auto text = Engine::Deflate::Decompress(*packed, LevelCodeLimits::maxTextSize, &detail);
+    if (!text) return refuse(detail + " (the code may be cut short or mistyped)");
+    return text;
+}
+
+LevelCheck DecodeLevelCode(std::string_view code, std::string_view source) {
+    if (source.empty()) source = "level code";
     std::string why;
-    auto packed = Data::Base64::DecodeUrl(code.substr(1), &why);
-    if (!packed) return Refused(source, why + " (the code may be cut short or mistyped)");
-    auto text = Engine::Deflate::Decompress(*packed, LevelCodeLimits::maxTextSize, &why);
-    if (!text) return Refused(source, why + " (the code may be cut short or mistyped)");
+    auto text = UnpackLevelCode(code, source, &why);
+    if (!text) {
+        LevelCheck check;
+        // The message already names the source.
+        check.findings.push_back({LevelFinding::Severity::Error, {}, {}, why});
+        return check;
+    }
     return CheckLevelText(*text, source);
 }
 

@@ -13,6 +13,7 @@
 // Cost: linear in the record; a shipped level encodes in well under a
 // millisecond.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ std::string EncodeLevelCode(const GameLevelData& level);
 // findings ("level code" when empty). On success the check holds the level
 // and the validator's findings (it is Playable() when they hold no error).
 LevelCheck DecodeLevelCode(std::string_view code, std::string_view source = {});
+
+// The level text a code carries, not yet read as a record (callers that check
+// texts their own way, such as the command line). Nullopt with *why set (the
+// same plain message DecodeLevelCode gives) when the code cannot be unpacked.
+std::optional<std::string> UnpackLevelCode(std::string_view code, std::string_view source, std::string* why);
 
 // The compact JSON a code carries (members at their defaults left out).
 std::string CompactLevelText(const GameLevelData& level);

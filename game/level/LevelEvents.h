@@ -7,6 +7,7 @@
 // run at once, in the raiser's frame phase.
 #include "game/shared/Event.h"
 #include "game/shared/SharedTypes.h" // GameState
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Game {
 
@@ -36,6 +37,10 @@ struct LevelEvents {
     static inline Event<> levelEnding;
     // the ball jumped towards a side (-1 left, 1 right).
     static inline Event<int> ballJumped;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("LevelEvents", levelStarting, gameStateChanged, blockLit, pointsGiven, playStarted, reviveTapAwaited, reviveTapTaken, tutorialTapShown, tutorialTapsHidden, levelEnding, ballJumped);
 };
 
 } // namespace Lumora::Game

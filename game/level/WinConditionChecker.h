@@ -5,6 +5,7 @@
 // end-of-level view, vibrates and, after a fixed pause of game time, plays the
 // block celebration and opens the level-end popup. Losing is not decided here.
 #include "game/progress/PlayerData.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Game {
 
@@ -32,6 +33,10 @@ public:
 
 private:
     static inline bool gameOver = false;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("WinConditionChecker", OnLitChanged, OnWinGame, gameOver);
 };
 
 } // namespace Lumora::Game

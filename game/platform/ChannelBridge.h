@@ -16,6 +16,7 @@
 #include <string>
 #include <variant>
 #include <vector>
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Platform {
 
@@ -103,6 +104,10 @@ public:
 
 private:
     bool UseHost() const;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("Constant", instance, quitApplication);
 };
 
 // Receives the host's messages by method name.
@@ -121,4 +126,8 @@ public:
     void RewardSuccess();
     void buySuccess();
     void budan(const std::string& order);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("RewardNode", instance);
 };

@@ -7,6 +7,7 @@
 
 #include "engine/ui/UI.h"
 #include "game/shared/Singletons.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Platform {
 
@@ -41,6 +42,10 @@ public:
     // Keeps the rectangle's left anchor and lifts its bottom anchor above the
     // banner (the screen height over 11, whole pixels, when visible).
     static void SetBannerAdArea(Engine::RectTransform& rect);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("AdController", isBannerVisible);
 };
 
 // Scales an element once the safe area has been applied.

@@ -174,6 +174,9 @@ private:
 
     void LandOnBlock(BlockController& block, const Engine::Collision2D& collision);
     void LandOnWall(Wall& wall, const Engine::Collision2D& collision);
+    // Lights the block, restores the jumps and throws the ball off at `velocity`.
+    void LaunchOffBlock(BlockController& block, const Engine::Collision2D& collision, Engine::Vec2 velocity);
+    void ReportLanding(const LandingOutcome& outcome, Engine::GameObject& surface, const Engine::Collision2D& collision);
     void SetParent(Engine::GameObject& parent, Engine::Vec2 position);
     void PlayLandSound(BlockController& block);
     void SetPlayerColor(const Engine::Color& color);

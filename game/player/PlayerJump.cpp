@@ -79,6 +79,10 @@ void PlayerController::HandleJump() {
 
     bool wasInAir = gameObject().Parent() == nullptr;
     ReleaseBlock();
+    // Counted here, where the player jumps: leaving a surface otherwise (a
+    // bursting block, a launch) is not a jump.
+    auto& pd = GameDataBase::PlayerData();
+    pd.jumpCount(pd.jumpCount() + 1);
 
     Vec2 carried{0, 0};
     if (BlockController* block = _parentBC.Get(); block && block->useMove) {

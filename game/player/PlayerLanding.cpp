@@ -1,4 +1,5 @@
-// Contacts: spikes, landing on blocks and walls, riding them with the dummy, leaving them, pickups.
+// Contacts: spikes, landing on blocks and walls (ride, launch or kill, as the
+// block says), riding them with the dummy, leaving them, pickups.
 #include "game/player/PlayerController.h"
 
 #include <algorithm>
@@ -55,19 +56,38 @@ void PlayerController::OnCollisionEnter2D(const Collision2D& collision) {
 
     SetActive(jumpMaxText, false);
 
+    GameObject& other = collision.collider->gameObject();
     if (CheckCollisionForSpikes(collision) && !isInvulnerable) {
         GameOver("Spikes");
+        ReportLanding(LandingOutcome::Kill(), other, collision);
         return;
     }
-    GameObject& other = collision.collider->gameObject();
     if (BlockController* block = other.GetComponent<BlockController>()) {
-        LandOnBlock(*block, collision);
+        LandingOutcome outcome = block->Landing(collision.GetContact(0).normal);
+        // The revive's grace period holds off a deadly block as it does spikes.
+        if (outcome.kind == LandingOutcome::Kind::Kill && isInvulnerable) outcome = LandingOutcome::Ride();
+        switch (outcome.kind) {
+        case LandingOutcome::Kind::Ride: LandOnBlock(*block, collision); break;
+        case LandingOutcome::Kind::Launch: LaunchOffBlock(*block, collision, outcome.velocity); break;
+        case LandingOutcome::Kind::Kill: GameOver("Spikes"); break;
+        }
+        ReportLanding(outcome, other, collision);
         return;
     }
     if (Wall* wall = other.GetComponent<Wall>()) {
         // Just after a jump the ball may still graze the wall it left.
-        if (_physicsTime - _lastJumpFrame > 0.01f) LandOnWall(*wall, collision);
+        if (_physicsTime - _lastJumpFrame > 0.01f) {
+            LandOnWall(*wall, collision);
+            ReportLanding(LandingOutcome::Ride(), other, collision);
+        }
     }
+}
+
+void PlayerController::ReportLanding(const LandingOutcome& outcome, GameObject& surface, const Collision2D& collision) {
+    if (landed.Count() == 0) return;
+    const ContactPoint2D& contact = collision.GetContact(0);
+    BallLanding landing{outcome, surface.IsAlive() ? &surface : nullptr, contact.point, contact.normal};
+    landed.Invoke(landing);
 }
 
 void PlayerController::OnTriggerEnter2D(Collider2D& other) { PickUpCollectible(other); }
@@ -117,6 +137,38 @@ void PlayerController::LandOnBlock(BlockController& block, const Collision2D& co
     PlayLandSound(block);
     SetPlayerColor(block.color);
 
+    IgnoreCollider(collision.collider);
+}
+
+void PlayerController::LaunchOffBlock(BlockController& block, const Collision2D& collision, Vec2 velocity) {
+    const ContactPoint2D& contact = collision.GetContact(0);
+    // A landing like any other (lit, jumps back, the last block for a revive),
+    // except that the ball stays in flight: no parent, no dummy.
+    _lastTouchedBlock = &block;
+    if (block.tutorialEffect != TutorialEffect::None) _tutorialEffect = block.tutorialEffect;
+    _lastWallTouched = nullptr;
+    _blockedJumpDirection = 0;
+    block.PlayerHit();
+
+    // Thrown from half a unit off the surface, as a ride would sit.
+    const Vec2 at = contact.point + contact.normal * kRadius;
+    gameObject().SetPosition(at);
+    if (Rigidbody2D* rb = _rigidBody.Get()) {
+        rb->SetPosition(at);
+        rb->SetVelocity(velocity);
+        rb->SetAngularVelocity(0);
+    }
+    _jumpsRemaining = jumpsAmmount;
+    _colorFader = 0;
+
+    if (Rigidbody2D* blockBody = block.rb2d()) blockBody->AddForce(contact.normal * -100.f);
+    if (AnimationController* a = animC.Get()) {
+        a->Land(contact.normal);
+        a->Jump(false);
+    }
+    PlayLandSound(block);
+    SetPlayerColor(block.color);
+    // Through the block until clear of it, as after a jump off it.
     IgnoreCollider(collision.collider);
 }
 
@@ -197,9 +249,6 @@ void PlayerController::ReleaseBlock() {
     gameObject().SetParent(nullptr);
     HideDummy();
     if (oneUseWall) oneUseWall->gameObject().SetActive(false);
-
-    auto& pd = GameDataBase::PlayerData();
-    pd.jumpCount(pd.jumpCount() + 1);
 
     _jump = false;
     if (Rigidbody2D* rb = _rigidBody.Get()) {

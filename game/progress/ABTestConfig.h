@@ -7,6 +7,7 @@
 // GameManager::OnRecieveABTestConfiguration.
 #include <string>
 #include <vector>
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::HyperCasual {
 
@@ -34,6 +35,10 @@ struct LevelOptimizationConfig {
     static inline const std::string LevelsFolderOptimized = "GameLevels_1_4_5/";
     static inline std::string LevelsFolder = LevelsFolderDefault;
     static void HandleResponse(const std::string& r);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("LevelOptimizationConfig", LevelsFolder);
 };
 
 // The folder the level catalogue reads at its next refresh.
@@ -42,6 +47,10 @@ struct LevelOptimizationConfig2 {
     static inline const std::string LevelsFolderOptimized = "GameLevels_1_5_3/";
     static inline std::string LevelsFolder = LevelsFolderDefault;
     static void HandleResponse(const std::string& r);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("LevelOptimizationConfig2", LevelsFolder);
 };
 
 struct PriceGroupsAbTestConfig {
@@ -53,6 +62,10 @@ struct PriceGroupsAbTestConfig {
     static void HandleResponse(const std::string& r);
     // A player who already has a booster keeps boosters at the middle price.
     static bool HandlePreviousABTestData();
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("PriceGroupsAbTestConfig", AreBoostersActiveDefault, AreBoostersActive, defaultPriceLevel, priceLevel);
 };
 
 struct NativeCampaignConfig {
@@ -61,6 +74,10 @@ struct NativeCampaignConfig {
     static inline int displayEveryX = 2;
     static inline int showAfterXDisplays = 5;
     static void HandleResponse(const std::string& r);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("NativeCampaignConfig", defaultValue, isOn, displayEveryX, showAfterXDisplays);
 };
 
 // Routes one answer by its test's key; unknown keys change nothing. Returns

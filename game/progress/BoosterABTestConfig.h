@@ -3,6 +3,7 @@
 // sets it; an A/B test answer, or a development toggle (the debug panel,
 // `--boosters on`), may.
 #include <string>
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Data {
 
@@ -19,6 +20,10 @@ struct BoosterABTestConfig {
     // The development toggle's hook.
     static void SetActive(bool on) { AreBoostersActive = on; }
     static void Toggle() { AreBoostersActive = !AreBoostersActive; }
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("BoosterABTestConfig", AreBoostersActiveDefault, AreBoostersActive);
 };
 
 } // namespace Lumora::Data

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/progress/ConditionData.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Data {
 
@@ -54,6 +55,10 @@ public:
 
 private:
     static int Statistic(const ConditionData& condition);
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("ConditionsManager", statSource);
 };
 
 void from_json(const JsonFields::Json& j, ConditionsManager& m);

@@ -18,6 +18,7 @@
 #include "game/shared/Event.h"
 #include "game/shared/JsonFields.h"
 #include "game/shared/SharedTypes.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Data {
 
@@ -189,6 +190,10 @@ public:
 private:
     const BoosterInfo* FindBooster(BoosterType b) const;
     void SaveBoosters();
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("PlayerData", filePath, OnSaveFailed);
 };
 
 // The file form: the stored members under their own names; an untouched

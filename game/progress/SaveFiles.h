@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "game/shared/JsonFields.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Data {
 
@@ -88,6 +89,10 @@ private:
 
     static inline Problem _problem;
     static inline bool _problemTold = false;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("FileManager", _problem, _problemTold);
 };
 
 // The game data file: an empty record, written beside the player data.
@@ -100,6 +105,10 @@ public:
 
     static bool SaveGameData();
     static void SaveQueued();
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("GameData", savedBuildingsFilePath, saveQueued);
 };
 
 inline JsonFields::OJson ToJson(const GameData::SaveData&) { return JsonFields::OJson::object(); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Engine {
 class UIButton;
@@ -27,6 +28,10 @@ public:
 
 private:
     void Refresh();
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("SkinUnlockToggle", IsOn);
 };
 
 } // namespace Lumora::Data

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/UI.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::UI {
 
@@ -55,6 +56,10 @@ public:
     void OnClick() override;
     // How an address is opened (SDL's browser call; tests replace it).
     static inline std::function<void(const std::string&)> openUrl;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("ButtonUrl", openUrl);
 };
 
 // Moves its element between two anchored positions.

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/shared/ProcessState.h"
 #include "game/shared/Singletons.h"
 
 namespace Lumora::UI {
@@ -23,6 +25,9 @@ public:
     Engine::Handle<Engine::GameObject> interactionBlocker;
     std::vector<Engine::Handle<Engine::GameObject>> panels;
     std::vector<Engine::Handle<Engine::GameObject>> popups;
+    // The HUD's listeners on the level world (UI_Game::ListenToLevelWorld),
+    // leaving with the canvas.
+    std::vector<Engine::Subscription> levelWorldListeners;
     Engine::Handle<Engine::GameObject> alert;
     Engine::Handle<Engine::GameObject> loading;
 
@@ -139,6 +144,7 @@ private:
         return nullptr;
     }
 
+protected:
     static inline int _animationCount = 0;
     static inline int _loadingCount = 0;
 };
@@ -168,6 +174,12 @@ public:
 
     static std::string PanelName(Panels p);
     static std::string PopupName(Popups p);
+
+private:
+    // The base's statics, back to these start values on ProcessState::ResetAll
+    // (kept here: a class template's statics exist only where they are used).
+    static inline const bool _kept =
+        ::Lumora::ProcessState::Keep("CanvasController", isPopupOpening, _animationCount, _loadingCount);
 };
 
 template <class T, class Y, class U>

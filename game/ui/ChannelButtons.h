@@ -7,6 +7,7 @@
 
 #include "engine/core/Tween.h"
 #include "engine/ui/UI.h"
+#include "game/shared/ProcessState.h"
 
 class ButtonMgr : public Lumora::Engine::Component {
 public:
@@ -65,4 +66,8 @@ public:
     static inline PopMgr* Instance = nullptr;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("PopMgr", Instance);
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/level/LevelHost.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::UI {
 
@@ -36,6 +37,10 @@ public:
     static GameFlow* FindOrCreate() { return create ? create() : nullptr; }
     static inline GameFlow* (*existing)() = nullptr;
     static inline GameFlow* (*create)() = nullptr;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("GameFlow", currentLevelIndex, IsApplicationQuitting);
 };
 
 } // namespace Lumora::UI

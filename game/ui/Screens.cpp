@@ -42,11 +42,12 @@ void BuildClickReward(World& world) {
 } // namespace
 
 void BuildCanvas(World& world) {
-    UI_Game::ListenToLevelWorld();
     world.BeginConstruction();
     auto& root = world.CreateObject("Canvas");
     root.AddComponent<UICanvas>();
     auto& canvas = root.AddComponent<CanvasController>();
+    // The HUD hears the level world for as long as this canvas lives.
+    canvas.levelWorldListeners = UI_Game::ListenToLevelWorld();
     root.AddComponent<RateUsService>();
     root.AddComponent<SaveProblemAlert>();
     auto& panels = MakeFill(root, "Panels");

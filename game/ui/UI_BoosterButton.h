@@ -9,6 +9,7 @@
 #include "engine/ui/UI.h"
 #include "game/shared/Event.h"
 #include "game/shared/SharedTypes.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::UI {
 
@@ -41,6 +42,10 @@ private:
     int _remainingCharges = 0;
     Look _look = Look::Disabled;
     Engine::Handle<UI_PreLevelPopup> _preLevelPopup;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("UI_BoosterButton", UI_BoosterButtonLockedAtLevel);
 };
 
 // "Unlocks at level N" under the tiles, for 2.5 s of game time after a tap on a

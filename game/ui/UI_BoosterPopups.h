@@ -11,6 +11,7 @@
 #include "game/shared/Event.h"
 #include "game/shared/SharedTypes.h"
 #include "game/ui/UI_Popup.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::UI {
 
@@ -34,6 +35,10 @@ public:
 
 protected:
     void OnShown() override;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("UI_BoosterShopPopup", UI_BoosterShopPopupClosed, UI_RVButtonResolved);
 };
 
 // One bundle: a rewarded video grants its boosters.
@@ -53,6 +58,10 @@ public:
 
 private:
     std::string _productValueString;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("UI_BoosterInappButton", ProductPurchasedSuccesfuly);
 };
 
 // The level end's offer after a loss: one booster for a rewarded video.

@@ -42,28 +42,27 @@ void UI_Game::Fade(GameObject* go, float to, float seconds, float delay) {
 }
 
 void UI_Game::Awake() {
-    _stateListener = Game::LevelBall::StateChangedEvent.Add([this](Game::LevelBall::State s) {
+    _stateListener = Game::LevelBall::StateChangedEvent.Listen([this](Game::LevelBall::State s) {
         if (auto* b = pauseButton.Get()) b->interactable = s == Game::LevelBall::State::Normal;
     });
 }
-void UI_Game::OnDestroy() { Game::LevelBall::StateChangedEvent.Remove(_stateListener); }
+void UI_Game::OnDestroy() { _stateListener.Reset(); }
 
-void UI_Game::ListenToLevelWorld() {
-    static bool listening = false;
-    if (listening) return;
-    listening = true;
+std::vector<Engine::Subscription> UI_Game::ListenToLevelWorld() {
     using Game::LevelEvents;
-    LevelEvents::pointsGiven.Add([](int points) { UpdateFeedbackPoints(points); });
-    LevelEvents::playStarted.Add([] {
+    std::vector<Engine::Subscription> s;
+    s.push_back(LevelEvents::pointsGiven.Listen([](int points) { UpdateFeedbackPoints(points); }));
+    s.push_back(LevelEvents::playStarted.Listen([] {
         ShowUI();
         HideHand();
-    });
-    LevelEvents::reviveTapAwaited.Add([] { ShowHand(); });
-    LevelEvents::reviveTapTaken.Add([] { HideHand(); });
-    LevelEvents::tutorialTapShown.Add([](int side) { ShowFinger(side); });
-    LevelEvents::tutorialTapsHidden.Add([] { HideFingers(); });
-    LevelEvents::levelEnding.Add([] { Hide(); });
-    LevelEvents::ballJumped.Add([](int side) { DisplayPressed(side); });
+    }));
+    s.push_back(LevelEvents::reviveTapAwaited.Listen([] { ShowHand(); }));
+    s.push_back(LevelEvents::reviveTapTaken.Listen([] { HideHand(); }));
+    s.push_back(LevelEvents::tutorialTapShown.Listen([](int side) { ShowFinger(side); }));
+    s.push_back(LevelEvents::tutorialTapsHidden.Listen([] { HideFingers(); }));
+    s.push_back(LevelEvents::levelEnding.Listen([] { Hide(); }));
+    s.push_back(LevelEvents::ballJumped.Listen([](int side) { DisplayPressed(side); }));
+    return s;
 }
 
 void UI_Game::OnEnable() {

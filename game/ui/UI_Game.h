@@ -1,9 +1,11 @@
 #pragma once
 // The in-game HUD: tap hands for the two halves of the screen, the middle line,
 // the level banner, the pause button. The static operations reach the Game
-// panel; ListenToLevelWorld ties them to the level world's events.
+// panel; ListenToLevelWorld ties them to the level world's events for as long
+// as the canvas keeps its subscriptions.
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/UI.h"
 
@@ -32,8 +34,10 @@ public:
     static void DisplayPressed(int side);
     static void UpdateFeedbackPoints(int) {}
     void Pause();
-    // Subscribes the static operations to LevelEvents, once per run (the canvas does).
-    static void ListenToLevelWorld();
+    /// Subscribes the static operations to LevelEvents. The listeners last as
+    /// long as the returned subscriptions, which the canvas keeps (so they leave
+    /// with it). Allocates a few listeners; call once per canvas.
+    [[nodiscard]] static std::vector<Engine::Subscription> ListenToLevelWorld();
 
     void Awake() override;
     void OnEnable() override;
@@ -49,7 +53,7 @@ private:
     // Tells the camera which bands of the screen the HUD covers now.
     void PublishInsets();
     bool _handsShown = false;
-    int _stateListener = 0;
+    Engine::Subscription _stateListener;
 };
 
 // Lays out the HUD on the Game panel.

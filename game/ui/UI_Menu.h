@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/UI.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::UI {
 
@@ -68,6 +69,10 @@ public:
     static void RequestRateUs();
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("RateUsService", Instance, DidSeePopup, ShouldShowRateusPopup);
 };
 
 void BuildMenu(Engine::GameObject& panel);

@@ -7,6 +7,7 @@
 #include "engine/core/Tween.h"
 #include "game/shared/Singletons.h"
 #include "game/ui/CanvasController.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::UI {
 
@@ -61,6 +62,10 @@ public:
 
 private:
     bool _isOnHold = false;
+
+private:
+    // Back to these start values on ProcessState::ResetAll (tests, a restart).
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("UI_PopupRelayer", onGameEndedReopened);
 };
 
 } // namespace Lumora::UI

@@ -19,6 +19,7 @@
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SkinUnlockToggle.h"
+#include "game/shared/ProcessState.h"
 #include "game/shared/ReviveConfig.h"
 #include "support/TempGameData.h"
 
@@ -41,11 +42,8 @@ protected:
     }
     void TearDown() override {
         _world.reset();
-        Input::Reset();
-        BuildInfo::DebugOverride() = -1;
-        Data::BoosterABTestConfig::AreBoostersActive = false;
-        Data::SkinUnlockToggle::IsOn = false;
-        Game::ReviveConfig::reviveType = Game::ReviveConfig::ReviveType::ClosestBlock;
+        // The toggles set process-wide switches (and the engine's debug flag).
+        ProcessState::ResetAll();
         _data.reset();
     }
     void Tick(int frames) {

@@ -26,6 +26,7 @@
 #include "game/ui/UI_LevelEnd.h"
 #include "game/ui/UI_PreLevelPopup.h"
 #include "support/GameSceneTest.h"
+#include "support/ShippedLevels.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -185,7 +186,7 @@ TEST_F(BoosterTest, ALevelFolderThisBuildDoesNotShipFallsBackToTheShippedLevels)
     Game::RouteABTestAnswer(test, "Update7_NewLevelFunnelB");
     EXPECT_EQ(Game::LevelOptimizationConfig2::LevelsFolder, "GameLevels_1_5_3/");
     GameManager::Instance()->RefreshAllLevels();
-    EXPECT_EQ(Data::GameLevelAssets::Instance()->LevelCount(), 60) << "no level is lost";
+    EXPECT_EQ(Data::GameLevelAssets::Instance()->LevelCount(), Testing::ShippedLevelCount()) << "no level is lost";
 }
 
 TEST_F(BoosterTest, TilesShowTheirStockAndTapsDoWhatTheirLookSays) {

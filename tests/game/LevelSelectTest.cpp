@@ -18,6 +18,7 @@
 #include "game/ui/UI_PreLevelPopup.h"
 #include "support/GameSceneTest.h"
 #include "support/ScriptedGame.h"
+#include "support/ShippedLevels.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -67,7 +68,8 @@ TEST_F(LevelSelectTest, TwentyTilesInTwoColumnsOverAListAsTallAsTheCatalogue) {
     auto& list = OpenList();
     ASSERT_EQ(list.Elements().size(), 20u);
     int n = Data::PlayerData::LevelCount();
-    ASSERT_EQ(n, 60);
+    ASSERT_EQ(n, Testing::ShippedLevelCount());
+    ASSERT_GE(n, 3) << "the layout checks below need two rows";
     // Margins 20 + 20, 240-high tiles, 20 between rows: n/2 + 1 tile heights.
     EXPECT_FLOAT_EQ(list.content->sizeDelta.y, 40 + 240.f * (n / 2 + 1) + 20.f * (n / 2));
     auto* a = TileOf(list, 0);
