@@ -16,7 +16,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 if [ -x "$build/lumora-solve" ]; then
   [ -x "$work/prefix/bin/lumora-solve" ] || fail "the level solver is built but not installed"
 fi
-for f in bin/lumora share/lumora/GameSettings.json share/lumora/GameLevels share/applications/lumora.desktop; do
+for f in games/lumora share/lumora/GameSettings.json share/lumora/GameLevels share/applications/lumora.desktop \
+         share/metainfo/lumora.metainfo.xml share/man/man6/lumora.6.gz share/doc/lumora/copyright; do
   [ -e "$work/prefix/$f" ] || fail "install tree lacks $f"
 done
 for size in 16 24 32 48 64 128 256 512; do
@@ -32,7 +33,7 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$wor
 
 cp -a "$work/prefix" "$work/elsewhere"
 rm -rf "$work/prefix"
-game="$work/elsewhere/bin/lumora"
+game="$work/elsewhere/games/lumora"
 unset LUMORA_RESOURCES
 
 # Runs the copied game with the source and build trees hidden when possible

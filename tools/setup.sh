@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
+  lintian appstream
 )
 
 missing=()

@@ -207,7 +207,11 @@ bool App::Step() {
     if (_finished) return false;
     const double fixedFrame = 1.0 / 60.0;
     if (_lastCounter == 0) _lastCounter = SDL_GetPerformanceCounter();
-    Input::BeginFrame();
+    // Edges clear only once a frame has seen them: a click that arrives while
+    // the window is still in the background (the click that brings it back)
+    // reaches the first frame that runs.
+    if (_inputSeen) Input::BeginFrame();
+    _inputSeen = false;
     PumpEvents();
     if (_quitting) return false;
     if (InBackground() && !_config.headless) {
@@ -230,6 +234,7 @@ bool App::Step() {
         _lastCounter = now;
     }
     _world->Tick(dt);
+    _inputSeen = true;
     bool lastFrame = _world->QuitRequested() ||
                      (_config.frames >= 0 && _world->frameCount() >= _config.frames) ||
                      (_config.seconds >= 0 && _world->time() + 1e-9 >= _config.seconds) ||

@@ -16,6 +16,8 @@ void Input::BeginFrame() {
     auto& s = S();
     s.down = false;
     s.up = false;
+    s.pressTaken = false;
+    s.wheel = 0;
     for (auto& k : s.keyDown) k = false;
     if (s.releaseNextFrame) {
         s.releaseNextFrame = false;
@@ -174,6 +176,10 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
             InjectPointerUp({static_cast<float>(e.button.x), s.screen.y - static_cast<float>(e.button.y)});
+        break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID)
+            s.wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -32,6 +32,10 @@ public:
     // The back key: Escape on desktop, the system back button on Android.
     static bool BackPressed() { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
 
+    // Mouse wheel notches turned this frame: positive away from the user (up).
+    static float WheelDelta() { return S().wheel; }
+    static void InjectWheel(float notches) { S().wheel += notches; }
+
     static Vec2 ScreenSize() { return S().screen; }
     static void SetScreenSize(Vec2 size) { S().screen = size; }
     // The part of the screen clear of notches and rounded corners (pixels,
@@ -44,7 +48,11 @@ public:
 
     // The interface layer answers whether the pointer is over one of its elements.
     static void SetPointerOverUIQuery(std::function<bool(Vec2)> query) { S().overUI = std::move(query); }
-    static bool IsPointerOverUI() { return S().overUI && S().overUI(S().pos); }
+    // Also true for the rest of a frame whose press the interface took, even once
+    // the button is gone (a press and release in one frame that opened a level).
+    static bool IsPointerOverUI() { return S().pressTaken || (S().overUI && S().overUI(S().pos)); }
+    // The interface took this frame's press: nothing under it sees a tap.
+    static void TakePointerPress() { S().pressTaken = true; }
 
     // Frame edges: the app shell calls BeginFrame before it feeds the frame's events.
     static void BeginFrame();
@@ -80,6 +88,8 @@ private:
     struct State {
         bool down = false, held = false, up = false;
         bool releaseNextFrame = false;
+        bool pressTaken = false;
+        float wheel = 0;
         Vec2 pos{};
         Vec2 screen{1080, 1920};
         Rect safeArea{};

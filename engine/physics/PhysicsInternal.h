@@ -3,10 +3,15 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InsertionSort.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace Lumora::Engine {
 
@@ -75,4 +80,53 @@ inline Stamps Walk(const GameObject* from, const GameObject* stop) {
 inline Affine2 PoseInverse(const GameObject& go) { return Affine2::TRS(go.Position(), go.Rotation(), {1, 1}).Inverse(); }
 
 } // namespace PhysicsDetail
+// Shared by the physics sources (PhysicsWorld, PhysicsShapes, PhysicsContacts).
+namespace PhysicsDetail {
+template <class T>
+void EraseValue(std::vector<T*>& v, T* p) {
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+} // namespace PhysicsDetail
+
+// A partial pass keeps the order of the full list: Box2D's results depend on
+// the order of calls.
+// The lists are nearly in order (later arrivals at the end): an insertion sort
+// is about linear on them.
+template <class T>
+void PhysicsWorld::SortByIndex(std::vector<T*>& v) {
+    StableInsertionSort(v.begin(), v.end(), [](const T* a, const T* b) { return a->_index < b->_index; });
+}
+
+// A pair that starts touching: counted when already known, otherwise recorded
+// with its enter event (from Box2D's listener and from the full kinematic
+// contacts, PhysicsWorld.cpp and PhysicsContacts.cpp).
+template <class MakeData>
+void PhysicsWorld::PairBegin(Collider2D* ca, Collider2D* cb, bool trigger, MakeData&& make) {
+    if (!ca || !cb) return;
+    PairKey key = KeyOf(*ca, *cb);
+    if (size_t at = FindPair(key); at < _pairs.size()) {
+        PairRec& r = _pairs[at];
+        ++r.count;
+        r.lingering = false; // the same pair touches again after a rebuild: no new report
+        return;
+    }
+    bool swap = ca->InstanceId() > cb->InstanceId();
+    PairRec rec;
+    rec.key = key;
+    rec.a = swap ? cb : ca;
+    rec.b = swap ? ca : cb;
+    rec.count = 1;
+    rec.trigger = trigger;
+    rec.enterStep = _step;
+    _pairIndex.Set(key.lo, key.hi, _pairs.size());
+    PendingEvent ev{trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, rec.a, rec.b, {}};
+    _pairs.push_back(std::move(rec));
+    make(ev.data);
+    if (swap) {
+        ev.data.normal = -ev.data.normal;
+        ev.data.relVelocity = -ev.data.relVelocity;
+    }
+    _events.push_back(std::move(ev));
+}
+
 } // namespace Lumora::Engine

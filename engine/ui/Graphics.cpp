@@ -231,6 +231,7 @@ void UIText::Collect(UIDrawContext& ctx, const Rect& r) {
               : align == TextAlign::Right ? r.max.x - size.x
                                           : r.Center().x - size.x / 2;
     float y = r.Center().y - size.y / 2;
+    _drawn = {{x, y}, {x + size.x, y + size.y}};
     SDL_Color c = DrawList::ToSdlColor(rendered.colorBaked ? Color::White().WithAlpha(DrawnColor().a) : DrawnColor());
     ctx.list.Begin({1000000 + ctx.order, 1, 0, InstanceId()}, rendered.texture.get(), BlendMode::Normal);
     // Text is never drawn turned over: a mirrored caption cannot be read.

@@ -123,8 +123,13 @@ public:
     void Collect(UIDrawContext& ctx, const Rect& screenRect) override;
     void OnEnable() override;
     void OnDisable() override;
+    // Where the text's picture went when it was last drawn (screen pixels,
+    // bottom-left origin; empty before the first draw): what layout checks
+    // hold against the text's rectangle.
+    const Rect& DrawnRect() const { return _drawn; }
 
 private:
+    Rect _drawn;
     std::string _fitText, _fitFont, _wrapped; // _wrapped: the drawn text when wrapping
     int _fitBase = 0, _fitW = 0, _fitH = 0, _fitSize = 0;
 };

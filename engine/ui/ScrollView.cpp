@@ -62,6 +62,12 @@ void UIScrollView::Drag(Vec2 p, float dt) {
 
 void UIScrollView::EndDrag() { _dragging = false; }
 
+void UIScrollView::Wheel(float notches) {
+    if (_dragging || notches == 0) return;
+    _velocity = 0;
+    SetOffset(Mathf::Clamp(Offset() - notches * wheelStep, 0.f, MaxOffset()));
+}
+
 void UIScrollView::Step(float dt) {
     if (_dragging || dt <= 0) return;
     float off = Offset(), maxOff = MaxOffset();

@@ -7,6 +7,8 @@
 // seconds. Children outside the viewport are clipped when drawn and cannot be
 // pressed.
 //
+// The mouse wheel over the view scrolls it by `wheelStep` per notch.
+//
 // A press that starts on a button inside the view becomes a drag once the pointer
 // has moved `dragThreshold` screen pixels; the button's press is then cancelled.
 // Everything runs in unscaled time. Cost per frame: constant (the interface system
@@ -40,6 +42,9 @@ public:
     void Drag(Vec2 screenPos, float unscaledDt);
     void EndDrag();
     void Step(float unscaledDt);
+    // Mouse wheel notches (positive: up): each moves `wheelStep`, within the ends.
+    void Wheel(float notches);
+    float wheelStep = 130; // reference pixels per notch
 
     void OnEnable() override;
     void OnDisable() override;

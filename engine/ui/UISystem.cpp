@@ -115,6 +115,7 @@ void UISystem::RoutePointer() {
         _dragStarted = false;
         _pressStart = p;
         if (UIGraphic* hit = Raycast(p)) {
+            Input::TakePointerPress();
             for (GameObject* g = &hit->gameObject(); g; g = g->Parent()) {
                 if (!_pressed)
                     if (auto* s = g->GetComponent<UISelectable>(); s && s->Enabled()) {
@@ -163,6 +164,14 @@ void UISystem::RoutePointer() {
 
 void UISystem::AfterUpdate() {
     RoutePointer();
+    // The wheel scrolls the scroll view under the pointer.
+    if (float notches = Input::WheelDelta(); notches != 0)
+        if (UIGraphic* hit = Raycast(Input::PointerPosition()))
+            for (GameObject* g = &hit->gameObject(); g; g = g->Parent())
+                if (auto* sv = g->GetComponent<UIScrollView>(); sv && sv->Enabled()) {
+                    sv->Wheel(notches);
+                    break;
+                }
     float dt = _world.unscaledDeltaTime();
     // Copies: a press may open or close screens, which registers or drops components.
     _stepViews.assign(_scrollViews.begin(), _scrollViews.end());
@@ -199,6 +208,7 @@ std::vector<UIElementInfo> UISystem::VisibleElements() {
         e.interactable = selectable && sel->IsInteractable();
         if (readable) {
             e.label = text->text;
+            e.textRect = text->DrawnRect();
         } else {
             for (auto* t : n.object->GetComponentsInChildren<UIText>())
                 if (!t->text.empty()) {

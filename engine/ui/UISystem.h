@@ -44,6 +44,7 @@ struct UIElementInfo {
     Rect rect;         // screen pixels, bottom-left origin
     bool interactable = false;
     bool selectable = false;
+    Rect textRect; // its own text's picture as last drawn (UIText::DrawnRect), when it shows a text
 };
 
 class UISystem : public WorldSystem {

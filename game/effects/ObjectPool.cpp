@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Tween.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Sprite.h"
 
@@ -108,6 +109,42 @@ void LitArea::Play() {
 void LitArea::AnimationComplete() { ObjectPool::ReturnLitArea(this); }
 
 void TutorialText::Return() { ObjectPool::ReturnTutorialText(this); }
+
+std::string TutorialText::TwoLines(const std::string& text) {
+    if (text.find('\n') != std::string::npos) return text;
+    size_t mid = text.size() / 2, best = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best == std::string::npos || (i > mid ? i - mid : mid - i) < (best > mid ? best - mid : mid - best)))
+            best = i;
+    if (best != std::string::npos) return text.substr(0, best) + "\n" + text.substr(best + 1);
+    // No space (Chinese): break before the character that starts nearest the middle.
+    size_t at = mid;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    // A single Latin word stays whole.
+    if (at == 0 || at >= text.size() || static_cast<unsigned char>(text[at]) < 0xC0) return text;
+    return text.substr(0, at) + "\n" + text.substr(at);
+}
+
+void TutorialText::KeepInView() {
+    TextRenderer* tr = tutorialText.Get();
+    Camera* cam = Camera::Main();
+    if (!tr || !cam || tr->text.empty()) return;
+    if (tr->text != _fitted) _source = _fitted = tr->text; // a new caption, set from outside
+    Rect view = cam->ViewRect();
+    float margin = view.Width() * 0.04f;
+    Rect room{{view.min.x + margin, view.min.y + margin}, {view.max.x - margin, view.max.y - margin}};
+    if (_fitted == _source && tr->Size().x > room.Width()) {
+        _fitted = TwoLines(_source);
+        tr->text = _fitted;
+    }
+    Rect b = tr->Bounds();
+    auto into = [](float lo, float hi, float roomLo, float roomHi) {
+        if (hi - lo > roomHi - roomLo) return (roomLo + roomHi - lo - hi) / 2; // centred when it cannot fit
+        return lo < roomLo ? roomLo - lo : hi > roomHi ? roomHi - hi : 0.f;
+    };
+    Vec2 shift{into(b.min.x, b.max.x, room.min.x, room.max.x), into(b.min.y, b.max.y, room.min.y, room.max.y)};
+    if (shift.x != 0 || shift.y != 0) gameObject().SetPosition(gameObject().Position() + shift);
+}
 
 // ---------------------------------------------------------------- service
 

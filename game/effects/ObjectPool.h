@@ -95,11 +95,26 @@ public:
     void AnimationComplete();
 };
 
-// A floating caption next to a block or the ball.
+// A floating caption next to a block or the ball. It keeps inside the camera's
+// view: a caption too wide for the view goes onto two lines, one past an edge
+// moves in (an upright phone is narrow, and the camera zooms in).
 class TutorialText : public PooledObject {
 public:
     Engine::Handle<Engine::TextRenderer> tutorialText;
     void Return();
+    // Fits the caption into the main camera's view as it stands; whoever places
+    // the caption calls it after moving it, and it runs again every late update.
+    // Cost: a text measurement (cached); a new caption is split at most once.
+    void KeepInView();
+    void LateUpdate() override { KeepInView(); }
+
+    // `text` broken at the space (or, without spaces, the CJK character) nearest
+    // its middle; `text` itself when it has nowhere to break (one Latin word,
+    // or a line break already in it).
+    static std::string TwoLines(const std::string& text);
+
+private:
+    std::string _source, _fitted; // the caption as set, and as shown
 };
 
 class ObjectPool : public Singletons::SingletonLoad<ObjectPool> {

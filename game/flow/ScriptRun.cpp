@@ -5,10 +5,12 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelRun.h"
+#include "game/effects/ObjectPool.h"
 #include "game/level/GameLevel.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerController.h"
@@ -135,6 +137,7 @@ void ScriptRun::AfterTick(App& app, long long runFrame) {
             if (!app.SaveScreenshot(a->arg)) _error = "line " + std::to_string(a->line) + ": cannot write " + a->arg;
         }
         if (a->kind == ScriptAction::Kind::Dump) {
+            app.RenderFrame(); // texts measure themselves as they are drawn
             std::ofstream out(a->arg, std::ios::binary | std::ios::trunc);
             out << DumpJson() << "\n";
             if (!out.good()) _error = "line " + std::to_string(a->line) + ": cannot write " + a->arg;
@@ -156,18 +159,43 @@ std::string ScriptRun::DumpJson() {
             if (auto* anim = ball->animC.Get()) j["ball"] = anim->look.name;
     auto elements = nlohmann::ordered_json::array();
     float h = Input::ScreenSize().y;
+    auto topLeft = [h](const Rect& r) {
+        return nlohmann::ordered_json{std::lround(r.min.x), std::lround(h - r.max.y), std::lround(r.Width()),
+                                      std::lround(r.Height())};
+    };
     if (auto* ui = World::Current().FindSystem<UISystem>())
         for (auto& e : ui->VisibleElements()) {
             nlohmann::ordered_json o;
             o["name"] = e.object->name;
             o["path"] = e.path;
             o["label"] = e.label;
-            o["rect"] = {std::lround(e.rect.min.x), std::lround(h - e.rect.max.y), std::lround(e.rect.Width()),
-                         std::lround(e.rect.Height())};
+            o["rect"] = topLeft(e.rect);
             o["interactable"] = e.interactable;
+            if (e.textRect.Width() > 0) o["text"] = topLeft(e.textRect);
+            // The nearest drawn box around it (a button, a card, a panel's backdrop).
+            for (GameObject* g = e.object->Parent(); g; g = g->Parent()) {
+                if (g->GetComponent<UICanvas>()) break;
+                auto* img = g->GetComponent<UIImage>();
+                if (img && img->Enabled() && img->DrawnColor().a > 0.05f)
+                    if (auto box = ui->ScreenRectOf(*g)) {
+                        o["box"] = topLeft(*box);
+                        break;
+                    }
+            }
             elements.push_back(std::move(o));
         }
     j["elements"] = std::move(elements);
+    // The level's captions in the world (hints), where they land on the screen.
+    auto hints = nlohmann::ordered_json::array();
+    if (Camera* cam = Camera::Main())
+        for (auto* t : World::Current().EnabledComponents<TutorialText>())
+            if (TextRenderer* tr = t->tutorialText.Get(); tr && tr->Enabled() && !tr->text.empty()) {
+                Rect b = tr->Bounds();
+                Vec2 a = cam->WorldToScreenPoint(b.min), c = cam->WorldToScreenPoint(b.max);
+                Rect s{{std::min(a.x, c.x), std::min(a.y, c.y)}, {std::max(a.x, c.x), std::max(a.y, c.y)}};
+                hints.push_back({{"label", tr->text}, {"rect", topLeft(s)}});
+            }
+    j["hints"] = std::move(hints);
     return j.dump(1);
 }
 

@@ -9,9 +9,13 @@
 // the element and the names that were on screen.
 //
 // The dump is JSON: {"panel": "Menu", "popup": "Settings" | null, "elements":
-// [{"name", "path", "label", "rect": [x, y, w, h], "interactable"}]}, panel and
-// popup named as the canvas's enum members, rectangles in screen pixels from
-// the top left (as click fractions count).
+// [{"name", "path", "label", "rect": [x, y, w, h], "interactable", "text"?,
+// "box"?}], "hints": [{"label", "rect"}]}, panel and popup named as the
+// canvas's enum members, rectangles in screen pixels from the top left (as
+// click fractions count). "text" is where an element's own text was drawn (its
+// measured extent), "box" the nearest drawn box around the element (a button, a
+// card); "hints" are the level's captions in the world, where they land on the
+// screen. A dump draws the frame first, so every extent is this frame's.
 #include <string>
 
 #include "game/flow/TapScript.h"

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Text.h"
+#include "engine/ui/Graphics.h"
 #include "game/audio/SoundManager.h"
 #include "game/effects/ObjectPool.h"
 #include "game/level/BlockController.h"
@@ -65,7 +66,9 @@ float HalfHeight(const Collider2D* c) { return c ? c->Bounds().Height() / 2.f : 
 // The caption's text and the point of its text box that sits at the hint's place.
 void SetHint(TutorialText& hint, const std::string& text, Vec2 pivot) {
     if (TextRenderer* tr = hint.tutorialText.Get()) {
-        tr->text = text;
+        // A level's hint is written in English in its file; the table gives it
+        // in the player's language.
+        tr->text = UIText::Localize(text);
         tr->pivot = pivot;
     }
 }
@@ -492,6 +495,7 @@ void GameLevel::PlaceTutorialText() {
         if (TutorialText* t = it->second.textObj.Get()) {
             t->gameObject().SetPosition(it->first->gameObject().Position() + it->second.offset);
             t->gameObject().SetLocalZ(0);
+            t->KeepInView();
         }
         ++it;
     }

@@ -153,6 +153,7 @@ void PlayerController::HandleTutorial() {
         const auto& ig = GameSettings::InGame();
         if (TextRenderer* t = hint->tutorialText.Get()) t->text = UIText::Localize(ig.tutorialDoubleJumpText);
         hint->gameObject().SetPosition(gameObject().Position() + ig.tutorialDoubleJumpTextOffset);
+        hint->KeepInView();
         _tutorialText = hint;
     }
 }

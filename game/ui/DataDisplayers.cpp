@@ -199,7 +199,8 @@ void ImageDataDisplayer::SetupImageSettings() {
 void LevelNoTxt::OnEnable() {
     if (!_lvlTxt) _lvlTxt = GetComponent<UIText>();
     auto* level = CurrentLevel();
-    if (auto* t = _lvlTxt.Get()) t->text = "Lvl: " + std::to_string(level ? level->levelIdx : 0);
+    if (auto* t = _lvlTxt.Get())
+        t->text = Localization::GetStringFormatted("hud.levelNo", {std::to_string(level ? level->levelIdx : 0)});
 }
 
 void LevelIdDisplay::OnEnable() {

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/Prefs.h"
 #include "engine/ui/UI.h"
+#include "game/ui/DataDisplayers.h"
+#include "game/ui/UI_Menu.h"
 
 namespace Lumora::UI {
 
@@ -89,8 +91,13 @@ std::string Localization::PreferredLanguage() { return Prefs::GetString("lang", 
 
 void Localization::UseLanguage(const std::string& lang) {
     if (auto* self = Instance()) self->Select(lang);
-    if (auto* w = World::CurrentOrNull())
-        if (auto* ui = w->FindSystem<UISystem>()) ui->RefreshTexts();
+    auto* w = World::CurrentOrNull();
+    if (!w) return;
+    if (auto* ui = w->FindSystem<UISystem>()) ui->RefreshTexts();
+    // Texts built from a format (the menu's level, the version) follow at once
+    // too, not only when their screen is shown again.
+    for (auto* d : w->EnabledComponents<TextDataDisplayer>()) d->Refresh();
+    for (auto* v : w->EnabledComponents<VersionText>()) v->Refresh();
 }
 
 void Localization::Install() {

@@ -260,7 +260,7 @@ void BuildBundle(GameObject& list, const std::vector<Data::InappProductInfo>& va
         auto& icon = MakeImage(row.gameObject(), "Icon", {0, 0.5f}, {x, -20}, {90, 90}, BoosterColor(r.boosterType));
         icon.texture = BoosterIcon(r.boosterType);
         icon.raycastTarget = false;
-        MakeText(row.gameObject(), "Amount", "x" + std::to_string(r.boosterAmmount), {0, 0.5f}, {x + 80, -40},
+        MakeText(row.gameObject(), "Amount", "×" + std::to_string(r.boosterAmmount), {0, 0.5f}, {x + 80, -40},
                  {80, 60}, 44, Palette::Gold, TextAlign::Left);
         x += 170;
     }

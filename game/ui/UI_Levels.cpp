@@ -12,6 +12,7 @@
 #include "game/ui/ButtonBases.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/Localization.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_PreLevelPopup.h"
 #include "game/ui/Widgets.h"
@@ -50,6 +51,10 @@ void UI_LevelElement::Setup(int levelIdx, std::function<void()> onClicked) {
         if (auto* t = text.Get()) t->color = next ? kNumberOnNext : kNumberOnOpen;
     }
     if (auto* lock = lockObject.Get()) lock->SetActive(!(b && b->interactable));
+    if (auto* lb = lockButton.Get())
+        lb->SetOnClick([levelIdx] {
+            if (auto* list = CanvasController::GetPanel<UI_Levels>()) list->ShowLockedNote(levelIdx);
+        });
     if (!unlocked)
         if (auto* t = text.Get()) t->color = kNumberLocked;
     int starCount = unlocked && score ? score->stars : 0;
@@ -157,10 +162,21 @@ void UI_Levels::TryPlaceElements(bool force) {
     }
 }
 
+void UI_Levels::ShowLockedNote(int levelIdx) {
+    UIText* note = lockedNote.Get();
+    if (!note) return;
+    // Levels open one by one: winning the one before opens it.
+    note->text = Localization::GetStringFormatted("levels.locked",
+                                                  {std::to_string(levelIdx), std::to_string(levelIdx + 1)});
+    note->gameObject().SetActive(true);
+    _noteShownAt = Time::unscaledTime();
+}
+
 void UI_Levels::Start() { CreateElements(); }
 
 void UI_Levels::OnEnable() {
     CreateElements();
+    if (auto* note = lockedNote.Get()) note->gameObject().SetActive(false);
     forceUpdate = true;
     if (auto* rt = GetComponent<RectTransform>()) Platform::AdController::SetBannerAdArea(*rt);
 }
@@ -168,6 +184,9 @@ void UI_Levels::OnEnable() {
 void UI_Levels::Update() {
     TryPlaceElements(forceUpdate);
     forceUpdate = false;
+    if (UIText* note = lockedNote.Get(); note && note->gameObject().ActiveSelf() &&
+                                          Time::unscaledTime() - _noteShownAt > kLockedNoteSeconds)
+        note->gameObject().SetActive(false);
     // A popup over the list takes the back key itself.
     if (Input::BackPressed() && !CanvasController::HasOpenPopups()) GoBack();
 }
@@ -185,9 +204,10 @@ UI_LevelElement& BuildElement(GameObject& parent) {
     button.gameObject().GetComponent<RectTransform>()->Stretch();
     e.button = &button.gameObject().AddComponent<UIButton>();
     button.gameObject().AddComponent<ButtonClick>();
-    // A locked tile: a dark face with a padlock; it takes the tap and does nothing.
+    // A locked tile: a dark face with a padlock; a tap on it says what opens it.
     auto& lock = MakeImage(root, "Lock", {0.5f, 0.5f}, {}, {}, Color(0.06f, 0.07f, 0.14f, 1), 48);
     lock.gameObject().GetComponent<RectTransform>()->Stretch();
+    e.lockButton = &lock.gameObject().AddComponent<UIButton>();
     auto& shackle = MakeImage(lock.gameObject(), "Shackle", {1, 1}, {-70, -58}, {54, 54}, Palette::Quiet);
     shackle.texture = ProceduralTextures::Ring(64, 0.22f);
     shackle.raycastTarget = false;
@@ -212,6 +232,9 @@ void BuildLevels(GameObject& panel) {
     auto& back = MakeButton(panel, "BackButton", "common.back", {0, 1}, {150, -150}, {220, 110}, Palette::Inset,
                             [] { UI_Levels::GoBack(); });
     back.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+    auto& note = MakeText(panel, "LockedNote", "", {0.5f, 1}, {0, -262}, {1000, 70}, 46, Palette::Gold);
+    note.gameObject().SetActive(false);
+    levels.lockedNote = &note;
     // The viewport: a fixed 1080 wide, from below the title to the bottom.
     auto& view = MakeRect(panel, "LevelList", {0.5f, 0}, {0, 0}, {1080, 0});
     auto* vrt = view.GetComponent<RectTransform>();

@@ -18,6 +18,7 @@ public:
     Engine::Handle<Engine::UIButton> button;
     Engine::Handle<Engine::UIText> text;
     Engine::Handle<Engine::GameObject> lockObject;
+    Engine::Handle<Engine::UIButton> lockButton; // on the lock: says what opens the level
     std::vector<Engine::Handle<Engine::UIImage>> stars;
 
     // Shows level `levelIdx` (from 0): its number, locked or open by the player's
@@ -43,6 +44,12 @@ public:
     // Placement must be redone on the next frame (a level was unlocked, the list shown).
     bool forceUpdate = false;
 
+    // A line under the title, shown for a few seconds after a locked tile is
+    // tapped: which win opens that level.
+    Engine::Handle<Engine::UIText> lockedNote;
+    static constexpr float kLockedNoteSeconds = 2.5f;
+    void ShowLockedNote(int levelIdx);
+
     static void GoBack();
     static void SelectedLevel(int levelIdx);
     // Starts the level at once while boosters are off; else the pre-level popup.
@@ -65,6 +72,7 @@ private:
     std::vector<Engine::Handle<UI_LevelElement>> _elements;
     int _lastStartIdx = -1;
     bool _init = false;
+    double _noteShownAt = 0;
 };
 
 void BuildLevels(Engine::GameObject& panel);

@@ -17,6 +17,7 @@
 #include "game/ui/CanvasController.h"
 #include "game/ui/ChannelButtons.h"
 #include "game/ui/DataDisplayers.h"
+#include "game/ui/Localization.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
@@ -87,7 +88,18 @@ const BuildData& BuildData::Shipped() {
 
 void VersionText::Start() {
     if (!buildData) buildData = &BuildData::Shipped();
-    if (auto* t = GetComponent<UIText>()) t->text = Label(std::string(kVersion), buildData);
+    Refresh();
+}
+
+void VersionText::Refresh() {
+    auto* t = GetComponent<UIText>();
+    if (!t) return;
+    // The table words it per language ("v" and "b" are not Chinese); without a
+    // table entry the plain label stands.
+    std::string format = Localization::GetString("menu.version");
+    t->text = format == "menu.version" || !buildData
+                  ? Label(std::string(kVersion), buildData)
+                  : Localization::Format(format, {std::string(kVersion), std::to_string(buildData->buildNumber)});
 }
 
 bool RateUsData::IsSatisfactionPoint(int level) const {

@@ -47,6 +47,8 @@ class VersionText : public Engine::Component {
 public:
     const BuildData* buildData = nullptr;
     static std::string Label(const std::string& version, const BuildData* data);
+    // Writes the label in the current language.
+    void Refresh();
     void Start() override;
 };
 

@@ -200,8 +200,12 @@ void UI_RateUs::OpenAnimationComplete() {
     CanvasController::AnimationCount(0);
 }
 
+void UI_RateUs::OnShown() { _overLevelEnd = Game::CurrentLevel() != nullptr; }
+
 void UI_RateUs::Leave() {
-    ClosePopup([] {
+    bool back = _overLevelEnd;
+    ClosePopup([back] {
+        if (!back) return;
         if (auto* ge = CanvasController::GetPopup<UI_GameEnded>()) ge->SetFirstTimeOpen(true);
         CanvasController::Open(Popups::GameEnded);
     });

@@ -78,9 +78,13 @@ public:
         Leave();
         return true;
     }
+    void OnShown() override;
 
 private:
     void Leave();
+    // Shown over a level's end: leaving goes back to it. Over the menu there is
+    // no result to go back to (the level-end popup would show an empty level).
+    bool _overLevelEnd = false;
 };
 
 // A popup with no behaviour beyond its base.

@@ -109,10 +109,9 @@ TEST_F(ScriptedRun, StartFallReviveReplayAndWin) {
     float storedStart = Prefs::GetFloat("missionStartTime");
     GameManager::Instance()->RevivePlayer();
     ASSERT_EQ(Count("missionStarted"), 2);
-    bool revived = Level()->PlayerAs<Game::PlayerController>()->hasUsedRevive;
-    EXPECT_EQ(*Last("missionStarted")->Find("missionStartedType"), S(revived ? "revive" : "new"));
-    if (revived) EXPECT_FLOAT_EQ(Prefs::GetFloat("missionStartTime"), storedStart);
-    else EXPECT_NEAR(Prefs::GetFloat("missionStartTime"), Now(), 0.02);
+    EXPECT_TRUE(Level()->PlayerAs<Game::PlayerController>()->hasUsedRevive) << "the ball has used its revive";
+    EXPECT_EQ(*Last("missionStarted")->Find("missionStartedType"), S("revive"));
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("missionStartTime"), storedStart);
 
     // Played again from the start, as the retry control does, and won.
     CanvasController::Instance()->CloseAllPopups();

@@ -15,8 +15,12 @@
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
+#include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
+#include "game/flow/GameManager.h"
+#include "game/level/GameLevel.h"
 #include "game/progress/PlayerData.h"
+#include "game/ui/CanvasController.h"
 #include "support/TempGameData.h"
 
 using namespace Lumora;
@@ -72,6 +76,41 @@ protected:
         e.window.event = event;
         e.window.windowID = SDL_GetWindowID(app.Window());
         SDL_PushEvent(&e);
+    }
+    static void PushMouse(Uint32 type, Vec2 windowPos) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(windowPos.x);
+        e.button.y = static_cast<int>(windowPos.y);
+        SDL_PushEvent(&e);
+    }
+    // The game on its menu, in the window.
+    static bool OpenMenu(App& app) {
+        if (!Open(app)) return false;
+        RegisterGame();
+        AttachToApp(app);
+        app.world().LoadSceneNow(kGameScene);
+        for (int i = 0; i < 40; ++i) app.Step();
+        return PlayCentre().has_value();
+    }
+    // The menu's PLAY button's centre in window points (top-left origin).
+    static std::optional<Vec2> PlayCentre() {
+        auto* ui = World::Current().FindSystem<UISystem>();
+        if (!ui) return std::nullopt;
+        for (auto& e : ui->VisibleElements())
+            if (e.object->name == "PlayButton" && e.interactable)
+                return Vec2{e.rect.Center().x, Input::ScreenSize().y - e.rect.Center().y};
+        return std::nullopt;
+    }
+    static bool GamePanelShown() {
+        auto* canvas = UI::CanvasController::Instance();
+        return canvas && canvas->panels[static_cast<int>(UI::Panels::Game)]->ActiveSelf();
+    }
+    static Game::GameLevel* CurrentLevel() {
+        auto* gm = Data::GameManager::Instance();
+        return gm ? gm->currentLevel.Get() : nullptr;
     }
     std::optional<std::string> savedDriver;
 };
@@ -196,6 +235,39 @@ TEST_F(WindowTest, LosingFocusOrMinimisingPausesTheGameAndSavesUntilItComesBack)
         EXPECT_EQ(app.world().frameCount(), frames + 1);
         EXPECT_LT(app.world().unscaledTime() - time, 0.2) << "the time away is not game time";
     }
+}
+
+// A click whose press and release arrive in one frame presses PLAY once: the
+// level it opens does not take the same press as its first tap.
+TEST_F(WindowTest, APressAndReleaseInOneFramePressPlayAndDoNotStartTheLevel) {
+    App app(Config(1000));
+    ASSERT_TRUE(OpenMenu(app));
+    Vec2 play = *PlayCentre();
+    PushMouse(SDL_MOUSEBUTTONDOWN, play);
+    PushMouse(SDL_MOUSEBUTTONUP, play);
+    app.Step();
+    for (int i = 0; i < 30; ++i) app.Step();
+    ASSERT_TRUE(GamePanelShown()) << "PLAY was pressed";
+    ASSERT_NE(CurrentLevel(), nullptr);
+    EXPECT_FALSE(CurrentLevel()->hasStarted) << "the press that opened the level did not also start it";
+}
+
+// The click that brings the window back from another one is not lost: its press
+// and release arrive while the window is still in the background.
+TEST_F(WindowTest, TheClickThatBringsTheWindowBackReachesTheGame) {
+    App app(Config(1000));
+    ASSERT_TRUE(OpenMenu(app));
+    Vec2 play = *PlayCentre();
+    PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_LOST);
+    app.Step();
+    ASSERT_TRUE(app.InBackground());
+    PushMouse(SDL_MOUSEBUTTONDOWN, play);
+    PushMouse(SDL_MOUSEBUTTONUP, play);
+    app.Step(); // the window manager hands the focus over after the click
+    PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
+    for (int i = 0; i < 30; ++i) app.Step();
+    EXPECT_FALSE(app.InBackground());
+    EXPECT_TRUE(GamePanelShown()) << "the click pressed PLAY";
 }
 
 } // namespace

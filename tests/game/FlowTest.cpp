@@ -79,33 +79,6 @@ TEST_F(FlowTest, PauseFreezesAndMenuLeavesTheLevel) {
 } // namespace
 
 namespace {
-// Saves pictures of the screens along the way, for looking at by hand:
-// test_game --gtest_also_run_disabled_tests --gtest_filter='*ScreensPreview*'
-TEST_F(FlowTest, DISABLED_ScreensPreview) {
-    Offscreen shot(540, 960);
-    auto save = [&](const char* name) {
-        shot.Clear(Color::FromHex(0x070914));
-        shot.DrawWorld(world);
-        world.System<UISystem>().Draw(shot.Renderer(), 540, 960);
-        shot.SavePng(std::filesystem::temp_directory_path() / name);
-    };
-    PlayFromMenu();
-    Frames(20);
-    TapSide(true);
-    Frames(55);
-    TapSide(true);
-    Frames(60 * 4);
-    Frames(30);
-    save("lumora-result.png");
-    TapButton("NextButton");
-    Frames(60);
-    TapButton("PauseButton");
-    Frames(30);
-    save("lumora-pause.png");
-}
-} // namespace
-
-namespace {
 TEST_F(FlowTest, BackInTheMenuAsksBeforeQuitting) {
     Frames(30);
     Input::BeginFrame();

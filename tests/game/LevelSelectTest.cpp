@@ -113,6 +113,29 @@ TEST_F(LevelSelectTest, ScrollingRecyclesTilesOnlyWhenTheRowChanges) {
     EXPECT_EQ(TileOf(list, 26), nullptr);
 }
 
+TEST_F(LevelSelectTest, TheMouseWheelScrollsTheListWithinItsEnds) {
+    auto& list = OpenList();
+    auto* view = list.content->gameObject().Parent()->GetComponent<UIScrollView>();
+    ASSERT_NE(view, nullptr);
+    Input::InjectPointerMove(view->GetComponent<RectTransform>()->ScreenRect().Center());
+    auto wheel = [&](float notches) {
+        Input::BeginFrame();
+        Input::InjectWheel(notches);
+        world.Tick(1.0 / 60);
+    };
+    float top = list.content->anchoredPosition.y;
+    wheel(-2); // towards the user: down the list
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, top + 2 * view->wheelStep);
+    wheel(1);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, top + view->wheelStep);
+    wheel(10);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, 0) << "not past the top";
+    wheel(-1000);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, view->MaxOffset()) << "nor past the bottom";
+    Frames(30);
+    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, view->MaxOffset()) << "and it does not spring or coast";
+}
+
 TEST_F(LevelSelectTest, TilesShowLockedOpenAndStoredStars) {
     auto& pd = GameDataBase::PlayerData();
     pd.SetHighscore(0, 100, 3);
@@ -147,13 +170,19 @@ TEST_F(LevelSelectTest, ShowingTheListScrollsToTheHighestUnlockedLevel) {
     EXPECT_EQ(list.LastStartIdx(), 28) << "the row above it is the first placed";
 }
 
-TEST_F(LevelSelectTest, ALockedTileDoesNothingAndAnOpenOneOpensThePopupOnIt) {
+TEST_F(LevelSelectTest, ALockedTileSaysWhatOpensItAndAnOpenOneOpensThePopupOnIt) {
     GameDataBase::PlayerData().unlockedLevelIdx(1);
     auto& list = OpenList();
+    ASSERT_TRUE(list.lockedNote);
+    EXPECT_FALSE(list.lockedNote->gameObject().ActiveSelf());
     Tap(TileOf(list, 3)->gameObject());
     Frames(20);
     EXPECT_FALSE(PopupShown(Popups::PreLevelPopup));
     EXPECT_EQ(GameDataBase::PlayerData().selectedLevelIdx(), 0) << "the locked tile selects nothing";
+    EXPECT_TRUE(list.lockedNote->gameObject().ActiveSelf());
+    EXPECT_EQ(list.lockedNote->text, "Win Level 3 to open Level 4");
+    Frames(static_cast<int>(UI_Levels::kLockedNoteSeconds * 60) + 5);
+    EXPECT_FALSE(list.lockedNote->gameObject().ActiveSelf()) << "the note goes after a while";
     Tap(TileOf(list, 1)->button->gameObject());
     Frames(20);
     ASSERT_TRUE(PopupShown(Popups::PreLevelPopup));

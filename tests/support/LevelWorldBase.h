@@ -17,6 +17,7 @@
 #include "game/level/WinConditionChecker.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
+#include "game/ui/Localization.h"
 #include "support/TempGameData.h"
 
 namespace Lumora::Testing {
@@ -43,6 +44,8 @@ protected:
         Singletons::SingletonAsset<Data::GameSettings>::ResetInstance();
         Singletons::SingletonAsset<Data::PrefabAssets>::ResetInstance();
         Singletons::SingletonAsset<Data::SpriteAssets>::ResetInstance();
+        // Hints read the text table: the one an earlier test loaded went with UnloadAll.
+        Singletons::SingletonAsset<UI::Localization>::ResetInstance();
         Game::WinConditionChecker::Reset();
     }
 

@@ -2,7 +2,7 @@
 // first tap, the celebration, tutorial hints and the failure paths.
 #include <cfloat>
 
-#include "LevelRuntimeSupport.h"
+#include "support/LevelRuntimeSupport.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/PlayerDummy.h"
 #include "game/level/ReviveZone.h"
@@ -406,6 +406,9 @@ protected:
         ASSERT_EQ(level->blocks.size(), 2u);
         pool = ObjectPool::Instance();
         ASSERT_TRUE(pool && pool->tutorialTexts);
+        // A wide view, so hints stand where they are put unless a test narrows it.
+        ASSERT_TRUE(Camera::Main());
+        Camera::Main()->orthographicSize = 40;
     }
     size_t HintsInUse() const { return pool->tutorialTexts->usedObjects.size(); }
     GameLevel* level = nullptr;
@@ -427,6 +430,36 @@ TEST_F(Hints, ShowingAgainOnTheSameBlockUpdatesTheOneHint) {
     EXPECT_EQ(hint->tutorialText->text, "Tap left");
     EXPECT_EQ(hint->tutorialText->pivot, (Vec2{1, 0}));
     EXPECT_EQ(hint->gameObject().Position(), (Vec2{-1, 3}));
+}
+
+TEST_F(Hints, AHintKeepsInsideTheViewOnTwoLinesWhenTooWide) {
+    Camera& cam = *Camera::Main();
+    cam.SetPixelSize({390, 844}); // an upright phone: a narrow view
+    cam.orthographicSize = 8;
+    cam.SetPosition({0, 0});
+    Rect view = cam.ViewRect();
+    BlockController* a = level->blocks[0].Get();
+    // Past the right edge: it moves in and keeps its one line.
+    level->ShowTutorial("Jump", 5, {view.max.x, 0}, {0.5f, 0}, Game::TutorialImages::None, a);
+    TutorialText* hint = level->FindTutorial(a)->textObj.Get();
+    ASSERT_NE(hint, nullptr);
+    Rect b = hint->tutorialText->Bounds();
+    EXPECT_LE(b.max.x, view.max.x);
+    EXPECT_EQ(hint->tutorialText->text, "Jump");
+    // Wider than the view: two lines, inside it.
+    const std::string longHint = "Tap again in the air to jump twice!";
+    level->ShowTutorial(longHint, 5, {0, 0}, {0.5f, 0}, Game::TutorialImages::None, a);
+    EXPECT_EQ(hint->tutorialText->text, TutorialText::TwoLines(longHint));
+    b = hint->tutorialText->Bounds();
+    EXPECT_GE(b.min.x, view.min.x);
+    EXPECT_LE(b.max.x, view.max.x);
+}
+
+TEST(HintLines, BreakAtTheSpaceOrCharacterNearestTheMiddle) {
+    EXPECT_EQ(TutorialText::TwoLines("Tap again in the air"), "Tap again\nin the air");
+    EXPECT_EQ(TutorialText::TwoLines("点击右侧跳跃"), "点击右\n侧跳跃");
+    EXPECT_EQ(TutorialText::TwoLines("Jump"), "Jump");
+    EXPECT_EQ(TutorialText::TwoLines("One\nTwo"), "One\nTwo");
 }
 
 TEST_F(Hints, HintsFollowTheirBlocksAndGoBackToThePool) {

@@ -2,7 +2,7 @@
 // tap, following the ball, the end by a win or a death) and each lit block, at
 // the moments they happen; the virtual-camera rig that hears them stays off;
 // and the simple follower a scene may place.
-#include "LevelRuntimeSupport.h"
+#include "support/LevelRuntimeSupport.h"
 #include "game/camera/CameraFollow.h"
 #include "game/camera/VirtualCameraController.h"
 #include "game/level/LevelEvents.h"

@@ -1,6 +1,6 @@
 // Exploding boxes: how burst points cut the box, the parts they become, the
 // delayed burst, and what bad burst points turn into.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The camera framing on a real level: what the whole-level view holds, the focus
 // on the ball and its nearest unlit block, temporary targets, screen shapes and
 // the start pose.
-#include "LevelRuntimeSupport.h"
+#include "support/LevelRuntimeSupport.h"
 #include "engine/physics/Collider2D.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/Wall.h"

@@ -1,17 +1,23 @@
-// A picture to look at, not a check: blocks, glows, particles and text, written to
-// /tmp/render_check.png. Run with --gtest_also_run_disabled_tests --gtest_filter='*RenderCheck*'.
-#include <gtest/gtest.h>
+// A picture to look at, not a check: blocks, glows, particles, lines and text in
+// one scene, drawn by the software renderer the tests use, with the frame's draw
+// statistics. For eyeballing a change to the renderer:
+//     lumora_render_preview [/tmp/render_check.png]
+#include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/render/Animator.h"
-#include "render/BlockScene.h"
-#include "render/RenderFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Offscreen.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/render/BlockScene.h"
 
 using namespace Lumora::Engine;
 using namespace Lumora::Engine::Testing;
 
-namespace {
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : "/tmp/render_check.png";
 
-TEST(RenderCheck, DISABLED_WritesAPreviewPicture) {
     World world;
     Offscreen screen(540, 960);
     auto& camObj = world.CreateObject("Main Camera");
@@ -120,8 +126,10 @@ TEST(RenderCheck, DISABLED_WritesAPreviewPicture) {
         world.Tick(1.0 / 60);
     }
     auto stats = screen.DrawWorld(world);
-    ASSERT_TRUE(screen.SavePng("/tmp/render_check.png"));
-    std::printf("draw calls %d, items %d, triangles %d\n", stats.drawCalls, stats.items, stats.triangles);
+    if (!screen.SavePng(out)) {
+        std::fprintf(stderr, "Cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: draw calls %d, items %d, triangles %d\n", out.c_str(), stats.drawCalls, stats.items, stats.triangles);
+    return 0;
 }
-
-} // namespace

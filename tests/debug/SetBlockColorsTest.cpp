@@ -1,5 +1,5 @@
 // The level designer's block tool on a level built as the game builds it.
-#include "levelruntime/LevelRuntimeSupport.h"
+#include "support/LevelRuntimeSupport.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Walls, force fields, revive zones and collectible stars.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"

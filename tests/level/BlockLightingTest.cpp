@@ -1,6 +1,6 @@
 // Lighting a block: points once, the spread through touching blocks, the black
 // hole, the events the win checker counts, and what lighting plays.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 // Spike colliders against the drawn spikes, the range rule, orbiting blocks,
 // small circles and level rotations.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include <cmath>
 

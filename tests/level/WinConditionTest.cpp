@@ -1,5 +1,5 @@
 // The win test over a level's blocks and burst parts, and the win's timing.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include "engine/render/Camera.h"
 #include "game/camera/CameraFocus.h"

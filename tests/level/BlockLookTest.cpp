@@ -1,6 +1,6 @@
 // What blocks look like on screen: drawn through the real renderer into an
 // offscreen picture. LUMORA_LOOK_PNG=<file> also saves the picture.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include <cstdlib>
 

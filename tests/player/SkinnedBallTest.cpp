@@ -1,5 +1,5 @@
 // The level's ball is built from the current skin's template.
-#include "levelruntime/LevelRuntimeSupport.h"
+#include "support/LevelRuntimeSupport.h"
 
 #include "game/player/AnimationController.h"
 #include "game/progress/SkinsData.h"

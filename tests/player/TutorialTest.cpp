@@ -68,6 +68,9 @@ TEST_F(TutorialTest, PastTheTopOfTheJumpTheGameWaitsForTheNextTap) {
 
 TEST_F(TutorialTest, TheHintIsPlacedAtItsOffsetFromTheBall) {
     PlayerController& p = StandOnLessonBlock();
+    // A view wide enough that the hint need not move in.
+    Camera::Main()->SetPixelSize({1000, 1000});
+    Camera::Main()->orthographicSize = 40;
     Tap(true);
     for (int i = 0; i < 120 && world->timeScale() > 0; ++i) Frame();
     ASSERT_TRUE(p.TutorialTextShown());

@@ -1,5 +1,5 @@
 // The template and picture catalogues: their lookups and the shipped contents.
-#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LevelTestSupport.h"
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"

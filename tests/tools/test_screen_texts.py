@@ -1,0 +1,189 @@
+"""Every text a player meets fits its box, and speaks one language.
+
+Walks the screens of tools/screens.script, tools/skin-screens.script and
+tools/booster-screens.script, opens every panel and popup by name, and plays
+Level 3 to its double-jump hint, in English and in Chinese at one screen size
+(given on the command line), dumping the interface wherever a screenshot would
+be taken. Each dump's texts are checked against their measured extent:
+
+- a text's drawn picture lies inside its own rectangle (a single line may
+  overhang by the font's line gap, an eighth of the height at each side) and
+  inside the nearest drawn box around it (button, card, backdrop) when it is
+  laid out in that box;
+- a level hint in the world lies inside the screen;
+- with "zh" no text shows a Latin letter except the game's name; with "en" none
+  shows a CJK character.
+
+  python3 tests/tools/test_screen_texts.py build/test/lumora 390x844
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+TOOLS = os.path.join(ROOT, "tools")
+GAME = None
+SIZE = "1080x1920"
+
+POPUPS = ["Settings", "Quit", "RateUs", "Level10Info", "PreLevelPopup", "BoosterUnlocked", "BoosterShop"]
+PANELS = ["Levels", "Skins"]
+LATIN = re.compile(r"[A-Za-z]")
+CJK = re.compile(r"[\u3000-\u303f\u3400-\u9fff\uff00-\uffef]")
+
+
+def as_dumps(script_text, prefix):
+    """The script with each screenshot turned into a dump."""
+    out = []
+    for line in script_text.splitlines():
+        m = re.match(r"^(\d+) shot (\S+)\.png$", line.strip())
+        out.append(f"{m.group(1)} dump {prefix}{m.group(2)}.json" if m else line)
+    return "\n".join(out) + "\n"
+
+
+def run(workdir, lang, script, *args):
+    data = os.path.join(workdir, "data-" + lang + "-" + str(len(os.listdir(workdir))))
+    os.makedirs(data)
+    with open(os.path.join(data, "prefs.json"), "w") as f:
+        json.dump({"lang": lang, "music": 1}, f)
+    path = os.path.join(workdir, "walk.script")
+    with open(path, "w") as f:
+        f.write(script)
+    subprocess.run([GAME, "--headless", "--quiet", "--size", SIZE, "--data-dir", data, "--script", path, *args],
+                   cwd=workdir, check=True, stdout=subprocess.DEVNULL)
+
+
+def walk(lang):
+    """Every dump of a walk through the game in `lang`: {name: dump}."""
+    with tempfile.TemporaryDirectory() as work:
+        for name in ("screens", "skin-screens"):
+            with open(os.path.join(TOOLS, name + ".script")) as f:
+                run(work, lang, as_dumps(f.read(), name + "-"))
+        with open(os.path.join(TOOLS, "booster-screens.script")) as f:
+            run(work, lang, as_dumps(f.read(), "boosters-"), "--boosters", "on")
+        opened = []
+        frame = 2
+        for name in PANELS + POPUPS:
+            opened += [f"{frame} open {name}", f"{frame + 40} dump open-{name}.json"]
+            frame += 50
+        run(work, lang, "\n".join(opened) + "\n", "--boosters", "on")
+        # Level 3: landing on its second block teaches the double jump on the way down.
+        run(work, lang, "10 R\n55 R\n90 dump level3-hint.json\n120 dump level3-hint-later.json\n",
+            "--level", "3", "--seconds", "3")
+        dumps = {}
+        for f in sorted(os.listdir(work)):
+            if f.endswith(".json"):
+                with open(os.path.join(work, f)) as d:
+                    dumps[f] = json.load(d)
+        return dumps
+
+
+def inside(a, b, tx, ty):
+    return (a[0] >= b[0] - tx and a[1] >= b[1] - ty and a[0] + a[2] <= b[0] + b[2] + tx
+            and a[1] + a[3] <= b[1] + b[3] + ty)
+
+
+def fit_faults(dumps):
+    w, h = (int(v) for v in SIZE.split("x"))
+    faults = []
+    for name, d in dumps.items():
+        for e in d["elements"]:
+            if "text" not in e:
+                continue
+            t, r = e["text"], e["rect"]
+            if not inside(t, r, 1, r[3] / 8 + 1):
+                faults.append(f"{name}: {e['path']} {e['label']!r} drawn {t} outside its rect {r}")
+            # A caption set beside its box (a name under a tile) is not in it.
+            box = e.get("box")
+            if box and inside([r[0] + r[2] / 2, r[1] + r[3] / 2, 0, 0], box, 0, 0) and \
+                    not inside(t, box, 1, r[3] / 8 + 1):
+                faults.append(f"{name}: {e['path']} {e['label']!r} drawn {t} outside its box {box}")
+        for hint in d.get("hints", []):
+            if not inside(hint["rect"], [0, 0, w, h], 0, 0):
+                faults.append(f"{name}: hint {hint['label']!r} at {hint['rect']} leaves the {SIZE} screen")
+    return faults
+
+
+def shown_texts(dumps):
+    for name, d in dumps.items():
+        for e in d["elements"]:
+            if e["label"]:
+                yield name, e["path"], e["label"]
+        for hint in d.get("hints", []):
+            yield name, "hint", hint["label"]
+
+
+class ScreenTexts(unittest.TestCase):
+    walks = {}
+
+    @classmethod
+    def setUpClass(cls):
+        for lang in ("en", "zh"):
+            cls.walks[lang] = walk(lang)
+
+    def test_the_walk_reaches_every_screen(self):
+        for lang, dumps in self.walks.items():
+            seen = {d["popup"] for d in dumps.values()} | {d["panel"] for d in dumps.values()}
+            for want in POPUPS + PANELS + ["Menu", "Game", "GameEnded", "ReviveOffer", "Pause"]:
+                self.assertIn(want, seen, f"{lang}: no dump shows {want}")
+            self.assertTrue(dumps["level3-hint.json"]["hints"], f"{lang}: the double-jump hint is not shown")
+
+    def test_every_text_fits_its_box(self):
+        for lang, dumps in self.walks.items():
+            with self.subTest(lang=lang):
+                faults = fit_faults(dumps)
+                self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_chinese_shows_no_latin_letter_but_the_name(self):
+        faults = [f"{n}: {p} {t!r}" for n, p, t in shown_texts(self.walks["zh"])
+                  if LATIN.search(re.sub(r"LUMORA|Lumora", "", t))]
+        self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_english_shows_no_cjk_character(self):
+        faults = [f"{n}: {p} {t!r}" for n, p, t in shown_texts(self.walks["en"]) if CJK.search(t)]
+        self.assertEqual(faults, [], "\n".join(faults))
+
+
+def single_run(lang, script):
+    with tempfile.TemporaryDirectory() as work:
+        run(work, lang, script)
+        with open(os.path.join(work, "end.json")) as f:
+            return json.load(f)
+
+
+class MenuSwitches(unittest.TestCase):
+    def test_the_language_switch_rewords_the_menu_at_once(self):
+        end = single_run("en", "2 press SettingsButton\n40 press LanguageButton\n60 press DoneButton\n"
+                               "110 dump end.json\n")
+        self.assertEqual(end["popup"], None)
+        labels = {e["name"]: e["label"] for e in end["elements"]}
+        self.assertEqual(labels["Level"], "第 1 关")
+        self.assertFalse(LATIN.search(labels["Version"]), labels["Version"])
+
+    def test_leaving_rate_us_over_the_menu_brings_back_no_level_end(self):
+        for button in ("RateButton", "LaterButton", "NeverButton"):
+            end = single_run("en", f"2 open RateUs\n40 press {button}\n100 dump end.json\n")
+            self.assertEqual((end["panel"], end["popup"]), ("Menu", None), button)
+
+
+class TheCheckItself(unittest.TestCase):
+    def test_a_text_past_its_box_and_a_hint_past_the_edge_are_faults(self):
+        dumps = {"d": {"elements": [
+            {"path": "a", "label": "ok", "rect": [0, 0, 100, 40], "text": [10, 0, 80, 44], "box": [0, 0, 100, 40]},
+            {"path": "b", "label": "wide", "rect": [0, 0, 100, 40], "text": [-20, 0, 140, 40]},
+            {"path": "c", "label": "boxed", "rect": [0, 0, 100, 40], "text": [0, 0, 100, 40], "box": [5, 0, 90, 40]},
+        ], "hints": [{"label": "to jump t", "rect": [-40, 10, 200, 30]}]}}
+        faults = fit_faults(dumps)
+        self.assertEqual(len(faults), 3, faults)
+        self.assertIn("'wide'", faults[0])
+        self.assertIn("'boxed'", faults[1])
+        self.assertIn("to jump t", faults[2])
+
+
+if __name__ == "__main__":
+    GAME = os.path.abspath(sys.argv[1])
+    SIZE = sys.argv[2]
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
