@@ -17,6 +17,7 @@ packages=(
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
   lintian appstream
+  xvfb openbox
 )
 
 missing=()

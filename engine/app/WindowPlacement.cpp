@@ -65,6 +65,15 @@ void WindowPlacement::Remember(SDL_Window* window) {
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
     if (w <= 0 || h <= 0) return;
+    // The position is the client area's, but a window manager puts the frame
+    // where a new window asks to be: keep the frame's corner, or the window
+    // comes back lower by its title bar at every start. No frame (no window
+    // manager, or one that reports none): the two are the same.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        x -= left;
+        y -= top;
+    }
     Prefs::SetInt(kXKey, x);
     Prefs::SetInt(kYKey, y);
     Prefs::SetInt(kWidthKey, w);

@@ -192,8 +192,10 @@ private:
     void SaveBoosters();
 
 private:
-    // Back to these start values on ProcessState::ResetAll (tests, a restart).
-    static inline const bool _kept = ::Lumora::ProcessState::Keep("PlayerData", filePath, OnSaveFailed);
+    // Emptied on ProcessState::ResetAll. The base's filePath is left out: a
+    // class template's static is initialised in no fixed order with this one,
+    // so its start value could not be read here.
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("PlayerData", OnSaveFailed);
 };
 
 // The file form: the stored members under their own names; an untouched

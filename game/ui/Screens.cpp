@@ -28,7 +28,7 @@ void BuildClickReward(World& world) {
     auto& card = MakeImage(panel, "Card", {0.5f, 0.5f}, {0, 0}, {860, 700}, Palette::Panel, 48).gameObject();
     MakeLabel(card, "Title", "click.title", {0.5f, 1}, {0, -120}, {780, 120}, 64);
     auto& track = MakeImage(card, "SliderTrack", {0.5f, 0.5f}, {0, 20}, {640, 60}, Palette::Inset, 30);
-    auto& slider = MakeImage(track.gameObject(), "Slider", {0.5f, 0.5f}, {0, 0}, {640, 60}, Palette::Gold);
+    auto& slider = MakeImage(track.gameObject(), "Slider", {0.5f, 0.5f}, {0, 0}, {640, 60}, Palette::Gold, 30);
     slider.gameObject().GetComponent<RectTransform>()->Stretch();
     slider.type = UIImage::Type::Filled;
     auto& click = panel.AddComponent<ClickRewardPanel>();

@@ -275,7 +275,7 @@ void BuildHud(GameObject& panel) {
     lvl.gameObject().AddComponent<LevelNoTxt>();
     auto& track = MakeImage(top, "ProgressTrack", {0.5f, 0.5f}, {0, 34}, {420, 40}, Color(1, 1, 1, 0.12f), 20);
     track.raycastTarget = false;
-    auto& fill = MakeImage(track.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {420, 40}, Palette::Accent);
+    auto& fill = MakeImage(track.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {420, 40}, Palette::Accent, 20);
     fill.gameObject().GetComponent<RectTransform>()->Stretch();
     fill.type = UIImage::Type::Filled;
     fill.fillAmount = 0;

@@ -327,7 +327,7 @@ void BuildGameEnded(GameObject& popup) {
     // A lost level shows how far it got.
     auto& bar = MakeImage(card, "ProgressTrack", {0.5f, 1}, {0, -360}, {640, 56}, Palette::Inset, 28);
     bar.raycastTarget = false;
-    auto& fill = MakeImage(bar.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm);
+    auto& fill = MakeImage(bar.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm, 28);
     fill.gameObject().GetComponent<RectTransform>()->Stretch();
     fill.type = UIImage::Type::Filled;
     fill.raycastTarget = false;
@@ -357,7 +357,12 @@ void BuildGameEnded(GameObject& popup) {
         auto& b = MakeButton(card, name, key, {0.5f, 0}, {x, 200}, {250, 120}, Palette::Inset, [h, f] {
             if (auto* p = h.Get()) (p->*f)();
         });
-        b.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+        // One size for the row: the longest caption (SETTINGS) fits at it, so
+        // no caption shrinks alone; the caption reaches closer to the ends.
+        auto* caption = b.GetComponentInChildren<UIText>(true);
+        caption->color = Palette::Text;
+        caption->fontSize = 44;
+        caption->gameObject().GetComponent<RectTransform>()->sizeDelta = {-30, 0};
         return &b.gameObject();
     };
     row("MenuButton", "gameEnded.menu", -280, &UI_GameEnded::GoBack);

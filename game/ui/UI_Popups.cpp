@@ -344,7 +344,7 @@ void BuildPause(GameObject& popup) {
 
 void BuildQuit(GameObject& popup) {
     auto& q = popup.AddComponent<UI_Quit>();
-    auto& card = MakePopupCard(popup, {860, 700});
+    auto& card = MakePopupCard(popup, {860, 540});
     MakeLabel(card, "Title", "quit.title", {0.5f, 1}, {0, -120}, {780, 130}, 84);
     MakeLabel(card, "Body", "quit.body", {0.5f, 1}, {0, -240}, {760, 90}, 50, Palette::Dim);
     Handle<UI_Quit> h(q);

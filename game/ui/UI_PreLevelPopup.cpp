@@ -287,7 +287,7 @@ void BuildPreLevelPopup(GameObject& popup) {
     auto& progressBar = MakeRect(card, "ProgressBar", {0.5f, 1}, {0, -330}, {700, 180});
     auto& track = MakeImage(progressBar, "ProgressTrack", {0.5f, 0.5f}, {0, -30}, {640, 56}, Palette::Inset, 28);
     track.raycastTarget = false;
-    auto& fill = MakeImage(track.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm);
+    auto& fill = MakeImage(track.gameObject(), "Progress", {0.5f, 0.5f}, {0, 0}, {640, 56}, Palette::Warm, 28);
     fill.gameObject().GetComponent<RectTransform>()->Stretch();
     fill.type = UIImage::Type::Filled;
     fill.raycastTarget = false;

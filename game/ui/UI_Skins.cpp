@@ -196,7 +196,7 @@ ProgressUIDisplay& MakeProgress(GameObject& parent, const std::string& name, Vec
     display.uiText = &MakeText(root, "Text", "", {0.5f, 1}, {0, -textSize * 0.6f}, {width, textSize * 1.2f}, textSize);
     auto& track = MakeImage(root, "Track", {0.5f, 0}, {0, 16}, {width, 26}, Palette::Inset, 13);
     track.raycastTarget = false;
-    auto& fill = MakeImage(track.gameObject(), "Fill", {0.5f, 0.5f}, {}, {width, 26}, Palette::Gold);
+    auto& fill = MakeImage(track.gameObject(), "Fill", {0.5f, 0.5f}, {}, {width, 26}, Palette::Gold, 13);
     fill.gameObject().GetComponent<RectTransform>()->Stretch();
     fill.type = UIImage::Type::Filled;
     fill.raycastTarget = false;

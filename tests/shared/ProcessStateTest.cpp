@@ -8,6 +8,7 @@
 #include "game/level/LevelEvents.h"
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/PlayerData.h"
+#include "game/progress/SaveFiles.h"
 #include "game/progress/SkinUnlockToggle.h"
 #include "game/shared/ProcessState.h"
 #include "game/shared/ReviveConfig.h"
@@ -23,7 +24,7 @@ TEST(ProcessState, ResetAllPutsSwitchesHooksAndEventsBack) {
     Game::ReviveConfig::reviveType = Game::ReviveConfig::ReviveType::LastBlock;
     UI::GameFlow::IsApplicationQuitting = true;
     UI::GameFlow::currentLevelIndex = 7;
-    Data::PlayerData::filePath = "elsewhere.dat";
+    Data::GameData::savedBuildingsFilePath = "elsewhere.dat";
     Engine::BuildInfo::DebugOverride() = 1;
     int heard = 0;
     Game::LevelEvents::playStarted.Add([&] { ++heard; });
@@ -36,7 +37,7 @@ TEST(ProcessState, ResetAllPutsSwitchesHooksAndEventsBack) {
     EXPECT_EQ(Game::ReviveConfig::reviveType, Game::ReviveConfig::ReviveType::ClosestBlock);
     EXPECT_FALSE(UI::GameFlow::IsApplicationQuitting);
     EXPECT_EQ(UI::GameFlow::currentLevelIndex, 0);
-    EXPECT_EQ(Data::PlayerData::filePath, "userData.dat");
+    EXPECT_EQ(Data::GameData::savedBuildingsFilePath, "gameData.dat");
     EXPECT_EQ(Engine::BuildInfo::DebugOverride(), -1);
     Game::LevelEvents::playStarted.Invoke();
     Game::LevelEvents::pointsGiven.Invoke(3);

@@ -137,6 +137,14 @@ class ScreenTexts(unittest.TestCase):
                 faults = fit_faults(dumps)
                 self.assertEqual(faults, [], "\n".join(faults))
 
+    def test_the_level_ends_row_of_buttons_shares_one_text_size(self):
+        for lang, dumps in self.walks.items():
+            heights = {e["path"].split("/")[-2]: e["text"][3] for e in dumps["screens-level-end-lost.json"]["elements"]
+                       if e["name"] == "Label" and "text" in e and
+                       e["path"].split("/")[-2] in ("MenuButton", "SettingsButton", "LevelsButton")}
+            self.assertEqual(len(heights), 3, f"{lang}: {heights}")
+            self.assertEqual(len(set(heights.values())), 1, f"{lang}: captions drawn at different sizes: {heights}")
+
     def test_chinese_shows_no_latin_letter_but_the_name(self):
         faults = [f"{n}: {p} {t!r}" for n, p, t in shown_texts(self.walks["zh"])
                   if LATIN.search(re.sub(r"LUMORA|Lumora", "", t))]
