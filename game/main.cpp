@@ -6,6 +6,21 @@
 #include "game/flow/CommandLine.h"
 #include "game/flow/GameRun.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "game/flow/ScriptRun.h"
+
+// The screen as an interface script sees it (panel, popup, visible elements in
+// drawing-buffer pixels, top-left origin): the browser tests find buttons and
+// the level end through it. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* LumoraWebScreen() {
+    static std::string screen;
+    screen = Lumora::ScriptRun::DumpJson();
+    return screen.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
     using namespace Lumora;
     CommandLine line;

@@ -2,12 +2,27 @@
 # Installs what is missing on a Debian 12 machine, builds, and then either starts
 # the game ("play") or runs every test ("test"). Safe to run again: installs only
 # missing packages and rebuilds incrementally.
+#
+#   tools/setup.sh play [--jobs N] [game options]   builds the game alone and starts it
+#   tools/setup.sh test [--jobs N]                   builds and runs every test, the web build's too
+#
+# --jobs N: parallel compile jobs (default: every core). LUMORA_SKIP_WEB=1 skips
+# the web build and its browser tests (they are a failure under CI=true when
+# they cannot run, never a silent skip).
 set -euo pipefail
 
 mode="${1:-play}"
 shift || true
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc 2>/dev/null || echo 2)"
+case "${1:-}" in
+  --jobs|-j)
+    [ $# -ge 2 ] && [[ "$2" =~ ^[1-9][0-9]*$ ]] || { echo "--jobs needs a positive number" >&2; exit 2; }
+    jobs="$2"; shift 2 ;;
+  --jobs=*)
+    jobs="${1#--jobs=}"; shift
+    [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "--jobs needs a positive number" >&2; exit 2; } ;;
+esac
 
 packages=(
   build-essential cmake pkg-config python3
@@ -19,6 +34,10 @@ packages=(
   lintian appstream
   xvfb openbox
 )
+# The web build and its browser tests (tools/web/build.sh checks the same).
+if [ "$mode" = test ] && [ "${LUMORA_SKIP_WEB:-}" != 1 ]; then
+  packages+=(emscripten binaryen dpkg-dev python3-fonttools chromium python3-websocket)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,15 +56,16 @@ fi
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 
-build() { # dir, extra cmake args...
+build() { # dir, extra cmake args... (every target; BUILD_TARGET=name for one)
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" "${launcher[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
 
 case "$mode" in
   play)
-    build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DLUMORA_BENCH=OFF
+    # The game alone: the tests, tools and icons are the test command's.
+    BUILD_TARGET=lumora build "$root/build/release" -DCMAKE_BUILD_TYPE=Release -DLUMORA_BENCH=OFF
     exec "$root/build/release/lumora" "$@"
     ;;
   test)
@@ -70,12 +90,18 @@ case "$mode" in
     # build/fuzz/fuzz to become a regression fixture.
     echo "== fuzzing =="
     ctest --test-dir "$root/build/fuzz" --output-on-failure -j 3
-    # The browser build, when tools/web/build.sh has made it and Chromium is
-    # here; otherwise it says why it is skipped.
+    # The browser build (its libraries come from a cache outside the clone,
+    # so only the game is compiled after the first run), played by touch in
+    # headless Chromium, and its frame rate against a bare WebGL page. The
+    # scripts need Debian's Python (python3-websocket).
     echo "== web build in headless Chromium =="
-    py=python3
-    [ -x /usr/bin/python3 ] && py=/usr/bin/python3
-    "$py" "$root/tools/web/test_web.py" --desktop "$root/build/test/lumora"
+    if [ "${LUMORA_SKIP_WEB:-}" = 1 ]; then
+      echo "skipped: LUMORA_SKIP_WEB=1"
+    else
+      LUMORA_NATIVE_BUILD="$root/build/test" bash "$root/tools/web/build.sh" --jobs "$jobs"
+      /usr/bin/python3 "$root/tools/web/test_web.py" --desktop "$root/build/test/lumora"
+      /usr/bin/python3 "$root/tools/web/bench_web.py"
+    fi
     # CI, as root on a machine of its own, also installs the .deb as a player
     # would and removes it again.
     if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
@@ -84,7 +110,7 @@ case "$mode" in
     fi
     ;;
   *)
-    echo "usage: tools/setup.sh play [game options] | test" >&2
+    echo "usage: tools/setup.sh play [--jobs N] [game options] | test [--jobs N]" >&2
     exit 2
     ;;
 esac

@@ -18,9 +18,14 @@
 
 namespace Lumora::Engine {
 
-App::App(AppConfig config) : _config(std::move(config)), _world(std::make_unique<World>()) {}
+App::App(AppConfig config) : _config(std::move(config)), _world(std::make_unique<World>()) {
+    // A hidden or closing page is a phone app sent to the background: the
+    // world hears the pause (the game saves) before the page flushes its files.
+    Browser::SetVisibilityHandler([this](bool hidden) { SetMinimised(hidden); });
+}
 
 App::~App() {
+    Browser::SetVisibilityHandler({});
     _world.reset();
     Input::CloseControllers();
     if (_renderer) SDL_DestroyRenderer(_renderer);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Browser.h"
+
 namespace Lumora::Engine {
 
 namespace {
@@ -63,11 +65,34 @@ void Send(Haptics::Request r) {
         Rumble p = PatternFor(r);
         r.rumbled = SDL_GameControllerRumble(gc, p.low, p.high, p.ms) == 0;
     }
+    if (Browser::IsBrowser()) r.vibrated = Browser::Vibrate(Haptics::VibrationPattern(r));
     auto& recent = S().recent;
     if (recent.size() >= Haptics::kRecentCapacity) recent.erase(recent.begin());
     recent.push_back(r);
 }
 } // namespace
+
+std::vector<int> Haptics::VibrationPattern(const Request& r) {
+    switch (r.kind) {
+    case Kind::Impact:
+        switch (r.impact) {
+        case ImpactStyle::Light: return {10};
+        case ImpactStyle::Medium: return {20};
+        case ImpactStyle::Heavy: return {35};
+        }
+        break;
+    case Kind::Notification:
+        switch (r.notification) {
+        case NotificationType::Success: return {15, 60, 25};
+        case NotificationType::Warning: return {30, 80, 30};
+        case NotificationType::Error: return {40, 60, 40, 60, 40};
+        }
+        break;
+    case Kind::Selection: return {6};
+    case Kind::Vibrate: return {400};
+    }
+    return {};
+}
 
 void Haptics::Impact(ImpactStyle style) { Send(ImpactRequest(style)); }
 void Haptics::Notification(NotificationType type) { Send(NotificationRequest(type)); }

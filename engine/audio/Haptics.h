@@ -1,9 +1,11 @@
 #pragma once
 // Vibration requests in the vocabulary phones use (impact, notification,
-// selection, the device's default buzz). On this build they rumble the first
-// attached game controller through SDL when the controller subsystem is up and
-// one is connected; otherwise they do nothing audible. Every request is kept in
-// a short log, oldest first, so the game's haptic patterns can be checked.
+// selection, the device's default buzz). They rumble the first attached game
+// controller through SDL when the controller subsystem is up and one is
+// connected, and in a browser that offers navigator.vibrate (phones) they
+// vibrate the device with VibrationPattern; otherwise they do nothing you can
+// feel. Every request is kept in a short log, oldest first, so the game's
+// haptic patterns can be checked.
 //
 // Main thread only.
 #include <cstddef>
@@ -21,7 +23,8 @@ public:
         Kind kind = Kind::Vibrate;
         ImpactStyle impact = ImpactStyle::Light;                 // for Kind::Impact
         NotificationType notification = NotificationType::Success; // for Kind::Notification
-        bool rumbled = false; // a controller took it (not part of equality)
+        bool rumbled = false;  // a controller took it (not part of equality)
+        bool vibrated = false; // the browser's vibration took it (neither)
 
         bool operator==(const Request& o) const {
             return kind == o.kind && (kind != Kind::Impact || impact == o.impact) &&
@@ -35,6 +38,11 @@ public:
     // The device's default vibration.
     static void Vibrate();
 
+    // The on/off milliseconds a phone's vibration motor plays for a request:
+    // one pulse whose length carries the strength, and for notifications the
+    // two- or three-tap rhythms phones use.
+    static std::vector<int> VibrationPattern(const Request& r);
+
     static constexpr size_t kRecentCapacity = 32;
     static const std::vector<Request>& Recent();
     static void ClearRecent();
@@ -43,10 +51,10 @@ public:
     static void CloseController();
 
     // Request builders, for comparing against Recent().
-    static Request ImpactRequest(ImpactStyle s) { return {Kind::Impact, s, {}, false}; }
-    static Request NotificationRequest(NotificationType t) { return {Kind::Notification, {}, t, false}; }
-    static Request SelectionRequest() { return {Kind::Selection, {}, {}, false}; }
-    static Request VibrateRequest() { return {Kind::Vibrate, {}, {}, false}; }
+    static Request ImpactRequest(ImpactStyle s) { return {Kind::Impact, s, {}, false, false}; }
+    static Request NotificationRequest(NotificationType t) { return {Kind::Notification, {}, t, false, false}; }
+    static Request SelectionRequest() { return {Kind::Selection, {}, {}, false, false}; }
+    static Request VibrateRequest() { return {Kind::Vibrate, {}, {}, false, false}; }
 };
 
 } // namespace Lumora::Engine

@@ -19,6 +19,7 @@ LogState& State() {
 }
 const char* Prefix(LogLevel l) {
     switch (l) {
+    case LogLevel::Debug: return "[debug] ";
     case LogLevel::Info: return "[info] ";
     case LogLevel::Warning: return "[warning] ";
     case LogLevel::Error: return "[error] ";
@@ -46,6 +47,7 @@ void Log::RemoveSink(int id) { State().sinks.erase(id); }
 void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
 bool Log::StderrEnabled() { return State().stderrEnabled; }
 void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
+LogLevel Log::StderrLevel() { return State().stderrLevel; }
 
 void Log::RequestDebugBreak() {
     auto& s = State();

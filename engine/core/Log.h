@@ -1,6 +1,10 @@
 #pragma once
-// Logging with three levels and pluggable sinks. The game's log texts are part of
+// Logging with four levels and pluggable sinks. The game's log texts are part of
 // its behaviour (tests assert on them), so sinks receive the exact message.
+//
+// Debug is for developer traces (a line per contact, per call across the
+// channel bridge): sinks get them as every other line, standard error only
+// when its level is lowered to Debug (a debug build or --debug does that).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,7 +12,7 @@
 
 namespace Lumora::Engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -19,6 +23,7 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -29,8 +34,10 @@ public:
     static void RemoveSink(int id);
     static void SetStderrEnabled(bool enabled);
     static bool StderrEnabled();
-    // Lowest level that reaches stderr (sinks always get everything).
+    // Lowest level that reaches stderr (sinks always get everything); Info
+    // until set.
     static void SetStderrLevel(LogLevel level);
+    static LogLevel StderrLevel();
 
     // Misuse that a developer must look at (pool errors) asks for a debugger
     // break. Tests install a hook to observe it; the default does nothing.

@@ -1,5 +1,7 @@
 #include "engine/render/ScreenCache.h"
 
+#include "engine/platform/Browser.h"
+
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +60,10 @@ State& Of(SDL_Renderer* renderer) {
     if (!s.checked) {
         s.checked = true;
         SDL_RendererInfo info{};
-        s.serves = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        // In a browser WebGL fills pixels at a phone's (or a software
+        // rasteriser's) rate, so the page is served as a software renderer is.
+        s.serves = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                   ((info.flags & SDL_RENDERER_SOFTWARE) || Browser::IsBrowser()) &&
                    (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
     return s;

@@ -3,9 +3,10 @@
 // repeat unchanged from frame to frame, so a software renderer copies it once
 // instead of blending full-screen backgrounds, halos and panels again.
 //
-// Software renderers only: a GPU draws those layers for next to nothing, while
-// SDL's software renderer spends several milliseconds on each full-screen
-// blended or scaled layer (the sky, the star dust, the vignette and the menu's
+// Software renderers, and every renderer in a browser: a desktop GPU draws
+// those layers for next to nothing, while SDL's software renderer spends
+// several milliseconds on each full-screen blended or scaled layer, and WebGL
+// on a phone (or on a software rasteriser) is bound by the pixels it fills (the sky, the star dust, the vignette and the menu's
 // halo were 50 of the menu's 73 ms at 1080 x 1920). SDL has no such cache, and
 // a picture that would merely be pre-scaled still has to be blended each frame.
 //

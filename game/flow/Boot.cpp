@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/platform/Browser.h"
 #include "engine/ui/UI.h"
 #include "game/audio/AudioTemplates.h"
 #include "game/audio/SoundManager.h"
@@ -22,8 +23,10 @@
 #include "game/effects/ObjectPool.h"
 #include "game/flow/ConditionStats.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/MenuReady.h"
 #include "game/flow/Notice.h"
 #include "game/level/GameLevel.h"
+#include "game/level/LevelHost.h"
 #include "game/level/LevelTemplates.h"
 #include "game/platform/AppIcon.h"
 #include "game/platform/ChannelBridge.h"
@@ -103,10 +106,15 @@ void AttachToApp(App& app) {
             app.SetIcon(icon);
             SDL_FreeSurface(icon);
         }
-    app.SetDraw([&app](SDL_Renderer* r, int w, int h) {
+    app.SetDraw([&app, ready = false](SDL_Renderer* r, int w, int h) mutable {
         RenderSystem::Draw(r, w, h);
         app.world().System<UISystem>().Draw(r, w, h);
         if (auto* focus = app.world().FindSystem<UIFocus>()) focus->Draw(r, w, h);
+        // A page keeps its loading text up until a drawn frame takes input.
+        if (Browser::IsBrowser() && !ready && (MenuTakesInput() || Game::CurrentLevel())) {
+            ready = true;
+            Browser::ReportReady();
+        }
     }, true); // the world's drawing clears to the camera's background
 }
 

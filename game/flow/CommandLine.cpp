@@ -159,6 +159,9 @@ bool ApplyCommandLine(CommandLine& line, RunPlan& plan, std::string& why) {
     if (!line.exportCodeFile.empty()) return ExportCode(line.exportCodeFile, plan, why);
     plan.levelRun = line.level > 0 || !line.levelFile.empty() || !line.levelCode.empty() || !line.openCode.empty();
     plan.levelIndex = line.level > 0 ? line.level - 1 : 0;
+    // Developer traces (a line per contact, per channel call) reach the
+    // terminal only in a debug build or with --debug.
+    if (BuildInfo::IsDebugBuild()) Log::SetStderrLevel(LogLevel::Debug);
     if (line.quiet || plan.levelRun) Log::SetStderrLevel(LogLevel::Error);
     if (!line.tapsFile.empty() && !plan.levelRun) {
         why = "--taps needs --level or --level-file";

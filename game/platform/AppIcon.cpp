@@ -29,15 +29,28 @@ void Over(Rgba& dst, float r, float g, float b, float a) {
 }
 
 // One sample of the picture at (x, y) in 0..1 icon units, y down.
-Rgba Sample(float x, float y, float pixel) {
+Rgba Sample(float x, float y, float pixel, AppIconShape shape) {
     Rgba c;
-    // Background tile: rounded square, night blue darkening downwards.
-    float tile = RoundedBox(x, y, 0.5f, 0.5f, 0.46f, 0.46f, 0.2f);
-    c.a = Coverage(tile, pixel);
-    if (c.a <= 0) return c;
+    // Background: night blue darkening downwards, on a rounded tile or the
+    // whole square (the system then cuts its own shape).
+    if (shape == AppIconShape::Tile) {
+        float tile = RoundedBox(x, y, 0.5f, 0.5f, 0.46f, 0.46f, 0.2f);
+        c.a = Coverage(tile, pixel);
+        if (c.a <= 0) return c;
+    } else {
+        c.a = 1;
+    }
     c.r = 0.10f - 0.07f * y;
     c.g = 0.12f - 0.08f * y;
     c.b = 0.30f - 0.22f * y;
+    if (shape == AppIconShape::Maskable) {
+        // The picture shrinks into the central circle every mask keeps
+        // (radius 0.4): its corners reach 0.49 from the centre, 0.38 shrunk.
+        constexpr float kShrink = 0.78f;
+        x = 0.5f + (x - 0.5f) / kShrink;
+        y = 0.5f + (y - 0.5f) / kShrink;
+        pixel /= kShrink;
+    }
 
     // Two lit blocks: cyan on the left, magenta on the right, each with a halo.
     struct Block {
@@ -67,7 +80,7 @@ Rgba Sample(float x, float y, float pixel) {
 }
 } // namespace
 
-SDL_Surface* DrawAppIcon(int size) {
+SDL_Surface* DrawAppIcon(int size, AppIconShape shape) {
     if (size < 1 || size > 4096) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -81,7 +94,7 @@ SDL_Surface* DrawAppIcon(int size) {
             for (int sy = 0; sy < kGrid; ++sy)
                 for (int sx = 0; sx < kGrid; ++sx) {
                     Rgba c = Sample((px + (sx + 0.5f) / kGrid) * pixel, (py + (sy + 0.5f) / kGrid) * pixel,
-                                    pixel);
+                                    pixel, shape);
                     r += c.r * c.a;
                     g += c.g * c.a;
                     b += c.b * c.a;

@@ -10,8 +10,14 @@ struct SDL_Surface;
 
 namespace Lumora {
 
+// Tile: the rounded tile on a clear square (window and desktop icons).
+// Square: the same picture filling the whole square, opaque (a touch icon the
+// system rounds itself). Maskable: opaque, the picture inside the centre
+// circle a home screen's mask always keeps (a web app's maskable icon).
+enum class AppIconShape { Tile, Square, Maskable };
+
 // A new size x size RGBA surface; the caller frees it with SDL_FreeSurface.
 // nullptr when size is outside 1..4096 or SDL cannot allocate it.
-SDL_Surface* DrawAppIcon(int size);
+SDL_Surface* DrawAppIcon(int size, AppIconShape shape = AppIconShape::Tile);
 
 } // namespace Lumora

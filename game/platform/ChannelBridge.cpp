@@ -33,7 +33,7 @@ void DesktopChannelHost::Call(const std::string& method, const std::vector<HostA
 } // namespace Lumora::Platform
 
 Constant::Constant() {
-    Log::Info("Constant Start");
+    Log::Debug("Constant Start");
     if (!instance) instance = this;
 }
 
@@ -49,63 +49,63 @@ Lumora::Platform::IChannelHost& Constant::Host() { return *HostSlot(); }
 bool Constant::UseHost() const { return !isTest && Lumora::Engine::BuildInfo::IsAndroid(); }
 
 int Constant::getStatus() {
-    Log::Info("getStatus" + std::to_string(nStatus));
+    Log::Debug("getStatus" + std::to_string(nStatus));
     if (isTest) return 0;
     if (UseHost()) nStatus = Host().CallInt("getStatus");
     return nStatus;
 }
 
 bool Constant::getAdProj() {
-    Log::Info(std::string("getAdProj") + TrueFalse(bAdProj));
+    Log::Debug(std::string("getAdProj") + TrueFalse(bAdProj));
     if (isTest) return false;
     if (UseHost()) bAdProj = Host().CallBool("getAdProj");
     return bAdProj;
 }
 
 bool Constant::getReward() {
-    Log::Info(std::string("getReward：") + TrueFalse(bReward));
+    Log::Debug(std::string("getReward：") + TrueFalse(bReward));
     if (isTest) return false;
     if (UseHost()) bReward = Host().CallBool("getReward");
     return bReward;
 }
 
 bool Constant::getOrder() {
-    Log::Info(std::string("getOrder：") + TrueFalse(bOrder));
+    Log::Debug(std::string("getOrder：") + TrueFalse(bOrder));
     if (isTest) return false;
     if (UseHost()) bOrder = Host().CallBool("getOrder");
     return bOrder;
 }
 
 std::string Constant::getChannel() {
-    Log::Info("getChannel：" + sChannel);
+    Log::Debug("getChannel：" + sChannel);
     if (isTest) return "none";
     if (UseHost()) sChannel = Host().CallString("getChannel");
     return sChannel;
 }
 
 int Constant::getAge() {
-    Log::Info("getAge：" + std::to_string(nAge));
+    Log::Debug("getAge：" + std::to_string(nAge));
     if (isTest) return 18;
     if (UseHost()) nAge = Host().CallInt("getAge");
     return nAge;
 }
 
 int Constant::getPlan() {
-    Log::Info("getPlan" + std::to_string(nPlan));
+    Log::Debug("getPlan" + std::to_string(nPlan));
     if (isTest) return 0;
     if (UseHost()) nPlan = Host().CallInt("getPlan");
     return nPlan;
 }
 
 std::string Constant::getRuanZhu() {
-    Log::Info("getRuanZhu");
+    Log::Debug("getRuanZhu");
     if (isTest) return "";
     if (UseHost()) return Host().CallString("getRuanZhu");
     return kBuiltInRightsHolder;
 }
 
 void Constant::exit() {
-    Log::Info("exit");
+    Log::Debug("exit");
     if (isTest) {
         if (quitApplication) quitApplication();
         return;
@@ -114,41 +114,41 @@ void Constant::exit() {
 }
 
 void Constant::moreGame() {
-    Log::Info("moreGame");
+    Log::Debug("moreGame");
     if (UseHost()) Host().Call("moreGame");
 }
 
 void Constant::clickYS() {
     if (isTest) return;
-    Log::Info("clickYS");
+    Log::Debug("clickYS");
     if (UseHost()) Host().Call("clickYS");
 }
 
 void Constant::clickKF() {
     if (isTest) return;
-    Log::Info("clickKF");
+    Log::Debug("clickKF");
     if (UseHost()) Host().Call("openDialog", {std::string(kServiceDialogTitle), std::string(kServiceContact)});
 }
 
 void Constant::wuchu() {
     if (isTest) return;
-    Log::Info("wuchu");
+    Log::Debug("wuchu");
     if (UseHost()) Host().Call("wuchu");
 }
 
 void Constant::changeState(int num) {
-    Log::Info("changeState" + std::to_string(num));
+    Log::Debug("changeState" + std::to_string(num));
     if (UseHost()) Host().Call("changeState", {num});
 }
 
 void Constant::showTip(const std::string& s) {
     if (isTest) return;
-    Log::Info("showTip：" + s);
+    Log::Debug("showTip：" + s);
     if (UseHost()) Host().Call("showTip", {s});
 }
 
 void Constant::openVideo(Callback call) {
-    Log::Info("openVideo");
+    Log::Debug("openVideo");
     rewardEvent.clear();
     rewardEvent.push_back(call);
     if (UseHost()) {
@@ -159,7 +159,7 @@ void Constant::openVideo(Callback call) {
 }
 
 void Constant::pay(int num, Callback call) {
-    Log::Info("pay" + std::to_string(num));
+    Log::Debug("pay" + std::to_string(num));
     orderEvent.clear();
     orderEvent.push_back(call);
     if (UseHost()) {
@@ -185,16 +185,16 @@ void RewardNode::OnHostMessage(const std::string& method, const std::string& arg
 }
 
 void RewardNode::RewardSuccess() {
-    Log::Info("RewardSuccess");
+    Log::Debug("RewardSuccess");
     if (Constant::instance) Fire(Constant::instance->rewardEvent);
 }
 
 void RewardNode::buySuccess() {
-    Log::Info("buySuccess");
+    Log::Debug("buySuccess");
     if (Constant::instance) Fire(Constant::instance->orderEvent);
 }
 
 void RewardNode::budan(const std::string& order) {
-    Log::Info("budan" + order);
+    Log::Debug("budan" + order);
     Lumora::Engine::Prefs::SetInt("budan" + order, 1);
 }

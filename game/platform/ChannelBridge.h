@@ -1,7 +1,8 @@
 #pragma once
 // The channel bridge: the one gateway from game code to the distribution
 // channel's host (an Android activity outside the game) for rewarded videos,
-// payments, store dialogs and channel settings. Every operation logs its name.
+// payments, store dialogs and channel settings. Every operation logs its name
+// (at the debug level: a developer trace, kept off a release terminal).
 // The host is called only on Android with isTest off; in test mode (the default)
 // each operation answers at once with fixed values, which is how the desktop
 // build runs.

@@ -128,7 +128,7 @@ void PlayerController::LandOnBlock(BlockController& block, const Collision2D& co
     // Built in a kept buffer: this runs on every landing.
     static std::string contactsLine;
     contactsLine.assign(">>>>collision.contacts>>").append(std::to_string(collision.contactCount));
-    Log::Info(contactsLine);
+    Log::Debug(contactsLine);
 
     // The landing push: a dynamic block gives a little under the ball.
     if (Rigidbody2D* blockBody = block.rb2d()) blockBody->AddForce(contact.normal * -100.f);

@@ -10,6 +10,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/level/GameLevel.h"
 #include "game/progress/PlayerData.h"
+#include "game/progress/SaveFiles.h"
 #include "game/progress/SkinsState.h"
 #include "game/ui/GameFlow.h"
 #include "game/level/GameLevel.h"
@@ -216,6 +217,13 @@ void UI_GameEnded::OnShown() {
         else offer->HideButton();
     } else {
         Show(boosterOfferButton, false);
+    }
+    // The result goes to disk now rather than at the menu's idle save: a phone
+    // (or a browser tab) may be closed from this popup with no pause first.
+    if (isFirstTimeOpen) {
+        pd.SaveQueued();
+        Data::GameData::SaveQueued();
+        Prefs::Save();
     }
 }
 

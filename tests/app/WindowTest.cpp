@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
+#include "engine/platform/Browser.h"
 #include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
 #include "game/flow/GameManager.h"
@@ -241,6 +242,30 @@ TEST_F(WindowTest, LosingFocusOrMinimisingPausesTheGameAndSavesUntilItComesBack)
         EXPECT_EQ(app.world().frameCount(), frames + 1);
         EXPECT_LT(app.world().unscaledTime() - time, 0.2) << "the time away is not game time";
     }
+}
+
+// A browser page that is hidden or unloaded gets no further frame: the game
+// must have written its files when the page's handler returns, before the
+// page copies them to IndexedDB.
+TEST_F(WindowTest, AHiddenPageSavesBeforeTheNoticeReturnsAndResumesWhenShown) {
+    App app(Config(1000));
+    ASSERT_TRUE(Open(app));
+    RegisterGame();
+    AttachToApp(app);
+    app.world().LoadSceneNow(kGameScene);
+    for (int i = 0; i < 5; ++i) app.Step();
+    ASSERT_FALSE(Files::Exists(Data::PlayerData::filePath));
+    Browser::NotifyHidden(true);
+    EXPECT_TRUE(app.InBackground());
+    EXPECT_TRUE(Files::Exists(Data::PlayerData::filePath)) << "saved within the notice, no frame needed";
+    EXPECT_TRUE(Files::Exists(Prefs::kFileName));
+    long long frames = app.world().frameCount();
+    app.Step();
+    EXPECT_EQ(app.world().frameCount(), frames);
+    Browser::NotifyHidden(false);
+    app.Step();
+    EXPECT_FALSE(app.InBackground());
+    EXPECT_EQ(app.world().frameCount(), frames + 1);
 }
 
 // A click whose press and release arrive in one frame presses PLAY once: the

@@ -1,6 +1,8 @@
 // Feedback kinds to vibration requests, per platform and switch.
 #include "audio/AudioTestSupport.h"
 
+#include <algorithm>
+
 #include "game/audio/HapticFeedback.h"
 
 namespace Lumora::AudioTests {
@@ -64,6 +66,38 @@ TEST_F(HapticFeedbackTest, NoneOrVibrationOffNeverVibrates) {
         for (UIFeedbackType t : kAll) EXPECT_TRUE(Requests(t).empty()) << static_cast<int>(t);
         Player().vibrateEnabled(true);
     }
+}
+
+// A browser's vibration takes on/off milliseconds: every kind must make a
+// pattern it accepts (starting and ending on a pulse, nothing zero or long
+// enough to feel like a fault), each kind its own, heavier impacts longer.
+TEST(HapticPatternTest, EveryRequestVibratesDistinctlyInABrowser) {
+    const H::Request all[] = {H::ImpactRequest(H::ImpactStyle::Light),
+                              H::ImpactRequest(H::ImpactStyle::Medium),
+                              H::ImpactRequest(H::ImpactStyle::Heavy),
+                              H::NotificationRequest(H::NotificationType::Success),
+                              H::NotificationRequest(H::NotificationType::Warning),
+                              H::NotificationRequest(H::NotificationType::Error),
+                              H::SelectionRequest(),
+                              H::VibrateRequest()};
+    std::vector<std::vector<int>> seen;
+    for (const auto& r : all) {
+        auto p = H::VibrationPattern(r);
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p.size() % 2, 1u) << "ends on a pulse";
+        int total = 0;
+        for (int ms : p) {
+            EXPECT_GT(ms, 0);
+            total += ms;
+        }
+        EXPECT_LE(total, 400);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), p), 0) << "each kind feels different";
+        seen.push_back(p);
+    }
+    auto pulse = [](H::ImpactStyle s) { return H::VibrationPattern(H::ImpactRequest(s))[0]; };
+    EXPECT_LT(pulse(H::ImpactStyle::Light), pulse(H::ImpactStyle::Medium));
+    EXPECT_LT(pulse(H::ImpactStyle::Medium), pulse(H::ImpactStyle::Heavy));
+    EXPECT_LT(H::VibrationPattern(H::SelectionRequest())[0], pulse(H::ImpactStyle::Light));
 }
 
 } // namespace

@@ -54,6 +54,24 @@ TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
     EXPECT_EQ(world.timeScale(), 1.f);
 }
 
+// A phone or a browser tab may be closed while the level end shows, with no
+// pause and no return to the menu: the result is on disk from its first frame.
+TEST_F(FlowTest, TheWinIsStoredWhenTheLevelEndFirstShows) {
+    TapButton("PlayButton");
+    Frames(20);
+    TapSide(true);
+    Frames(55);
+    TapSide(true);
+    auto* popup = CanvasController::GetPopup<UI::UI_GameEnded>();
+    ASSERT_NE(popup, nullptr);
+    for (int i = 0; i < 60 * 5 && !popup->gameObject().ActiveSelf(); ++i) Frames(1);
+    ASSERT_TRUE(popup->gameObject().ActiveSelf());
+    Data::PlayerData stored = Data::PlayerData().Load();
+    EXPECT_TRUE(stored.GetLevelHighscore(0).has_value()) << "the high score is written with the popup";
+    EXPECT_EQ(stored.selectedLevelIdx(), 1);
+    EXPECT_EQ(stored.unlockedLevelIdx(), 1);
+}
+
 TEST_F(FlowTest, PauseFreezesAndMenuLeavesTheLevel) {
     PlayFromMenu();
     Frames(20);

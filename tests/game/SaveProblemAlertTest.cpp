@@ -67,20 +67,17 @@ protected:
     GameObject& Popup(UI::Popups p) { return *CanvasController::Instance()->popups[static_cast<int>(p)].Get(); }
 };
 
-TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyClosesOnlyTheAlert) {
+TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldAtTheLevelEndAndTheBackKeyClosesOnlyTheAlert) {
     PlayFromMenu();
     Frames(20);
-    Block(); // in the level no save is due; the win queues one for the menu
+    Block(); // in the level no save is due; the level end writes the win
     // level 1: a start tap and one jump right win it
     TapSide(true);
     Frames(56);
     TapSide(true);
     Frames(1 + 60 * 5);
     ASSERT_TRUE(Popup(UI::Popups::GameEnded).ActiveSelf());
-    EXPECT_FALSE(AlertShown());
-    TapButton(Popup(UI::Popups::GameEnded), "MenuButton");
-    Frames(30);
-    ASSERT_TRUE(AlertShown()) << "the menu's save failed and the player hears of it";
+    ASSERT_TRUE(AlertShown()) << "the level end's save failed and the player hears of it";
     EXPECT_EQ(AlertView().title->text, "Progress not saved");
     const std::string& body = AlertView().body->text;
     EXPECT_NE(body.find("userData.dat"), std::string::npos) << body;
@@ -90,7 +87,10 @@ TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldInTheMenuAndTheBackKeyCl
     FramesAfterBack(5);
     Frames(30);
     EXPECT_FALSE(AlertShown()) << "the back key closes the alert";
+    EXPECT_TRUE(Popup(UI::Popups::GameEnded).ActiveSelf()) << "and leaves the level end";
     EXPECT_FALSE(Popup(UI::Popups::Quit).ActiveSelf()) << "and does not also ask to quit";
+    TapButton(Popup(UI::Popups::GameEnded), "MenuButton");
+    Frames(30);
     LogCapture log;
     Frames(60 * 3);
     EXPECT_FALSE(AlertShown()) << "the retries at later save points stay quiet";

@@ -28,9 +28,26 @@ add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE "${CMAKE_PREFIX_PATH}/include")
 
 # Level records and save files are read with exceptions (JSON errors), so the
-# wasm build catches C++ exceptions.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# wasm build catches C++ exceptions: with WebAssembly's own exception handling
+# when LUMORA_WEB_WASM_EXCEPTIONS is on (smaller and faster code, every
+# current browser), else through JavaScript.
+option(LUMORA_WEB_WASM_EXCEPTIONS "Catch C++ exceptions with WebAssembly exception handling" ON)
+if(LUMORA_WEB_WASM_EXCEPTIONS)
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+else()
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+endif()
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# Every byte is downloaded: the page is built for size (tools/web/build.sh
+# picks MinSizeRel), across files (link-time optimisation), with the smaller
+# of emscripten's allocators (a frame allocates nothing, so its speed does not
+# show).
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -DNDEBUG")
+add_compile_options(-flto)
+add_link_options(-flto -sMALLOC=emmalloc)
 
 set(LUMORA_WEB_FONTS "" CACHE PATH "Folder with QGSans.ttf and CJK.ttf for the page (tools/web/subset_fonts.py)")
 
@@ -46,15 +63,23 @@ function(lumora_web_page target)
       "SHELL:--preload-file ${LUMORA_WEB_FONTS}/QGSans.ttf@/resources/Fonts/QGSans.ttf"
       "SHELL:--preload-file ${LUMORA_WEB_FONTS}/CJK.ttf@/resources/Fonts/CJK.ttf")
   endif()
+  set(library "${CMAKE_SOURCE_DIR}/tools/web/page_library.js")
   target_link_options(${target} PRIVATE
     ${packed}
     "SHELL:--shell-file ${shell}"
+    "SHELL:--js-library ${library}"
     "-lidbfs.js"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=67108864"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','UTF8ToString']"
+    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden','_LumoraWebScreen']"
     "-sENVIRONMENT=web"
     "-sMINIFY_HTML=0")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}")
+  # The packed files are read at link time: a changed level, sound or font
+  # relinks the page.
+  file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+  if(LUMORA_WEB_FONTS)
+    list(APPEND packed_files "${LUMORA_WEB_FONTS}/QGSans.ttf" "${LUMORA_WEB_FONTS}/CJK.ttf")
+  endif()
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${shell}" "${library}" ${packed_files})
 endfunction()

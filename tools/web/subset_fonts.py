@@ -5,11 +5,11 @@ The page downloads every byte it uses, and the CJK fallback font is 5 MB, so it
 is cut down (with fontTools, Debian's python3-fonttools) to the characters the
 game can show: every character of the shipped resources' texts and of the
 string literals in the game's sources, plus printable ASCII. The interface font
-is copied whole (it is small). Both land under the names the resource folder
-uses, so the game finds them before any system font.
+keeps Latin-1 and the texts' characters and drops the rest. Both land under
+the names the resource folder uses, so the game finds them before any system
+font.
 """
 import pathlib
-import shutil
 import sys
 
 from fontTools import subset
@@ -43,24 +43,28 @@ def main() -> int:
         return 2
     root, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     out.mkdir(parents=True, exist_ok=True)
-    shutil.copyfile(INTERFACE, out / "QGSans.ttf")
     cjk = next((p for p in CJK if pathlib.Path(p).is_file()), None)
     if cjk is None:
         print("subset_fonts.py: no WenQuanYi Micro Hei font (fonts-wqy-microhei)", file=sys.stderr)
         return 2
     text = used_characters(root)
-    target = out / "CJK.ttf"
-    options = subset.Options()
-    options.font_number = 0
-    options.layout_features = ["*"]
-    options.name_IDs = ["*"]
-    options.notdef_outline = True
-    font = subset.load_font(cjk, options)
-    subsetter = subset.Subsetter(options)
-    subsetter.populate(text=text)
-    subsetter.subset(font)
-    subset.save_font(font, str(target), options)
-    print(f"fonts: {len(text)} characters, CJK font {target.stat().st_size // 1024} KB")
+    # The interface font keeps Latin-1 whole (a name the player types may use
+    # it) besides what the texts use; the CJK one only what is used.
+    latin = "".join(chr(c) for c in range(0x20, 0x100))
+    sizes = []
+    for source, target, chars in ((INTERFACE, out / "QGSans.ttf", text + latin), (cjk, out / "CJK.ttf", text)):
+        options = subset.Options()
+        options.font_number = 0
+        options.layout_features = ["*"]
+        options.name_IDs = ["*"]
+        options.notdef_outline = True
+        font = subset.load_font(source, options)
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(text=chars)
+        subsetter.subset(font)
+        subset.save_font(font, str(target), options)
+        sizes.append(target.stat().st_size // 1024)
+    print(f"fonts: {len(text)} characters; interface font {sizes[0]} KB, CJK font {sizes[1]} KB")
     return 0
 
 

@@ -1,205 +1,113 @@
 #!/usr/bin/env python3
-"""Plays the web build in headless Chromium and checks it against the desktop.
+"""Plays the web build in headless Chromium, as a phone player would.
 
     test_web.py [--web build/web] [--desktop build/test/lumora] [--out build/web-test]
 
 1. Level 1 from its tap script through the test page mode
-   (lumora.html?level=1&taps=...) gives the same result line as the desktop
-   build.
-2. The menu on a 390 x 844 phone screen (3x pixels, touch) is drawn: a
-   screenshot is saved in the output folder and must not be blank.
-3. A win through the whole interface (menu, play, two taps, level end) in a
-   persistent browser profile, then a reload: the stored progress still holds
-   the unlocked level.
+   (lumora.html?level=1&taps=...) gives the same result line as the desktop.
+2. By touch in the normal page on a 390 x 844 phone screen (3x pixels), from a
+   clean profile: win Level 1 and reload at once at the level-end popup, after
+   NEXT, and 0.1 s after MENU; each time the stored progress holds the win
+   (the unlocked level and Level 1's high score). Winning leaves no console
+   warning or error but the browser's own audio notice.
+3. Load once, go offline (the server stops too), reload: the game starts from
+   the service worker's copy.
+4. Screenshots of the menu, a level in play and the level end, upright and in
+   landscape, in the output folder (look at them); the upright menu must be
+   drawn at the screen's full size and not be blank.
 
-The page is served on 127.0.0.1 from a temporary folder and driven through
-Chromium's DevTools protocol (python3-websocket), because the page loads its
-wasm asynchronously and `--dump-dom` prints the page before the game has run.
-Without the web build, Chromium or the websocket module the test says why and
-is skipped (exit 0); a failed check exits 1.
+Exit 1 when a check fails. When the web build, Chromium or the websocket
+module is missing, the test says why and exits 0 (skipped), except under CI
+(CI=true), where that is a failure (exit 1).
 """
 import argparse
-import base64
-import functools
-import http.server
 import json
 import os
 import pathlib
 import shutil
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import urllib.parse
-import urllib.request
-import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import devtools  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-
-WIN_SCRIPT = """# menu -> pre-level popup -> level 1 -> win -> level end
-30 press Play
-60 press StartButton
-90 R
-146 R
-430 key Space
-"""
-
-
-def skip(reason):
-    print(f"web test skipped: {reason}")
-    sys.exit(0)
+PHONE = (390, 844, 3)
+LANDSCAPE = (844, 390, 3)
+# The browser's own notices are allowed: sound waits for the first touch, the
+# audio library's node is deprecated, and headless Chromium's software GL
+# reads every frame back for its compositor (a bare WebGL page gets it too).
+ALLOWED_CONSOLE = ("The AudioContext was not allowed to start", "The ScriptProcessorNode is deprecated",
+                   "GL Driver Message (OpenGL, Performance")
 
 
-def find_chromium():
-    for name in (os.environ.get("CHROMIUM"), "chromium", "chromium-browser", "google-chrome"):
-        if name and shutil.which(name):
-            return shutil.which(name)
+class Check:
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, ok, what):
+        print(("ok     " if ok else "FAILED ") + what)
+        if not ok:
+            self.failures.append(what)
+        return ok
+
+
+def stored_progress(browser):
+    """The player data record the reloaded page read from IndexedDB, or {}."""
+    text = browser.js("""(function () {
+        try { return atob(Module.FS.readFile('/persist/lumora/userData.dat', { encoding: 'utf8' }).trim()); }
+        catch (e) { return ''; }
+    })()""")
+    try:
+        return json.loads(text) if text else {}
+    except ValueError:
+        return {}
+
+
+def win_level_1(browser, shots=None):
+    """Menu -> Level 1 by touch -> win. None once the level end shows, else what did not happen."""
+    if not browser.wait_ready(90):
+        return "the game did not start"
+    width = browser.js("window.innerWidth")
+    height = browser.js("window.innerHeight")
+    if shots:
+        browser.screenshot(shots / "menu.png")
+    if not browser.touch_element("PlayButton"):
+        return "no play button"
+    # PLAY shows the pre-level popup first; its START opens the level.
+    if not browser.wait_screen(lambda s: s.get("popup") == "PreLevelPopup", 20):
+        return "no pre-level popup"
+    time.sleep(0.6)  # its opening animation
+    if not browser.touch_element("StartButton"):
+        return "no start button"
+    if not browser.wait_screen(lambda s: s.get("panel") == "Game", 20):
+        return "the level did not start"
+    time.sleep(0.5)
+    right = (width * 0.75, height * 0.6)
+    browser.touch(*right)  # the ball comes in and lands on the first block
+    time.sleep(1.6)
+    if shots:
+        browser.screenshot(shots / "level.png")
+    # One jump over to the second block wins; a tap the level took before it
+    # was ready to start is made up for by another.
+    for _ in range(3):
+        browser.touch(*right)
+        if browser.wait_screen(lambda s: s.get("popup") in ("GameEnded", "ReviveOffer"), 4):
+            break
+    if not browser.wait_screen(lambda s: s.get("popup") == "GameEnded", 10):
+        return f"no level end (screen: {json.dumps(browser.screen())[:200]})"
+    if shots:
+        time.sleep(0.8)  # the popup's opening animation
+        browser.screenshot(shots / "level-end.png")
     return None
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
-
-
-class Browser:
-    """One headless Chromium with one page, driven over the DevTools protocol."""
-
-    def __init__(self, chromium, profile):
-        import websocket  # python3-websocket
-
-        self.port = free_port()
-        args = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--mute-audio", f"--user-data-dir={profile}", f"--remote-debugging-port={self.port}",
-                "about:blank"]
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            args.insert(1, "--no-sandbox")  # Chromium will not start as root otherwise
-        self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        while True:
-            try:
-                tabs = json.load(urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json", timeout=2))
-                page = next(t for t in tabs if t["type"] == "page")
-                break
-            except Exception:
-                if time.time() > deadline:
-                    self.close()
-                    raise RuntimeError("Chromium did not start")
-                time.sleep(0.2)
-        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=30)
-        self.next_id = 0
-        self.call("Page.enable")
-        self.call("Runtime.enable")
-
-    def call(self, method, **params):
-        self.next_id += 1
-        my_id = self.next_id
-        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
-        while True:
-            msg = json.loads(self.ws.recv())
-            if msg.get("id") == my_id:
-                if "error" in msg:
-                    raise RuntimeError(f"{method}: {msg['error']}")
-                return msg.get("result", {})
-
-    def phone(self, width, height, scale):
-        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                  deviceScaleFactor=scale, mobile=True)
-        self.call("Emulation.setTouchEmulationEnabled", enabled=True)
-
-    def open(self, url):
-        self.call("Page.navigate", url=url)
-
-    def js(self, expression):
-        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
-        return r.get("result", {}).get("value")
-
-    def wait_for(self, expression, seconds):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            value = self.js(expression)
-            if value:
-                return value
-            time.sleep(0.25)
-        return None
-
-    def screenshot(self, path):
-        data = self.call("Page.captureScreenshot", format="png")["data"]
-        path.write_bytes(base64.b64decode(data))
-
-    def close(self):
-        try:
-            self.ws.close()
-        except Exception:
-            pass
-        self.proc.kill()
-        self.proc.wait()
-
-
-def png_pixels(path):
-    """(width, height, rows of RGB(A) bytes) of an 8-bit, non-interlaced PNG."""
-    data = path.read_bytes()
-    pos, chunks = 8, []
-    width = height = channels = 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or interlace or color not in (2, 6):
-                raise ValueError("unexpected PNG format")
-            channels = 3 if color == 2 else 4
-        elif kind == b"IDAT":
-            chunks.append(body)
-        pos += 12 + length
-    raw = zlib.decompress(b"".join(chunks))
-    stride = width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
-    return width, height, channels, rows
-
-
-def bright_share(path):
-    width, height, channels, rows = png_pixels(path)
-    bright = total = 0
-    for row in rows[::4]:
-        for x in range(0, width * channels, channels * 4):
-            total += 1
-            if max(row[x], row[x + 1], row[x + 2]) > 128:
-                bright += 1
-    return width, height, bright / max(total, 1)
+def progress_holds_win(record):
+    return (record.get("values", {}).get("UnlockedLevelIdx") == 1 and
+            "0" in (record.get("levelHighscores") or {}))
 
 
 def main():
@@ -210,91 +118,126 @@ def main():
     opts = ap.parse_args()
 
     web = pathlib.Path(opts.web)
-    if not (web / "lumora.html").is_file():
-        skip(f"no web build in {web} (bash tools/web/build.sh makes it)")
-    chromium = find_chromium()
-    if not chromium:
-        skip("no Chromium on this machine (Debian package chromium)")
-    try:
-        import websocket  # noqa: F401
-    except ImportError:
-        skip("no python3-websocket module for the DevTools protocol")
     desktop = pathlib.Path(opts.desktop)
-    if not desktop.is_file():
-        skip(f"no desktop build at {desktop} to compare with")
+    why = devtools.missing_prerequisite(web)
+    if not why and not desktop.is_file():
+        why = f"no desktop build at {desktop} to compare with"
+    if why:
+        if os.environ.get("CI") == "true":
+            print(f"web test cannot run: {why}")
+            return 1
+        print(f"web test skipped: {why}")
+        return 0
 
     out = pathlib.Path(opts.out)
     out.mkdir(parents=True, exist_ok=True)
-    failures = []
+    check = Check()
     taps = ROOT / "tests" / "taps" / "Level 1.taps"
 
     with tempfile.TemporaryDirectory() as tmp:
-        site = pathlib.Path(tmp) / "site"
-        shutil.copytree(web, site)
-        shutil.copyfile(taps, site / "Level 1.taps")
-        (site / "win.script").write_text(WIN_SCRIPT)
-        port = free_port()
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Quiet, directory=str(site)))
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        page = f"http://127.0.0.1:{port}/lumora.html"
+        tmp = pathlib.Path(tmp)
+        folder = tmp / "site"
+        shutil.copytree(web, folder)
+        shutil.copyfile(taps, folder / "Level 1.taps")
+        site = devtools.Site(folder)
+        page = site.url + "lumora.html"
+        profiles = iter(range(100))
+
+        def browser(size=PHONE):
+            b = devtools.Browser(tmp / f"profile-{next(profiles)}")
+            b.phone(*size)
+            return b
 
         # 1. Level 1 from its tap script, as on the desktop.
         expected = subprocess.run(
             [str(desktop), "--headless", "--level", "1", "--taps", str(taps), "--seconds", "60",
-             "--data-dir", str(pathlib.Path(tmp) / "desktop-data")],
+             "--data-dir", str(tmp / "desktop-data")],
             capture_output=True, text=True, timeout=120).stdout.strip().splitlines()[-1]
-        browser = Browser(chromium, pathlib.Path(tmp) / "profile-level")
+        b = devtools.Browser(tmp / "profile-level")
         try:
-            browser.open(page + "?" + urllib.parse.urlencode({"level": 1, "taps": "Level 1.taps"}))
-            got = browser.wait_for("document.getElementById('result').textContent", 90)
-            if got != expected:
-                log = browser.js("document.getElementById('log').textContent") or ""
-                failures.append(f"level 1: page gave {got!r}, desktop {expected!r}\n{log[-2000:]}")
-            else:
-                print(f"level 1 in the page: {got}")
-
-            # 2. The menu on a phone screen.
-            browser.phone(390, 844, 3)
-            browser.open(page)
-            started = browser.wait_for("window.Module && Module.calledRun && document.getElementById('status').style.display === 'none'", 60)
-            time.sleep(3)
-            shot = out / "menu-390x844.png"
-            browser.screenshot(shot)
-            width, height, share = bright_share(shot)
-            if not started or (width, height) != (1170, 2532) or share < 0.01:
-                failures.append(f"menu: started={bool(started)} size={width}x{height} bright={share:.3f} ({shot})")
-            else:
-                print(f"menu at 390x844: {shot} ({share:.1%} lit pixels)")
+            b.open(page + "?" + urllib.parse.urlencode({"level": 1, "taps": "Level 1.taps"}))
+            got = b.wait_for("document.getElementById('result').textContent", 90)
+            log = "" if got == expected else (b.js("document.getElementById('log').textContent") or "")[-2000:]
+            check(got == expected, f"level 1 in the test page: {got}" + ("" if got == expected else
+                                                                          f", desktop {expected}\n{log}"))
         finally:
-            browser.close()
+            b.close()
 
-        # 3. Progress survives a reload (same profile folder).
-        profile = pathlib.Path(tmp) / "profile-saves"
-        browser = Browser(chromium, profile)
-        try:
-            browser.open(page + "?script=win.script&persist=1")
-            code = browser.wait_for("document.body.dataset.exit", 90)
-            stored = browser.wait_for("Module.lumoraPersistIdle && Module.lumoraPersistIdle() ? 'yes' : ''", 20)
-            browser.open(page + "?saved")
-            saved = browser.wait_for("document.getElementById('saved').textContent", 60) or ""
-            record = {}
+        # 2. Win by touch and reload at once: at the level end, after NEXT, after MENU.
+        def after_next(b):
+            if not b.touch_element("NextButton"):
+                return "no NEXT button"
+            return None if b.wait_screen(lambda s: s.get("panel") == "Game", 20) else "NEXT started no level"
+
+        def after_menu(b):
+            if not b.touch_element("MenuButton"):
+                return "no MENU button"
+            if not b.wait_screen(lambda s: s.get("panel") == "Menu", 20):
+                return "MENU showed no menu"
+            time.sleep(0.1)
+            return None
+
+        for name, then in (("at the level end", None), ("after NEXT", after_next), ("0.1 s after MENU", after_menu)):
+            b = browser()
             try:
-                record = json.loads(saved)
-            except ValueError:
-                pass
-            unlocked = record.get("values", {}).get("UnlockedLevelIdx")
-            if code != "0" or not stored or unlocked != 1:
-                log = browser.js("document.getElementById('log').textContent") or ""
-                failures.append(f"reload: exit={code!r} stored={stored!r} unlocked={unlocked!r} saved={saved[:200]!r}\n{log[-1500:]}")
-            else:
-                print("reload after a win: level 2 still unlocked")
-        finally:
-            browser.close()
-            server.shutdown()
+                b.open(page)
+                missed = win_level_1(b, out if then is None else None)
+                if not missed and then is None:
+                    noisy = [f"{level}: {text}" for level, text in b.console
+                             if level in ("warning", "error") and not any(a in text for a in ALLOWED_CONSOLE)]
+                    check(not noisy, "winning Level 1 by touch leaves a quiet console" +
+                          "".join("\n    " + n for n in noisy[:20]))
+                if not missed and then:
+                    missed = then(b)
+                b.reload()
+                record = stored_progress(b) if b.wait_ready(90) else {}
+                kept = not missed and progress_holds_win(record)
+                check(kept, f"win by touch, reload {name}: progress kept" +
+                      ("" if kept else f" ({missed or 'reached'}; stored: {json.dumps(record)[:300]})"))
+            finally:
+                b.close()
 
-    for f in failures:
-        print("FAILED " + f)
-    return 1 if failures else 0
+        # 3. Offline after one visit.
+        b = browser()
+        try:
+            b.open(page)
+            started = b.wait_ready(90)
+            controlled = b.wait_for("navigator.serviceWorker && navigator.serviceWorker.controller ? 1 : 0", 30)
+            cached = b.wait_for("caches.keys().then(function (k) { return k.some(function (n) { return n.indexOf('lumora-') === 0; }); })", 30)
+            site.stop()
+            b.offline(True)
+            b.reload()
+            again = b.wait_ready(90)
+            check(bool(started and controlled and cached and again),
+                  f"offline reload starts the game (first visit {bool(started)}, worker {bool(controlled)}, "
+                  f"copy {bool(cached)}, offline start {bool(again)})")
+        finally:
+            b.close()
+
+        # 4. Landscape: the same screens.
+        site = devtools.Site(folder)
+        page = site.url + "lumora.html"
+        landscape = out / "landscape"
+        landscape.mkdir(exist_ok=True)
+        b = browser(LANDSCAPE)
+        try:
+            b.open(page)
+            missed = win_level_1(b, landscape)
+            check(not missed, f"landscape screens in {landscape}" + (f" ({missed})" if missed else ""))
+        finally:
+            b.close()
+            site.stop()
+
+    shot = out / "menu.png"
+    if shot.is_file():
+        width, height, share = devtools.bright_share(shot)
+        check((width, height) == (PHONE[0] * PHONE[2], PHONE[1] * PHONE[2]) and share > 0.01,
+              f"menu at 390x844 scale 3: {shot} {width}x{height}, {share:.1%} lit pixels")
+    else:
+        check(False, "no menu screenshot")
+
+    print(f"{len(check.failures)} web check(s) failed" if check.failures else "web checks passed")
+    return 1 if check.failures else 0
 
 
 if __name__ == "__main__":
