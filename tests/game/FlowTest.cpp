@@ -57,7 +57,7 @@ TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
 // A phone or a browser tab may be closed while the level end shows, with no
 // pause and no return to the menu: the result is on disk from its first frame.
 TEST_F(FlowTest, TheWinIsStoredWhenTheLevelEndFirstShows) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     Frames(20);
     TapSide(true);
     Frames(55);
