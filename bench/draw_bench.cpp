@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/Goals.h"
 #include "engine/input/Input.h"
 #include "engine/render/Offscreen.h"
 #include "engine/render/RenderSystem.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920;
 constexpr double kGoalMs = 5.0;
+// Past these (the figures reached, with room for a loaded machine) the run fails.
+double BoundMs(const std::string& what) { return what == "menu" ? 8.0 : 20.0; } // about 0.7 to 2.4 and 6 to 12.8 measured
 
 std::map<std::string, double> g_frameMs;
 
@@ -90,6 +93,8 @@ BENCHMARK(BM_DrawLevel)->Arg(1)->Arg(0)->Iterations(120)->Unit(benchmark::kMilli
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumora::Bench::Goals goals;
+    goals.TakeFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -98,10 +103,12 @@ int main(int argc, char** argv) {
     for (auto& [what, ms] : g_frameMs) {
         if (what.find(", full") != std::string::npos) continue;
         auto full = g_frameMs.find(what + ", full");
-        std::printf("  %-10s %6.2f ms  %s", what.c_str(), ms, ms <= kGoalMs ? "ok" : "OVER");
+        std::printf("  %-10s %6.2f ms  ", what.c_str(), ms);
+        goals.Check(ms, kGoalMs, BoundMs(what), " ms");
         if (full != g_frameMs.end())
             std::printf("   (every frame in full: %.2f ms, %.1fx)", full->second, full->second / ms);
         std::printf("\n");
     }
-    return 0;
+    goals.Summary();
+    return goals.ExitCode();
 }

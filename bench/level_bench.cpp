@@ -3,16 +3,20 @@
 //
 // BM_LevelFrame runs Level 12 (the largest shipped level) and generated levels
 // of 50, 200, 800 and 2000 box blocks (the most a level file may hold). Each
-// level's frames alternate with steps of a bare Box2D world holding copies of
-// the level's own bodies (same shapes, masses, step and iterations), so the
-// ratio of the two is measured in one run; heap allocations during the level's
-// frames are counted as well.
+// round of the level's frames alternates with as many steps of a bare Box2D
+// world copied, just before the round, from the level's own bodies as they are
+// then (same shapes, masses, speeds, awake or asleep; same step and
+// iterations; one untimed step finds its contacts), so the ratio of the two is measured in one run against the same
+// bodies in the same states; the bodies awake at each round's end are counted
+// in both and printed. Heap allocations during the level's frames are counted
+// as well.
 // The goals: at most 3 times bare Box2D at every size, a cost per block that
 // does not grow with the level, and no allocation in a running level's frame.
 // A frame that allocates makes the program exit with status 1 (deterministic),
 // and so does a ratio above its bound (RatioBound: the figures this design
 // reaches, with room for a loaded machine) or a cost per block at 2000 blocks
-// above 1.2 times that at 50 (not linear).
+// above 1.2 times that at 50 (not linear). With --goals, a ratio above 3 or a
+// first load above its goal does too.
 //
 // BM_LevelLoad builds a level warm (its second and later loads in a process).
 // BM_LevelLoadCold times the first load in a fresh process, as a player meets
@@ -35,6 +39,7 @@
 #include <memory>
 
 #include "bench/ChildProcess.h"
+#include "bench/Goals.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/GeneratedLevels.h"
 #include "engine/core/Log.h"
@@ -103,21 +108,30 @@ std::unique_ptr<b2World> CopyBodies(b2World& src) {
 struct FrameFigures {
     double engineUs = 0, bareUs = 0;
     long long allocations = 0, frames = 0;
+    long long rounds = 0, awakeLevel = 0, awakeBare = 0; // bodies awake at each round's end, summed
     int blocks = 0;
     int arg = 0; // the benchmark's argument: 0 for the largest shipped level
 };
 
 // The ratio to bare Box2D past which the program fails. The goal is 3; what
-// keeps a frame above it is the fixed cost of a frame (interface walk,
-// animators, particles, the ball's queries) against a bare world that costs
-// 1 to 3 us at these sizes, and the camera's and the fall-out height's passes
-// over the blocks (README, "Performance").
+// keeps the small levels above it is the fixed cost of a frame (interface
+// walk, particles, the ball's queries) against a bare world of sleeping
+// bodies that costs under 1 us (README, "Performance").
 double RatioBound(int arg) {
     switch (arg) {
-    case 0: return 45;  // Level 12, 7 blocks: about 21 measured
-    case 50: return 22; // about 11
-    default: return 14; // 200 to 2000 blocks: about 7
+    case 0: return 30;  // Level 12, 7 blocks: about 13 measured
+    case 50: return 10; // about 4
+    default: return 6;  // 200 to 2000 blocks: 1.3 to 2.7
     }
+}
+constexpr double kRatioGoal = 3;
+Bench::Goals g_goals;
+
+int AwakeBodies(b2World& w) {
+    int n = 0;
+    for (b2Body* b = w.GetBodyList(); b; b = b->GetNext())
+        n += b->IsAwake() && b->IsEnabled() && b->GetType() != b2_staticBody;
+    return n;
 }
 constexpr double kLinearBound = 1.2; // cost per block, 2000 against 50 blocks
 std::map<std::string, FrameFigures> g_frames;
@@ -134,10 +148,15 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     auto& physics = world.System<PhysicsWorld>();
     long long frameNo = 0;
     game.Play(kSettleFrames, frameNo); // the first tap starts the level; let it settle
-    auto bare = CopyBodies(physics.Box2D());
     FrameFigures fig;
     fig.blocks = game.BlockCount();
     for (auto _ : state) {
+        state.PauseTiming();
+        auto bare = CopyBodies(physics.Box2D()); // the level's bodies as they are now
+        // A new world's first step pairs every shape; the level's world has its
+        // contacts already. One untimed step gives the copy its own.
+        bare->Step(world.fixedDeltaTime(), PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+        state.ResumeTiming();
         auto t0 = Clock::now();
         AllocationCount::counting = true;
         long long before = AllocationCount::count.load();
@@ -151,6 +170,12 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
         fig.engineUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
         fig.bareUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
         fig.frames += kFramesPerRound;
+        ++fig.rounds;
+        fig.awakeLevel += AwakeBodies(physics.Box2D());
+        fig.awakeBare += AwakeBodies(*bare);
+        state.PauseTiming();
+        bare.reset();
+        state.ResumeTiming();
     }
     double n = static_cast<double>(fig.frames);
     state.counters["blocks"] = fig.blocks;
@@ -165,6 +190,9 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     total.bareUs += fig.bareUs;
     total.allocations += fig.allocations;
     total.frames += fig.frames;
+    total.rounds += fig.rounds;
+    total.awakeLevel += fig.awakeLevel;
+    total.awakeBare += fig.awakeBare;
     total.blocks = fig.blocks;
     total.arg = static_cast<int>(state.range(0));
 }
@@ -259,51 +287,56 @@ BENCHMARK(BM_LevelLoadCold)->Arg(0)->Arg(2000)->Iterations(kColdRounds)->UseManu
 int main(int argc, char** argv) {
     Log::SetStderrLevel(LogLevel::Error);
     if (argc == 2 && std::strncmp(argv[1], "--cold-load=", 12) == 0) return ColdLoadChild(std::atoi(argv[1] + 12));
+    g_goals.TakeFlag(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    bool allocated = false, slow = false;
     double smallestPerBlock = 0, largestPerBlock = 0;
-    std::printf("\nlevel frame against bare Box2D (goal: ratio at most 3, no allocation per frame)\n");
+    std::printf("\nlevel frame against bare Box2D copied from its bodies each round (goal: ratio at most %.0f, no "
+                "allocation per frame)\n",
+                kRatioGoal);
     for (auto& [name, f] : g_frames) {
         if (f.frames == 0) continue;
         double n = static_cast<double>(f.frames);
+        double rounds = static_cast<double>(std::max(f.rounds, 1LL));
         double ratio = f.bareUs > 0 ? f.engineUs / f.bareUs : 0;
         double allocs = static_cast<double>(f.allocations) / n;
-        double bound = RatioBound(f.arg);
-        std::printf("  %-18s %5d blocks  level %8.1f us  box2d %8.1f us  ratio %5.2f %s (bound %.0f%s)  "
-                    "allocations/frame %.2f %s\n",
-                    name.c_str(), f.blocks, f.engineUs / n, f.bareUs / n, ratio, ratio <= 3 ? "ok" : "OVER", bound,
-                    ratio <= bound ? "" : ", FAIL", allocs, allocs == 0 ? "ok" : "FAIL");
-        allocated |= f.allocations > 0;
-        slow |= ratio > bound;
+        std::printf("  %-18s %5d blocks  awake %5.1f / %5.1f  level %8.1f us  box2d %8.1f us  ratio %5.2f  ",
+                    name.c_str(), f.blocks, static_cast<double>(f.awakeLevel) / rounds,
+                    static_cast<double>(f.awakeBare) / rounds, f.engineUs / n, f.bareUs / n, ratio);
+        g_goals.Check(ratio, kRatioGoal, RatioBound(f.arg));
+        std::printf("  allocations/frame %.2f %s\n", allocs, allocs == 0 ? "ok" : "FAIL");
+        g_goals.Require(f.allocations == 0);
         if (f.blocks >= 50) {
             double perBlock = f.engineUs / n / f.blocks;
             if (f.blocks == 50) smallestPerBlock = perBlock;
             if (f.blocks == 2000) largestPerBlock = perBlock;
         }
     }
+    if (!g_frames.empty()) std::printf("  (awake: bodies awake at a round's end, level / bare copy)\n");
     if (smallestPerBlock > 0 && largestPerBlock > 0) {
         double growth = largestPerBlock / smallestPerBlock;
-        std::printf("  cost per block, 2000 against 50 blocks: %.2f (linear: at most %.1f)%s\n", growth, kLinearBound,
-                    growth <= kLinearBound ? "" : " FAIL");
-        slow |= growth > kLinearBound;
+        std::printf("  cost per block, 2000 against 50 blocks: %.2f  ", growth);
+        g_goals.Check(growth, kLinearBound, kLinearBound);
+        std::printf("\n");
     }
 
-    bool coldOver = !g_coldFailure.empty();
-    if (!g_coldFailure.empty()) std::printf("\ncold load: %s\n", g_coldFailure.c_str());
+    if (!g_coldFailure.empty()) {
+        std::printf("\ncold load: %s\n", g_coldFailure.c_str());
+        g_goals.Require(false);
+    }
     if (!g_cold.empty()) std::printf("\nfirst level load in a fresh process (median of %d)\n", kColdRounds);
     for (auto& [blocks, f] : g_cold) {
         if (f.ms.empty()) continue;
         std::vector<double> sorted = f.ms;
         std::sort(sorted.begin(), sorted.end());
         double median = sorted[sorted.size() / 2];
-        std::printf("  %-18s median %7.2f ms (%.2f to %.2f)  goal %5.1f ms %s (bound %.0f ms%s)\n", f.name.c_str(),
-                    median, sorted.front(), sorted.back(), f.goalMs, median <= f.goalMs ? "ok" : "OVER", f.boundMs,
-                    median <= f.boundMs ? "" : ", FAIL");
-        coldOver |= median > f.boundMs;
+        std::printf("  %-18s median %7.2f ms (%.2f to %.2f)  ", f.name.c_str(), median, sorted.front(), sorted.back());
+        g_goals.Check(median, f.goalMs, f.boundMs, " ms");
+        std::printf("\n");
     }
-    return allocated || slow || coldOver ? 1 : 0;
+    g_goals.Summary();
+    return g_goals.ExitCode();
 }

@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "bench/Goals.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,8 @@
 using namespace Lumora::Engine;
 
 namespace {
+
+constexpr double kRatioLimit = 1.3;
 
 constexpr int kSteps = 600;
 constexpr float kDt = 1.f / 60.f;
@@ -412,14 +416,20 @@ bool SameOutcome() {
 
 int main(int argc, char** argv) {
     Log::SetStderrLevel(LogLevel::Error);
+    Lumora::Bench::Goals goals;
+    goals.TakeFlag(argc, argv);
     if (!SameOutcome()) return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_totals.bare > 0) {
+        // The goal is the bound: the layer may cost Box2D's step and 30 % more.
         double ratio = g_totals.engine / g_totals.bare;
-        std::printf("physics layer / bare Box2D: %.3f (limit 1.30) %s\n", ratio, ratio <= 1.3 ? "ok" : "TOO SLOW");
+        std::printf("physics layer / bare Box2D: %.3f  ", ratio);
+        goals.Check(ratio, kRatioLimit, kRatioLimit);
+        std::printf("\n");
     }
-    return 0;
+    goals.Summary();
+    return goals.ExitCode();
 }

@@ -4,6 +4,10 @@
 // and triangles per frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
+#include "bench/Goals.h"
+
 #include <chrono>
 #include <string>
 
@@ -54,6 +58,12 @@ void BuildScene(World& world) {
     }
 }
 
+// The goal is the game's software frame (5 ms, as draw_bench); the bounds are
+// the figures reached (about 3 ms, 24 calls) with room for a loaded machine.
+constexpr double kGoalMs = 5.0, kBoundMs = 15.0;
+constexpr double kDrawCallGoal = 30, kDrawCallBound = 40;
+double g_frameMs = 0, g_drawCalls = 0;
+
 void BM_DrawLevelScene(benchmark::State& state) {
     Log::SetStderrLevel(LogLevel::Error);
     World world;
@@ -76,9 +86,29 @@ void BM_DrawLevelScene(benchmark::State& state) {
     state.counters["triangles_per_frame"] = tris / n;
     state.counters["items_per_frame"] = items / n;
     state.counters["frame_ms"] = seconds * 1000.0 / n;
+    g_frameMs = seconds * 1000.0 / n;
+    g_drawCalls = calls / n;
 }
 BENCHMARK(BM_DrawLevelScene)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Lumora::Bench::Goals goals;
+    goals.TakeFlag(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_frameMs > 0) {
+        std::printf("\n60 outlined blocks, 200 particles, 20 texts at 1080 x 1920, software: %.1f ms a frame, %.0f draw "
+                    "calls\n  frame time  ",
+                    g_frameMs, g_drawCalls);
+        goals.Check(g_frameMs, kGoalMs, kBoundMs, " ms");
+        std::printf("\n  draw calls  ");
+        goals.Check(g_drawCalls, kDrawCallGoal, kDrawCallBound);
+        std::printf("\n");
+    }
+    goals.Summary();
+    return goals.ExitCode();
+}

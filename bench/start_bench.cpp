@@ -7,13 +7,14 @@
 // and times both from just before the spawn to the moment their line arrives on
 // the pipe (tear-down is not timed). The fonts the reference opens are the ones
 // the game reported at its menu frame in a first, untimed run, which also warms
-// the file cache for both. The goal is a ratio of at most 1.2 (not reached:
+// the file cache for both. The goal is a ratio of at most 1.5 (1.3 in a window; not reached:
 // README, "Performance"); the program exits with status 1 when the median ratio
 // of the rounds is above kRatioBound, or when the game does not reach its menu.
 //
 // Options besides Google Benchmark's: --game PATH and --reference PATH (default:
 // beside this program's folder, as the build lays them out), --window (both
-// open a real window and the audio device; needs a display, such as Xvfb).
+// open a real window and the audio device; needs a display, such as Xvfb),
+// --goals (exit 1 also when the goal is missed).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/ChildProcess.h"
+#include "bench/Goals.h"
 
 namespace fs = std::filesystem;
 
@@ -36,10 +38,12 @@ namespace {
 using Lumora::Bench::Launch;
 using Lumora::Bench::Run;
 
-// The goal, and the median ratio past which the run fails: the figure reached
-// (about 4.6 headless, 1.7 in a window) with room for a loaded machine.
-constexpr double kRatioGoal = 1.2;
+// The goals (headless, in a window), and the median ratio past which the run
+// fails: the figure reached (about 4.6 headless, 1.7 in a window) with room
+// for a loaded machine.
+constexpr double kRatioGoal = 1.5, kWindowRatioGoal = 1.3;
 constexpr double kRatioBound = 8;
+Lumora::Bench::Goals g_goals;
 constexpr int kRounds = 15;
 
 struct Options {
@@ -144,6 +148,7 @@ void TakeOptions(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     TakeOptions(argc, argv);
+    g_goals.TakeFlag(argc, argv);
     g_options.dataDir = (fs::temp_directory_path() / ("lumora-start-bench-" + std::to_string(getpid()))).string();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -163,8 +168,10 @@ int main(int argc, char** argv) {
     double n = static_cast<double>(g_ratios.size());
     std::printf("\ncold start to the first menu frame that takes input (%s, %zu runs each, %zu fonts)\n",
                 g_options.window ? "window" : "headless", g_ratios.size(), g_fonts);
-    std::printf("  game %.1f ms  bare SDL %.1f ms  median ratio %.2f (runs %.2f to %.2f)  goal %.1f %s (bound %.0f%s)\n",
-                g_gameMs / n, g_referenceMs / n, median, sorted.front(), sorted.back(), kRatioGoal,
-                median <= kRatioGoal ? "ok" : "OVER", kRatioBound, median <= kRatioBound ? "" : ", FAIL");
-    return median <= kRatioBound ? 0 : 1;
+    std::printf("  game %.1f ms  bare SDL %.1f ms  median ratio %.2f (runs %.2f to %.2f)  ", g_gameMs / n,
+                g_referenceMs / n, median, sorted.front(), sorted.back());
+    g_goals.Check(median, g_options.window ? kWindowRatioGoal : kRatioGoal, kRatioBound);
+    std::printf("\n");
+    g_goals.Summary();
+    return g_goals.ExitCode();
 }

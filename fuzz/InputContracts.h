@@ -32,7 +32,7 @@ inline std::string CheckLevel(std::string_view text) {
 
 // Save files: Base64, JSON and the record refuse bad content with a read error
 // only; an accepted record has every count in range and saves to a file that
-// loads as the same record.
+// loads as the same record, the entries it does not know included.
 inline std::string CheckSave(std::string_view raw) {
     using Data::PlayerData;
     if (raw.size() > Data::FileManager::kMaxFileBytes) return {}; // refused before reading

@@ -12,8 +12,7 @@ Per level the report shows
   - attempts (fresh starts and replays; a revive continues an attempt) and the
     share of them won,
   - wins, fails split by their fail type, levels left from the pause menu, and
-    attempts with no end in the log (closed, or a fall before the first landing,
-    which the game does not report),
+    attempts with no end in the log (the game was closed during them),
   - revives taken,
   - the median jumps of the wins,
 so a level designer sees at a glance where players stall. It also prints the
@@ -63,9 +62,8 @@ class LevelStats:
 
     @property
     def unended(self):
-        """Attempts with no end in the log: the game was closed, or the ball fell
-        before its first landing (which reports nothing). A revive continues an
-        attempt, so the fail before it did not end one."""
+        """Attempts with no end in the log: the game was closed during them. A
+        revive continues an attempt, so the fail before it did not end one."""
         ended = self.wins + self.abandoned + max(0, self.failed - self.revives)
         return max(0, self.attempts - ended)
 

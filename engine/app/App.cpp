@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #endif
 
+#include "engine/render/PngFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/app/WindowPlacement.h"
@@ -201,10 +202,12 @@ void App::RenderFrame() {
 bool App::SaveScreenshot(const std::string& path) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, _pixelW, _pixelH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, path.c_str()) == 0;
+    std::string why;
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0
+                  ? WritePng(shot, path, why)
+                  : (why = SDL_GetError(), false);
     SDL_FreeSurface(shot);
-    if (!ok) Log::Error("Could not save screenshot " + path + ": " + SDL_GetError());
+    if (!ok) Log::Error("Could not save screenshot " + path + ": " + why);
     return ok;
 }
 
@@ -249,7 +252,7 @@ bool App::Step() {
     if (!_config.headless || wantShot) RenderFrame();
     if (wantShot) {
         _shotTaken = true;
-        if (!SaveScreenshot(_config.screenshotPath)) _exitCode = 1;
+        if (!SaveScreenshot(_config.screenshotPath)) _exitCode = 2;
     }
     if (!_config.headless) SDL_RenderPresent(_renderer);
     return !lastFrame;
@@ -259,7 +262,7 @@ int App::Finish() {
     _finished = true;
     if (!_config.screenshotPath.empty() && !_shotTaken) {
         RenderFrame();
-        if (!SaveScreenshot(_config.screenshotPath)) _exitCode = 1;
+        if (!SaveScreenshot(_config.screenshotPath)) _exitCode = 2;
     }
     // Closing the window quits without pause or focus loss first.
     _world->SendApplicationQuit();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -63,40 +64,45 @@ std::optional<std::string> Files::ReadAllText(std::string_view name) {
     return ReadFile(*p);
 }
 
-bool Files::WriteFileAtomic(const fs::path& path, std::string_view text) {
+bool Files::WriteFileAtomic(const fs::path& path, std::string_view text, std::string* why) {
     std::error_code ec;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
     fs::path tmp = path;
     tmp += kTemporarySuffix;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("Could not write " + path.string());
+    // The system's reason, taken before cleaning up can change errno.
+    auto fail = [&](const char* what) {
+        if (why) *why = std::strerror(errno);
+        fs::remove(tmp, ec);
+        Log::Error(what + path.string());
         return false;
-    }
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("Could not write ");
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
+            int err = errno;
             ::close(fd);
-            fs::remove(tmp, ec);
-            Log::Error("Could not write " + path.string());
-            return false;
+            errno = err;
+            return fail("Could not write ");
         }
         data += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        fs::remove(tmp, ec);
-        Log::Error("Could not flush " + path.string());
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+        return fail("Could not flush ");
+    }
+    if (::close(fd) != 0) return fail("Could not flush ");
+    if (CrashBeforeRename()) {
+        if (why) *why = "stopped before the rename (test hook)";
         return false;
     }
-    if (CrashBeforeRename()) return false;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        fs::remove(tmp, ec);
-        Log::Error("Could not replace " + path.string());
-        return false;
-    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("Could not replace ");
     // Make the rename itself durable.
     if (path.has_parent_path()) {
         int dfd = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -39,8 +39,11 @@ public:
     static std::vector<std::string> RemoveLeftoverTemporaries();
     static constexpr std::string_view kTemporarySuffix = ".tmp";
 
-    // Atomic write to any path (used by the functions above and by tools).
-    static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
+    // Atomic write to any path (used by the functions above and by tools);
+    // on failure `why`, when given, is the system's reason ("No space left on
+    // device").
+    static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text,
+                                std::string* why = nullptr);
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
     // Test hook: when set, WriteFileAtomic stops after writing the temporary file

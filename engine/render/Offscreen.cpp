@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -112,13 +113,9 @@ int Offscreen::CountDiffering(int x0, int y0, int x1, int y1, const Color& bg, f
 bool Offscreen::SavePng(const std::filesystem::path& file) {
     if (!_renderer) return false;
     Flush();
-    static bool init = false;
-    if (!init) {
-        init = true;
-        IMG_Init(IMG_INIT_PNG);
-    }
-    if (IMG_SavePNG(_surface, file.string().c_str()) != 0) {
-        Log::Error("Could not save " + file.string() + ": " + IMG_GetError());
+    std::string why;
+    if (!WritePng(_surface, file, why)) {
+        Log::Error("Could not save " + file.string() + ": " + why);
         return false;
     }
     return true;

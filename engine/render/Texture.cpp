@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/render/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/ScreenCache.h"
@@ -145,10 +146,10 @@ bool Texture::IsFlat(uint32_t& rgba) const {
 }
 
 bool Texture::SavePng(const std::filesystem::path& file) const {
-    EnsureImageInit();
     SDL_Surface* s = ViewSurface(*this);
-    bool ok = s && IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok) Log::Error("Could not save picture " + file.string() + ": " + SDL_GetError());
+    std::string why;
+    bool ok = WritePng(s, file, why);
+    if (!ok) Log::Error("Could not save picture " + file.string() + ": " + why);
     SDL_FreeSurface(s);
     return ok;
 }

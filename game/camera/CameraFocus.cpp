@@ -4,7 +4,6 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/InsertionSort.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
@@ -114,8 +113,7 @@ bool CameraFocus::MustSeeRect(Rect& out) const {
     BlockController* standing = p->ParentBlock();
     if (!standing) standing = p->LastTouchedBlock();
     if (standing) r = Include(r, Expand(standing->worldRect(), m));
-    if (!unlitBlocks.empty())
-        if (BlockController* next = unlitBlocks.front().Get()) r = Include(r, Expand(next->worldRect(), m));
+    if (BlockController* next = NearestUnlitBlock()) r = Include(r, Expand(next->worldRect(), m));
     out = r;
     return true;
 }
@@ -148,11 +146,16 @@ Rect CameraFocus::FullLevelRect() const {
     const auto& s = GameSettings::CameraFocus();
     RectSum sum;
     if (auto* p = player.Get(); p && !p->PlayerDead()) sum.Add(Expand(p->worldRect(), s.playerZoomBorder));
-    for (auto& b : unlitBlocks)
-        if (auto* bc = b.Get()) sum.Add(Expand(bc->worldRect(), s.blockZoomBorder));
-    // A moving lit block would drag the view around with it.
-    for (auto& b : litBlocks)
-        if (auto* bc = b.Get(); bc && !bc->useMove) sum.Add(Expand(bc->worldRect(), s.blockZoomBorder));
+    if (!_blocksRect.valid) {
+        RectSum blocks;
+        for (auto& b : unlitBlocks)
+            if (auto* bc = b.Get()) blocks.Add(Expand(bc->worldRect(), s.blockZoomBorder));
+        // A moving lit block would drag the view around with it.
+        for (auto& b : litBlocks)
+            if (auto* bc = b.Get(); bc && !bc->useMove) blocks.Add(Expand(bc->worldRect(), s.blockZoomBorder));
+        _blocksRect = {true, blocks.r.has_value(), blocks.Get()};
+    }
+    if (_blocksRect.any) sum.Add(_blocksRect.rect);
     for (auto& w : walls)
         if (auto* wall = w.Get()) sum.Add(Expand(wall->worldRect(), s.wallZoomBorder));
     if (auto* level = CurrentLevel())
@@ -161,74 +164,118 @@ Rect CameraFocus::FullLevelRect() const {
     return sum.Get();
 }
 
+// ---- the kept block lists ----
+
 bool CameraFocus::ListsStale(const Game::GameLevel* level) const {
-    size_t n = level ? level->blocks.size() : 0;
-    if (n != _seenBlocks.size()) return true;
-    for (size_t i = 0; i < n; ++i) {
-        BlockController* bc = level->blocks[i].Get();
-        if (bc != _seenBlocks[i] || (bc && bc->IsLit() != _seenLit[i])) return true;
-    }
-    return false;
+    if (level != _seenLevel) return true;
+    if (!level) return false;
+    // The version covers the level's own changes; size and ends a list set by hand.
+    const auto& blocks = level->blocks;
+    return level->BlocksVersion() != _seenVersion || blocks.size() != _seenSize ||
+           (!blocks.empty() && (blocks.front().Get() != _seenFront || blocks.back().Get() != _seenBack));
 }
 
-// Sorted by (distance, place in the level): what a stable sort of the level's
-// order by distance gives.
-bool CameraFocus::SortByDistance(std::vector<SortedBlock>& keys, Vec2 ball) {
-    for (SortedBlock& k : keys) k.distance = Vec2::Distance(k.block->gameObject().Position(), ball);
-    return StableInsertionSort(keys.begin(), keys.end(), [](const SortedBlock& a, const SortedBlock& b) {
-        return a.distance < b.distance || (a.distance == b.distance && a.levelIndex < b.levelIndex);
+void CameraFocus::RebuildLists(Game::GameLevel* level) {
+    unlitBlocks.clear();
+    litBlocks.clear();
+    _gridItems.clear();
+    _blocksRect.valid = false;
+    _seenLevel = level;
+    _seenVersion = level ? level->BlocksVersion() : 0;
+    _seenSize = level ? level->blocks.size() : 0;
+    _seenFront = level && !level->blocks.empty() ? level->blocks.front().Get() : nullptr;
+    _seenBack = level && !level->blocks.empty() ? level->blocks.back().Get() : nullptr;
+    if (!level) {
+        _unlitGrid.Clear();
+        return;
+    }
+    // Lit and unlit trade blocks as the ball lights them: room for all in
+    // both, so republishing never grows them.
+    size_t n = level->blocks.size();
+    unlitBlocks.reserve(n);
+    litBlocks.reserve(n);
+    _gridItems.reserve(n);
+    // A frame's move reports: a few per awake block.
+    _moved.reserve(std::max<size_t>(64, 4 * n));
+    for (size_t i = 0; i < n; ++i) {
+        BlockController* bc = level->blocks[i].Get();
+        if (!bc) continue;
+        if (bc->IsLit()) {
+            litBlocks.push_back(bc);
+        } else {
+            unlitBlocks.push_back(bc);
+            _gridItems.push_back({bc, static_cast<uint32_t>(i), bc->gameObject().Position()});
+        }
+    }
+    _unlitGrid.Build(_gridItems);
+}
+
+void CameraFocus::Listen(Game::GameLevel* level) {
+    StopListening();
+    _seenLevel = nullptr; // a new level, even at an old one's address: published afresh
+    if (!level) return;
+    _listened = level;
+    _moveSubscription = level->OnBlockMoved.Add([this](BlockController& b) {
+        // Noted only: the report may come from inside the physics step.
+        _blocksRect.valid = false;
+        if (_moved.size() < _moved.capacity()) _moved.emplace_back(&b);
+        else _allMoved = true;
     });
 }
 
-// Handles are only rewritten where the order changed: each copy touches a shared count.
-void CameraFocus::Publish(const std::vector<SortedBlock>& keys, std::vector<Handle<BlockController>>& out) {
-    out.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (out[i].Get() != keys[i].block) out[i] = keys[i].block;
+void CameraFocus::StopListening() {
+    if (Game::GameLevel* old = _listened.Get(); old && _moveSubscription) old->OnBlockMoved.Remove(_moveSubscription);
+    _listened = nullptr;
+    _moveSubscription = 0;
+    _moved.clear();
+    _allMoved = false;
+}
+
+void CameraFocus::TakeMoves() {
+    if (_allMoved) {
+        for (auto& h : unlitBlocks)
+            if (BlockController* bc = h.Get()) _unlitGrid.Move(bc, bc->gameObject().Position());
+    } else {
+        for (auto& h : _moved)
+            if (BlockController* bc = h.Get()) _unlitGrid.Move(bc, bc->gameObject().Position());
+    }
+    _moved.clear();
+    _allMoved = false;
+}
+
+// Walls come and go only with the level: republished when the level's list differs.
+void CameraFocus::KeepWalls(const Game::GameLevel* level) {
+    static const std::vector<Handle<Game::Wall>> kNone;
+    const auto& now = level ? level->walls : kNone;
+    bool same = now.size() == walls.size();
+    for (size_t i = 0; same && i < now.size(); ++i) same = now[i].Get() == walls[i].Get();
+    if (same) return;
+    walls.clear();
+    for (auto& w : now)
+        if (w) walls.push_back(w);
 }
 
 void CameraFocus::UpdateBlockLists() {
     const auto& s = GameSettings::CameraFocus();
     Game::GameLevel* level = CurrentLevel();
-    bool changed = ListsStale(level);
-    if (changed) {
-        _unlitKeys.clear();
-        _litKeys.clear();
-        _seenBlocks.clear();
-        _seenLit.clear();
-        // Lit and unlit trade blocks as the ball lights them: room for all in
-        // both from the start, so lighting never grows them.
-        if (level) {
-            _litKeys.reserve(level->blocks.size());
-            _unlitKeys.reserve(level->blocks.size());
-            litBlocks.reserve(level->blocks.size());
-            unlitBlocks.reserve(level->blocks.size());
-        }
-        if (level)
-            for (size_t i = 0; i < level->blocks.size(); ++i) {
-                BlockController* bc = level->blocks[i].Get();
-                _seenBlocks.push_back(bc);
-                _seenLit.push_back(bc && bc->IsLit());
-                if (bc) (bc->IsLit() ? _litKeys : _unlitKeys).push_back({bc, static_cast<uint32_t>(i), 0.f});
-            }
+    if (level != _listened.Get() || (level && !_moveSubscription)) Listen(level);
+    if (ListsStale(level)) {
+        RebuildLists(level);
+        _moved.clear();
+        _allMoved = false;
+    } else {
+        TakeMoves();
     }
+    BlockController* nearest = nullptr;
     if (!s.sortBlocksByPriority && player) {
-        Vec2 ball = player->gameObject().Position();
-        changed |= SortByDistance(_unlitKeys, ball);
-        changed |= SortByDistance(_litKeys, ball);
+        nearest = _unlitGrid.Nearest(player->gameObject().Position());
+    } else {
+        for (auto& h : unlitBlocks)
+            if ((nearest = h.Get())) break;
     }
-    // Unchanged keys leave the published lists as they are (a handle to a block
-    // that died makes the lists stale above).
-    if (changed || unlitBlocks.size() != _unlitKeys.size() || litBlocks.size() != _litKeys.size()) {
-        Publish(_unlitKeys, unlitBlocks);
-        Publish(_litKeys, litBlocks);
-    }
-    if (!unlitBlocks.empty() && (targets.empty() || !(targets.back().target == unlitBlocks.front())))
-        targets.push_back({unlitBlocks.front(), 0.f, {}});
-    walls.clear();
-    if (level)
-        for (auto& w : level->walls)
-            if (w) walls.push_back(w);
+    if (nearest != _nearest.Get()) _nearest = nearest;
+    if (nearest && (targets.empty() || targets.back().target.Get() != nearest)) targets.push_back({nearest, 0.f, {}});
+    KeepWalls(level);
 }
 
 void CameraFocus::AdvanceTargets(float dt) {
@@ -267,19 +314,23 @@ Rect CameraFocus::BlendedRect() const {
 
 void CameraFocus::AddTempTarget(Collider2D& collider, float duration) { tempTargets.push_back({&collider, duration}); }
 
-std::vector<BlockController*> CameraFocus::UnlitBlocks() const {
+std::vector<BlockController*> CameraFocus::SortedByDistance(const std::vector<Handle<BlockController>>& list) const {
     std::vector<BlockController*> out;
-    for (auto& b : unlitBlocks)
+    out.reserve(list.size());
+    for (auto& b : list)
         if (auto* bc = b.Get()) out.push_back(bc);
+    if (GameSettings::CameraFocus().sortBlocksByPriority || !player) return out;
+    Vec2 ball = player->gameObject().Position();
+    // The lists are in the level's order: a stable sort keeps it among equal distances.
+    std::stable_sort(out.begin(), out.end(), [ball](BlockController* a, BlockController* b) {
+        return Vec2::Distance(a->gameObject().Position(), ball) < Vec2::Distance(b->gameObject().Position(), ball);
+    });
     return out;
 }
 
-std::vector<BlockController*> CameraFocus::LitBlocks() const {
-    std::vector<BlockController*> out;
-    for (auto& b : litBlocks)
-        if (auto* bc = b.Get()) out.push_back(bc);
-    return out;
-}
+std::vector<BlockController*> CameraFocus::UnlitBlocks() const { return SortedByDistance(unlitBlocks); }
+
+std::vector<BlockController*> CameraFocus::LitBlocks() const { return SortedByDistance(litBlocks); }
 
 void CameraFocus::Init() {
     // Targets come and go in play (a new nearest block, a lit cluster): their
@@ -360,10 +411,10 @@ void CameraFocus::Awake() {
     zoomDirection = 1;
     unlitBlocks.clear();
     litBlocks.clear();
-    _unlitKeys.clear();
-    _litKeys.clear();
-    _seenBlocks.clear();
-    _seenLit.clear();
+    _unlitGrid.Clear();
+    _nearest = nullptr;
+    _seenLevel = nullptr;
+    _blocksRect.valid = false;
     walls.clear();
     targets.clear();
     tempTargets.clear();
@@ -375,7 +426,10 @@ void CameraFocus::Awake() {
 
 void CameraFocus::Update() { Step(Time::unscaledDeltaTime()); }
 
-void CameraFocus::OnDestroy() { PlaceCamera(camStartPosition.xy(), camStartOrthoSize); }
+void CameraFocus::OnDestroy() {
+    StopListening();
+    PlaceCamera(camStartPosition.xy(), camStartOrthoSize);
+}
 
 void RegisterCameraFocus() {
     Game::LevelFraming::attach = [](GameObject& focusObject, Game::LevelBall& ball) -> Game::LevelFraming* {

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/camera/BlockGrid.h"
 #include "game/level/LevelBall.h"
 #include "game/shared/ProcessState.h"
 
@@ -65,6 +66,10 @@ public:
     static inline Engine::Vec3 camStartPosition{0, 0, -10};
     static inline float camStartOrthoSize = 10;
     // zoomOut comes from LevelFraming.
+    // The level's unlit and lit blocks, in the level's order, and its walls.
+    // They are kept, not rebuilt each frame: republished when the level's
+    // blocks change (built, destroyed, lit or unlit). The nearest unlit block
+    // comes from a grid of the unlit blocks kept from the level's move reports.
     std::vector<Engine::Handle<Game::BlockController>> unlitBlocks;
     std::vector<Engine::Handle<Game::BlockController>> litBlocks;
     std::vector<Engine::Handle<Game::Wall>> walls;
@@ -79,9 +84,14 @@ public:
     // Jumps the camera to the whole-level framing, without easing.
     void Init() override;
     void AddTempTarget(Engine::Collider2D& collider, float duration) override;
-    // Copies of the current lists, in the order last sorted.
+    // Copies of the current lists ordered by distance from the ball, nearest
+    // first (equal distances in the level's order; the level's order alone
+    // with sortBlocksByPriority). Built when asked: this sorts.
     std::vector<Game::BlockController*> UnlitBlocks() const;
     std::vector<Game::BlockController*> LitBlocks() const;
+    // The unlit block the focus frames: the nearest to the ball (as first in
+    // UnlitBlocks), as of the last UpdateBlockLists; null with none unlit.
+    Game::BlockController* NearestUnlitBlock() const { return _nearest.Get(); }
 
     // Rectangle helpers of the framing.
     static Engine::Rect Expand(const Engine::Rect& r, float e);
@@ -113,8 +123,10 @@ public:
 
     Engine::Rect FullLevelRect() const;
     Engine::Rect BlendedRect() const;
-    // Rebuilds the block lists and appends a focus target when the nearest unlit
-    // block changed.
+    // Brings the block lists up to date (republished only when the level's
+    // blocks changed, the grid moved from the move reports since the last
+    // call) and appends a focus target when the nearest unlit block changed.
+    // Costs about the blocks near the ball, not the level's size.
     void UpdateBlockLists();
     void AdvanceTargets(float unscaledDelta);
 
@@ -140,23 +152,37 @@ private:
     // Widens and shifts the eased pose as little as it takes to hold `must`.
     void KeepInView(const Engine::Rect& must, const Engine::Rect& area);
 
-    // The sorting keys behind unlitBlocks and litBlocks, kept between frames:
-    // the order changes little from one frame to the next, so an insertion sort
-    // is nearly linear, and nothing is allocated once the lists have their size.
-    struct SortedBlock {
-        Game::BlockController* block;
-        uint32_t levelIndex; // place in the level's list: the order among equal distances
-        float distance;
-    };
     bool ListsStale(const Game::GameLevel* level) const;
-    // True when the order changed.
-    bool SortByDistance(std::vector<SortedBlock>& keys, Engine::Vec2 ball);
-    static void Publish(const std::vector<SortedBlock>& keys, std::vector<Engine::Handle<Game::BlockController>>& out);
-    std::vector<SortedBlock> _unlitKeys, _litKeys;
-    std::vector<Game::BlockController*> _seenBlocks; // the level's list when the keys were built
-    std::vector<bool> _seenLit;
+    void RebuildLists(Game::GameLevel* level);
+    void Listen(Game::GameLevel* level);
+    void StopListening();
+    void TakeMoves();
+    void KeepWalls(const Game::GameLevel* level);
+    std::vector<Game::BlockController*> SortedByDistance(
+        const std::vector<Engine::Handle<Game::BlockController>>& list) const;
 
-private:
+    BlockGrid _unlitGrid;
+    std::vector<BlockGrid::Item> _gridItems; // kept for the next rebuild
+    Engine::Handle<Game::BlockController> _nearest;
+    // The level's blocks as last published.
+    const Game::GameLevel* _seenLevel = nullptr;
+    uint64_t _seenVersion = 0;
+    size_t _seenSize = 0;
+    const Game::BlockController* _seenFront = nullptr;
+    const Game::BlockController* _seenBack = nullptr;
+    // Move reports since the last UpdateBlockLists (room kept; past it, every
+    // unlit block is measured again).
+    Engine::Handle<Game::GameLevel> _listened;
+    int _moveSubscription = 0;
+    std::vector<Engine::Handle<Game::BlockController>> _moved;
+    bool _allMoved = false;
+    // The blocks' share of the full-level rectangle, until a block moves or changes.
+    struct BlocksRect {
+        bool valid = false, any = false;
+        Engine::Rect rect{};
+    };
+    mutable BlocksRect _blocksRect;
+
     // Back to these start values on ProcessState::ResetAll (tests, a restart).
     static inline const bool _kept = ::Lumora::ProcessState::Keep("CameraFocus", camStartPosition, camStartOrthoSize);
 };

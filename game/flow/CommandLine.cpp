@@ -22,17 +22,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     CLI::App cli{"Lumora - tap left or right to jump the glowing ball; light every block to win."};
     AppConfig& cfg = line.app;
     cli.add_flag("--headless", cfg.headless, "Run with no window and no audio device, on a fixed 1/60 s frame clock");
-    cli.add_option("--frames", cfg.frames, "Quit after N frames");
-    cli.add_option("--seconds", cfg.seconds, "Quit after S seconds of game time (a level run's time limit)");
+    cli.add_option("--frames", line.numbers.frames, "Quit after N frames");
+    cli.add_option("--seconds", line.numbers.seconds, "Quit after S seconds of game time (a level run's time limit)");
     cli.add_option("--screenshot", cfg.screenshotPath, "Save what the player sees to this PNG file");
-    cli.add_option("--frame", cfg.screenshotFrame, "Frame at which to take the screenshot (default: the last frame)");
+    cli.add_option("--frame", line.numbers.frame, "Frame at which to take the screenshot (default: the last frame)");
     cli.add_option("--size", line.size, "Size WxH of the headless screen in pixels (default 1080x1920)");
     cli.add_option("--data-dir", line.dataDir,
                    "Keep preferences and save files in this folder instead of the user's data folder");
-    auto* levelOpt = cli.add_option("--level", line.level, "Start straight into level N of the catalogue (from 1)")
-                         ->check(CLI::PositiveNumber);
-    auto* fileOpt = cli.add_option("--level-file", line.levelFile, "Start straight into the level in this JSON file")
-                        ->check(CLI::ExistingFile);
+    // Files and numbers are checked by ApplyCommandLine, with messages of its own.
+    auto* levelOpt = cli.add_option("--level", line.numbers.level, "Start straight into level N of the catalogue (from 1)");
+    auto* fileOpt = cli.add_option("--level-file", line.levelFile, "Start straight into the level in this JSON file");
     auto* codeOpt = cli.add_option("--level-code", line.levelCode,
                                    "Start straight into the level of this shared code, as --level-file does");
     auto* exportOpt = cli.add_option("--export-code", line.exportCodeFile,
@@ -44,13 +43,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& line) {
     for (size_t i = 0; i < std::size(sources); ++i)
         for (size_t j = i + 1; j < std::size(sources); ++j) sources[i]->excludes(sources[j]);
     cli.add_option("--taps", line.tapsFile,
-                   "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame")
-        ->check(CLI::ExistingFile);
+                   "Tap script for the level: lines '<frame> L|R', frame 0 is the level's first frame");
     auto* scriptOpt = cli.add_option("--script", line.scriptFile,
                                      "Interface script: tap lines plus '<frame> press NAME', 'click X Y', 'key NAME', "
                                      "'shot FILE.png', 'dump FILE.json'; frame 0 is the run's first frame "
-                                     "(the level's with --level)")
-                          ->check(CLI::ExistingFile);
+                                     "(the level's with --level)");
     scriptOpt->excludes("--taps");
     cli.add_option("--revive", line.revive, "Answer to the revive offer in a level run: accept or decline (default)")
         ->check(CLI::IsMember({"accept", "decline"}));
@@ -83,10 +80,10 @@ namespace {
 // Reads a tap or interface script; nullopt with the reason when it cannot.
 template <class Parse>
 auto ReadScript(const std::string& file, const char* what, Parse parse, std::string& why) {
-    auto text = Files::ReadFile(file);
+    auto text = ReadOptionFile(file, what, RunOptionLimits::maxScriptBytes, why);
     std::string err;
     auto parsed = text ? parse(*text, err) : std::nullopt;
-    if (!parsed) why = std::string("Cannot read ") + what + " " + file + ": " + (text ? err : "unreadable");
+    if (!parsed && text) why = std::string("Cannot read ") + what + " " + file + ": " + err;
     return parsed;
 }
 
@@ -111,21 +108,15 @@ bool PickBoosters(const CommandLine& line, bool levelRun, std::vector<BoosterTyp
 }
 
 bool ReadLevelFile(const std::string& file, RunPlan& plan, std::string& why) {
-    plan.levelText = Files::ReadFile(file);
+    plan.levelText = ReadOptionFile(file, "level file", RunOptionLimits::maxLevelFileBytes, why);
     plan.levelName = std::filesystem::path(file).stem().string();
-    if (!plan.levelText) {
-        why = "Cannot read level file " + file;
-        return false;
-    }
+    if (!plan.levelText) return false;
     return UseLevelText(file, plan, why);
 }
 
 bool ExportCode(const std::string& file, RunPlan& plan, std::string& why) {
-    auto text = Files::ReadFile(file);
-    if (!text) {
-        why = "Cannot read level file " + file;
-        return false;
-    }
+    auto text = ReadOptionFile(file, "level file", RunOptionLimits::maxLevelFileBytes, why);
+    if (!text) return false;
     Game::LevelCheck check = Game::CheckLevelText(*text, file);
     if (!check.Playable()) {
         why = "Cannot share " + file + ": " + check.FirstError();
@@ -147,41 +138,42 @@ bool UseLevelText(const std::string& name, RunPlan& plan, std::string& why) {
 bool ApplyCommandLine(CommandLine& line, RunPlan& plan, std::string& why) {
     plan.app = line.app;
     int width = 0, height = 0;
-    if (!ParseScreenSize(line.size, width, height, why) || !CheckRunLimits(plan.app, why)) return false;
+    if (!ParseScreenSize(line.size, width, height, why) || !ParseRunNumbers(line.numbers, plan.app, line.level, why))
+        return false;
     if (plan.app.headless) {
         plan.app.width = width;
         plan.app.height = height;
     }
-    if (!line.dataDir.empty()) Files::SetDataDir(line.dataDir);
+    if (line.dataDir && !UseDataDir(*line.dataDir, why)) return false;
     // A write cut short by a crash or a kill leaves its temporary file behind.
     Files::RemoveLeftoverTemporaries();
     if (line.debug) BuildInfo::DebugOverride() = 1;
     if (!line.exportCodeFile.empty()) return ExportCode(line.exportCodeFile, plan, why);
-    plan.levelRun = line.level > 0 || !line.levelFile.empty() || !line.levelCode.empty() || !line.openCode.empty();
+    plan.levelRun = line.level > 0 || line.levelFile || !line.levelCode.empty() || !line.openCode.empty();
     plan.levelIndex = line.level > 0 ? line.level - 1 : 0;
     // Developer traces (a line per contact, per channel call) reach the
     // terminal only in a debug build or with --debug.
     if (BuildInfo::IsDebugBuild()) Log::SetStderrLevel(LogLevel::Debug);
     if (line.quiet || plan.levelRun) Log::SetStderrLevel(LogLevel::Error);
-    if (!line.tapsFile.empty() && !plan.levelRun) {
+    if (line.tapsFile && !plan.levelRun) {
         why = "--taps needs --level or --level-file";
         return false;
     }
     if (!PickBoosters(line, plan.levelRun, plan.boosters, why)) return false;
     if (line.boostersSwitch == "on" || !plan.boosters.empty()) Data::BoosterABTestConfig::SetActive(true);
 
-    if (!line.tapsFile.empty()) {
-        auto parsed = ReadScript(line.tapsFile, "tap script", &TapScript::Parse, why);
+    if (line.tapsFile) {
+        auto parsed = ReadScript(*line.tapsFile, "tap script", &TapScript::Parse, why);
         if (!parsed) return false;
         plan.taps = std::move(*parsed);
     }
-    if (!line.scriptFile.empty()) {
-        auto parsed = ReadScript(line.scriptFile, "script", &UIScript::Parse, why);
+    if (line.scriptFile) {
+        auto parsed = ReadScript(*line.scriptFile, "script", &UIScript::Parse, why);
         if (!parsed) return false;
         plan.script = std::make_unique<ScriptRun>(std::move(*parsed));
-        plan.scriptFile = line.scriptFile;
+        plan.scriptFile = *line.scriptFile;
     }
-    if (!line.levelFile.empty() && !ReadLevelFile(line.levelFile, plan, why)) return false;
+    if (line.levelFile && !ReadLevelFile(*line.levelFile, plan, why)) return false;
     if (!line.levelCode.empty()) {
         plan.levelText = Game::UnpackLevelCode(line.levelCode, "--level-code", &why);
         plan.levelName = "Shared level";

@@ -11,6 +11,7 @@
 
 #include "engine/app/App.h"
 #include "game/flow/LevelRun.h"
+#include "game/flow/RunOptions.h"
 #include "game/flow/ScriptRun.h"
 #include "game/flow/TapScript.h"
 #include "game/shared/SharedTypes.h"
@@ -21,15 +22,18 @@ namespace Game {
 struct LevelCheck;
 }
 
-// The options as given, before any is checked against another.
+// The options as given, before any is checked against another. An option not
+// given is unset (an empty name is refused, not taken for none); numbers stay
+// text until ApplyCommandLine reads them.
 struct CommandLine {
     Engine::AppConfig app;
     std::string size = "1080x1920";
-    std::string dataDir, levelFile, tapsFile, scriptFile;
+    std::optional<std::string> dataDir, levelFile, tapsFile, scriptFile;
     std::string levelCode;      // --level-code: play a shared level
     std::string exportCodeFile; // --export-code: print a level file's code
     std::string openCode;       // --open: import a shared level into My levels
-    int level = 0; // from 1; 0 when no --level
+    RunNumberTexts numbers;
+    int level = 0; // from 1; 0 when no --level (set by ApplyCommandLine)
     bool debug = false, quiet = false, analytics = false, untilMenu = false;
     std::string revive = "decline";
     std::string boostersSwitch; // "on", "off" or empty

@@ -1,5 +1,7 @@
 #include "game/flow/ConditionStats.h"
 
+#include <climits>
+
 #include "engine/io/Prefs.h"
 #include "game/level/LevelEvents.h"
 #include "game/progress/ConditionsManager.h"
@@ -16,7 +18,7 @@ bool installed = false;
 
 void FlushJumps() {
     if (pendingJumps == 0) return;
-    Prefs::SetInt(kJumpsKey, Prefs::GetInt(kJumpsKey, 0) + pendingJumps);
+    Prefs::AddToCounter(kJumpsKey, pendingJumps);
     pendingJumps = 0;
 }
 
@@ -26,7 +28,7 @@ int Statistic(std::string_view statId) {
     if (statId == "stars") return pd.TotalStarsAllLevels();
     if (statId == "jumps") {
         FlushJumps();
-        return Prefs::GetInt(kJumpsKey, 0);
+        return Prefs::GetInt(kJumpsKey, 0, 0, INT_MAX);
     }
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "game/ui/Screens.h"
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Game.h"
+#include "game/ui/UI_Popups.h"
 
 namespace Lumora::Data {
 
@@ -81,8 +82,10 @@ void GameManager::OnGameReady() {
         if (auto* lv = canvas->loadingView.Get()) lv->SetActive(false);
     if (didLoadGame) return;
     didLoadGame = true;
-    RefreshAllLevels();
+    // Reset before the refresh: its save may fail and open the alert, whose
+    // opening animation counts itself and must find its count still there.
     CanvasController::AnimationCount(0);
+    RefreshAllLevels();
     if (CheckForTestLevel()) return;
     Sound::SoundManager::PlayMusic("BGMusic");
     CanvasController::Open(UI::Panels::Menu);
@@ -148,11 +151,29 @@ void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSele
     }
     currentLevel = level;
     level->Load(levelIdx + 1);
+    if (level->loadFailed) {
+        RefuseUnplayableLevel(levelIdx);
+        return;
+    }
     CanvasController::Open(UI::Panels::Game);
     GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
     if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
     Analytics::SendDeltaEvent::MissionStarted();
     level->ConfirmGameLoadFinalized();
+}
+
+void GameManager::RefuseUnplayableLevel(int levelIdx) {
+    // Nothing of it is recorded: no start, no selection, no result. The load
+    // has logged why; the player sees that the level cannot be played.
+    CleanupScene();
+    World::Current().SetTimeScale(1);
+    CanvasController::Open(UI::Panels::Menu);
+    auto* canvas = CanvasController::instance.Get();
+    auto* alert = canvas && canvas->alert ? canvas->alert->GetComponent<UI::UI_GenericAlert>() : nullptr;
+    if (!alert) return;
+    UI::UI_GenericAlert::Params params;
+    params.body = {std::to_string(levelIdx + 1)};
+    alert->Open("levelUnplayable", nullptr, nullptr, true, params);
 }
 
 void GameManager::RevivePlayer() {

@@ -99,6 +99,9 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    // A level that failed to load: cleaned up unstarted, the menu and an alert
+    // naming it shown.
+    void RefuseUnplayableLevel(int levelIdx);
     bool _paused = false;
 };
 

@@ -54,6 +54,7 @@ Rigidbody2D* BlockController::rb2d() {
 void BlockController::isLit(bool value) {
     if (_isLit == value) return;
     _isLit = value;
+    NoteChanged();
     OnLitStateChanged.Invoke();
 }
 
@@ -127,7 +128,11 @@ void BlockController::OnCollisionEnter2D(const Collision2D& collision) {
     if (other->IsAlive() && other->GetComponent<PlayerDummy>()) PlayerHit();
 }
 
-LandingOutcome BlockController::Landing(Vec2 /*normal*/) const { return LandingOutcome::Ride(); }
+LandingOutcome BlockController::Landing(Vec2 normal) const {
+    for (const BlockKind* kind : BlockKinds())
+        if (auto outcome = kind->Landing(*this, normal)) return *outcome;
+    return LandingOutcome::Ride();
+}
 
 void BlockController::OnCollisionExit2D(const Collision2D& collision) {
     GameObject* other = collision.gameObject;

@@ -120,6 +120,8 @@ public:
     TutorialImages tutorialImage = TutorialImages::None;
     TutorialEffect tutorialEffect = TutorialEffect::None;
     bool doNotRevive = false;
+    // The block kinds' members (BlockKind.h), copied whole from the record.
+    BlockKindValues kinds;
 
     // ---- other public state ----
     Engine::Handle<Engine::SpriteRenderer> sr;
@@ -275,6 +277,7 @@ private:
     int _lowPlace = -1;
     Engine::Handle<GameLevel> _level;
     void NoteMoved();
+    void NoteChanged();
     int _winCheckerSubscription = 0;
     Engine::Vec2 restPosition{};
     float restRotation = 0;
@@ -286,5 +289,10 @@ private:
     Engine::Vec2 orbitPosition{};
     float orbitRotation = 0;
 };
+
+template <class T>
+const BlockKindValues& BlockKindOf<T>::ValuesOf(const BlockController& block) {
+    return block.kinds;
+}
 
 } // namespace Lumora::Game

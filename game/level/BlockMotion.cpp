@@ -107,8 +107,16 @@ void BlockController::NoteMoved() {
     if (GameLevel* level = _level.Get()) level->NoteBlockMoved(*this);
 }
 
+// Lit, unlit or gone: also before Start, when the level is not known yet.
+void BlockController::NoteChanged() {
+    GameLevel* level = _level.Get();
+    if (!level) level = GetComponentInParent<GameLevel>();
+    if (level) level->NoteBlocksChanged();
+}
+
 void BlockController::OnDestroy() {
     if (Rigidbody2D* rb = _rb2d.Get(); rb && rb->activationListener == this) rb->activationListener = nullptr;
+    NoteChanged();
     ComponentBase::OnDestroy();
 }
 

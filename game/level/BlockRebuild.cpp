@@ -75,6 +75,7 @@ void BlockController::ValidateEntireBlock() {
     ValidateSpikes();
     ValidateExplode();
     ValidatePivotRotate();
+    for (const BlockKind* kind : BlockKinds()) kind->Rebuild(*this);
     LightToggle(false);
     ToggleEffector(false);
 }

@@ -93,6 +93,7 @@ void BlockController::Load(const BlockData& record) {
     gameObject().SetLocalPosition(b.position);
     gameObject().SetLocalRotation(b.RotationZ() + seen.extraTurn);
     ForEachMirrored([&](const auto& field) { this->*field.block = b.*field.record; });
+    kinds = b.kinds;
 
     // Copies without strips: the rebuild makes fresh ones.
     bool clamped = false;
@@ -135,6 +136,7 @@ BlockController::BlockData BlockController::SaveBlock() {
     b.position = gameObject().LocalPosition();
     b.rotation = Quat::FromZDegrees(gameObject().Rotation());
     ForEachMirrored([&](const auto& field) { b.*field.record = this->*field.block; });
+    b.kinds = kinds;
     if (shape == ShapeType::Polygon && shapeMesh)
         for (const Vec3& p : shapeMesh->GetPolygonPoints()) b.polygonPoints.push_back(p.xy());
     if (usePivotRotation && pivotRotator) b.pivotPos = pivotRotator->pivotPosition;

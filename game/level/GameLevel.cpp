@@ -119,8 +119,9 @@ void GameLevel::Start() {
     LevelEvents::levelStarting.Invoke(*this);
     LevelEvents::gameStateChanged.Invoke(GameState::WaitingInput);
     // With nothing to light the win test has no lit change to wait for: a
-    // level without blocks or parts is won by the first test.
-    if (blocks.empty() && explodeParts.empty()) WinConditionChecker::CheckWinCondition();
+    // level without blocks or parts is won by the first test. One that failed
+    // to load is empty too, but is no level to win.
+    if (blocks.empty() && explodeParts.empty() && !loadFailed) WinConditionChecker::CheckWinCondition();
 }
 
 void GameLevel::OnDestroy() {
@@ -136,6 +137,7 @@ void GameLevel::OnDestroy() {
 
 void GameLevel::Load(int level) {
     isLoadFinalized = false;
+    loadFailed = false;
     DropDead(stars);
     DropDead(reviveZones);
     explodeParts.clear();
@@ -151,6 +153,7 @@ void GameLevel::Load(int level) {
         text = assets->allLevels[level - 1];
     if (!text) {
         Log::Error("No level with idx: " + std::to_string(levelIdx));
+        loadFailed = true;
         FinalizeStartLevel();
         return;
     }
@@ -164,6 +167,7 @@ void GameLevel::Load(int level) {
         if (!f.IsError()) Log::Warning(f.ToString());
     if (!check->Playable()) {
         Log::Error((check->level ? "Could not play level " : "Could not read level ") + check->FirstError());
+        loadFailed = true;
         FinalizeStartLevel();
         return;
     }
@@ -193,6 +197,7 @@ void GameLevel::Load(int level) {
         block->Load(record);
         if (block->useExplode && block->explodeController) AddExplodeParts(block->explodeController->parts);
     }
+    NoteBlocksChanged();
 
     for (const WallData& record : data.wallData) {
         auto* wall = prefabs ? Templates::Instantiate<Wall>(prefabs->wall, origin, 0, &root) : nullptr;
@@ -288,7 +293,17 @@ void GameLevel::ConfirmGameLoadFinalized() {
 
 // ---- block bookkeeping ----
 
-void GameLevel::DropDestroyedBlocks() { DropDead(blocks); }
+void GameLevel::DropDestroyedBlocks() {
+    _dropPending = false;
+    DropDead(blocks);
+}
+
+void GameLevel::NoteBlocksChanged() {
+    // Unique across levels, so a level made where an old one was never matches it.
+    static uint64_t versions = 0;
+    _blocksVersion = ++versions;
+    _dropPending = true;
+}
 
 int GameLevel::LitBlockCount() const {
     return static_cast<int>(std::count_if(blocks.begin(), blocks.end(), [](const Handle<BlockController>& b) {
@@ -328,7 +343,9 @@ void GameLevel::SetLowestY() {
 // The order of the minimum does not matter, so a moved block is compared with
 // the kept minimum; only the lowest block rising needs the whole pass.
 void GameLevel::KeepLowestY() {
-    DropDestroyedBlocks();
+    // Only a destroyed block leaves a dead handle: the list is cleaned when one
+    // reported going, not walked every frame.
+    if (_dropPending) DropDestroyedBlocks();
     bool same = _lowKnown && blocks.size() == _lowSeen.size() &&
                 (blocks.empty() || (blocks.front().Get() == _lowSeen.front() && blocks.back().Get() == _lowSeen.back()));
     if (!same) {
@@ -355,6 +372,7 @@ void GameLevel::KeepLowestY() {
 }
 
 void GameLevel::NoteBlockMoved(BlockController& block) {
+    OnBlockMoved.Invoke(block);
     int i = block._lowPlace;
     if (i < 0 || static_cast<size_t>(i) >= _lowSeen.size() || _lowSeen[static_cast<size_t>(i)] != &block) return;
     if (_lowNoted[static_cast<size_t>(i)]) return;

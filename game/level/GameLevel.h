@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/level/LevelData.h"
+#include "game/shared/Event.h"
 
 namespace Lumora {
 class TutorialText;
@@ -67,6 +68,10 @@ public:
     std::vector<Engine::Handle<CollectibleController>> spawnedStars;
     bool reviveOnTap = false;
     bool isLoadFinalized = false;
+    // Load found no catalogue entry, or one that is not a playable level: the
+    // level stays empty, is never won (an empty level would be) and is not
+    // to be started (GameManager tells the player instead).
+    bool loadFailed = false;
     GameLevelData loadedLevelData;
     // One hint per block, in the order they were shown.
     std::vector<std::pair<Engine::Handle<BlockController>, TutorialTextData>> tutorialTexts;
@@ -92,6 +97,16 @@ public:
     // when the block list changed or the lowest block rose. Runs every frame.
     void KeepLowestY();
     void NoteBlockMoved(BlockController& block);
+    // Changes whenever blocks are built, a block is destroyed, or one is lit or
+    // unlit: a system keeping its own view of the blocks compares it (with the
+    // list's size and ends, for lists set by hand) instead of walking the list
+    // every frame.
+    uint64_t BlocksVersion() const { return _blocksVersion; }
+    void NoteBlocksChanged();
+    // Raised for every move report of a block (NoteBlockMoved): physics
+    // write-backs, teleports, orbits and rebuilds. Also from inside the physics
+    // step: take note, read poses later.
+    Event<BlockController&> OnBlockMoved;
     void AddExplodeParts(const std::vector<Engine::Handle<BlockController>>& parts);
     void AddExplodeParts(const std::vector<BlockController*>& parts);
     std::vector<Engine::Handle<CollectibleController>>& GetSpawnedStars();
@@ -138,6 +153,8 @@ private:
     size_t _lowestAt = 0;
     bool _lowKnown = false;
 
+    uint64_t _blocksVersion = 0;
+    bool _dropPending = true; // a block was destroyed since the list was last cleaned
     int _litChangedSubscription = 0;
     Engine::RoutineHandle _celebration;
 };

@@ -22,12 +22,24 @@ void ReadValue(const Json& j, SpikeSetup& v) {
     JsonFields::ReadMembers(j, v);
 }
 
-LUMORA_MEMBER_TABLE(BlockData,
+LUMORA_MEMBERS(BlockData,
     name, position, rotation, colorIdx, mustBeListToWin, isKinematic, shape, circleRadius, boxSize, polygonPoints,
     useEffector, effectorRadius, effectorPower, useMove, direction, localDirection, useRotation, rotateSpeed,
     usePivotRotation, pivotRotateSpeed, pivotPos, topSpikes, botSpikes, leftSpikes, rightSpikes, useExplode,
     explodePoints, showTutorialtext, tutorialText, tutorialFontSize, tutorialTextOffset, tutorialTextPivot,
     tutorialImage, tutorialEffect, doNotRevive)
+
+// The plain members, then each kind's from the same object.
+void ReadValue(const Json& j, BlockData& v) {
+    JsonFields::ReadMembers(j, v);
+    for (const BlockKind* kind : BlockKinds()) kind->Read(j, v.kinds);
+}
+
+OJson ToJson(const BlockData& v) {
+    OJson j = JsonFields::WriteMembers(v);
+    for (const BlockKind* kind : BlockKinds()) kind->Write(j, v.kinds);
+    return j;
+}
 
 LUMORA_MEMBER_TABLE(WallData, name, position, rotation, size, disableOnJump)
 

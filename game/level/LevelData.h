@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/level/BlockKind.h"
 #include "game/shared/JsonFields.h"
 #include "game/shared/SharedTypes.h"
 
@@ -75,6 +76,9 @@ struct BlockData {
     TutorialImages tutorialImage = TutorialImages::None;
     TutorialEffect tutorialEffect = TutorialEffect::None;
     bool doNotRevive = false;
+    // The members the block kinds add (game/level/kinds/), flat in the same
+    // JSON object; a block of no kind holds none.
+    BlockKindValues kinds;
 
     // The name of the block's scene object.
     std::string ObjectName() const { return name && !name->empty() ? *name : "Block"; }

@@ -172,6 +172,8 @@ size_t CheckBlock(Checker& c, const BlockData& b) {
     c.Point("tutorialTextPivot", b.tutorialTextPivot);
     c.Enum("tutorialImage", b.tutorialImage, 4);
     c.Enum("tutorialEffect", b.tutorialEffect, 2);
+    for (const BlockKind* kind : BlockKinds())
+        kind->VisitBounds(b.kinds, [&](const char* name, double v, double lo, double hi) { c.Number(name, v, lo, hi); });
     return corners;
 }
 

@@ -81,9 +81,14 @@ void PlayerController::GameOver(const std::string& failType) {
     auto& pd = GameDataBase::PlayerData();
     pd.wonLastGame = false;
 
-    // An attempt that ends before the first landing reports nothing.
+    // Every failed attempt is reported; one that ends before the first landing
+    // gives the ball's start as its last position.
+    Vec2 lastPosition = gameObject().Position();
     if (BlockController* last = _lastTouchedBlock.Get())
-        Analytics::SendDeltaEvent::MissionFailed(failType, last->gameObject().Position());
+        lastPosition = last->gameObject().Position();
+    else if (GameObject* start = level ? level->playerStart.Get() : nullptr)
+        lastPosition = start->Position();
+    Analytics::SendDeltaEvent::MissionFailed(failType, lastPosition);
 
     Time::SetTimeScale(0);
 

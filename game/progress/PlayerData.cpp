@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 
@@ -245,29 +247,123 @@ bool PlayerData::ConsumeBooster(BoosterType b, int ammount) {
 }
 
 // ---- file form ----
+//
+// A save may come from an older or a newer build, or be edited by hand, so it
+// is read entry by entry: what this build does not know (a member, a key, a
+// booster, a field of an entry) is kept as it is and written back unchanged; an
+// entry it knows but cannot read (a switch that is a string, a count that is
+// 2.5) falls back alone to its default, with a warning. Counts past their
+// range are held to it. Only a text that is no JSON object at all makes the
+// file unreadable (and the backup used).
 
 namespace {
+// Warnings of one read, so that a file of a million bad entries logs a few lines.
+class ReadNotes {
+public:
+    void Bad(const std::string& where, const std::string& why) {
+        if (++_bad <= kMaxLines) Engine::Log::Warning("Player data: " + where + ": " + why + "; using the default");
+    }
+    void Kept(const std::string& where) {
+        if (++_kept <= kMaxLines) _keptNames += (_keptNames.empty() ? "" : ", ") + where;
+    }
+    ~ReadNotes() {
+        if (_bad > kMaxLines) Engine::Log::Warning("Player data: " + std::to_string(_bad - kMaxLines) + " more entries could not be read");
+        if (_kept > 0)
+            Engine::Log::Warning("Player data: kept " + std::to_string(_kept) + " entries this build does not know (" +
+                                 _keptNames + (_kept > kMaxLines ? ", ..." : "") + ")");
+    }
+
+private:
+    static constexpr int kMaxLines = 8;
+    int _bad = 0, _kept = 0;
+    std::string _keptNames;
+};
+
+// An int as a save holds it: any whole number, held to the int range (the
+// record's own bounds come after); anything else is an error.
+void ReadCount(const Json& j, int& v) {
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (j.is_number_integer() || j.is_number_unsigned() || j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::isfinite(d) && d == std::floor(d)) {
+            v = static_cast<int>(std::clamp(d, lo, hi));
+            return;
+        }
+    }
+    JsonFields::ReadValue(j, v); // throws the reason
+}
+
+// Reads one value of an entry; false (noted) when it cannot be read.
+template <class T>
+bool ReadEntry(const Json& j, T& out, const std::string& where, ReadNotes& notes) {
+    try {
+        if constexpr (std::is_same_v<T, int>) ReadCount(j, out);
+        else JsonFields::ReadValue(j, out);
+        return true;
+    } catch (const ReadError& e) {
+        notes.Bad(e.Within(where).Path(), e.Detail());
+    } catch (const std::exception& e) {
+        notes.Bad(where, JsonFields::CleanMessage(e.what()));
+    }
+    return false;
+}
+
+// A record entry (a high score, a booster): its known fields one by one, the
+// unknown ones kept in `unknown`.
+template <class R>
+bool ReadRecordEntry(const Json& j, R& out, const std::string& where, Json& unknown, ReadNotes& notes) {
+    if (!j.is_object()) {
+        notes.Bad(where, JsonFields::WrongType("an object", j).Detail());
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        // Plain names, not structured bindings: the lambda below captures them.
+        const std::string& name = it.key();
+        const Json& value = it.value();
+        std::string at = where.empty() ? name : where + "." + name;
+        bool known = false;
+        std::apply(
+            [&](const auto&... m) {
+                ((name == m.name ? (known = true, ReadEntry(value, out.*m.ptr, at, notes)) : false), ...);
+            },
+            Members(JsonFields::Tag<R>{}));
+        if (!known) {
+            unknown[name] = value;
+            notes.Kept(at);
+        }
+    }
+    return true;
+}
+
 // A dictionary member: null or missing is empty; keys go through `key`.
 template <class K, class V, class KeyFn>
-void ReadDictionary(const Json& j, const char* member, std::map<K, V>& out, KeyFn key) {
+void ReadDictionary(const Json& j, const char* member, std::map<K, V>& out, KeyFn key, PlayerData& record,
+                    ReadNotes& notes) {
     out.clear();
     auto it = j.find(member);
     if (it == j.end() || it->is_null()) return;
-    try {
-        JsonFields::RequireObject(*it);
-    } catch (const ReadError& e) {
-        throw e.Within(member);
+    if (!it->is_object()) {
+        notes.Bad(member, JsonFields::WrongType("an object", *it).Detail());
+        return;
     }
     for (auto& [name, value] : it->items()) {
         std::string where = std::string(member) + "." + name;
         auto k = key(name);
-        if (!k) throw ReadError(where, "unknown key");
-        try {
-            using JsonFields::ReadValue;
-            ReadValue(value, out[*k]);
-        } catch (const ReadError& e) {
-            throw e.Within(where);
+        if (!k) {
+            record.unknownMembers[member][name] = value;
+            notes.Kept(where);
+            continue;
         }
+        V entry{};
+        bool ok = false;
+        if constexpr (JsonFields::HasMembers<V>) {
+            Json unknown = Json::object();
+            ok = ReadRecordEntry(value, entry, where, unknown, notes);
+            if (ok && !unknown.empty()) record.unknownFields[member][name] = std::move(unknown);
+        } else {
+            ok = ReadEntry(value, entry, where, notes);
+        }
+        if (ok) out[*k] = entry;
     }
 }
 
@@ -276,6 +372,22 @@ std::optional<int> IntKey(std::string_view s) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || s.empty()) return std::nullopt;
     return v;
+}
+
+constexpr const char* kDictionaries[] = {"values", "levelHighscores", "completionPercentages", "boosterScores"};
+
+// Adds to `out` what `kept` has and `out` lacks, object by object; what this
+// build wrote itself always stands.
+void AddMissing(OJson& out, const Json& kept) {
+    for (auto& [name, value] : kept.items()) {
+        auto it = out.find(name);
+        if (it == out.end()) {
+            JsonFields::AppendNewMember(out, name, OJson(value));
+        } else if (value.is_object() && (it->is_object() || it->is_null())) {
+            if (it->is_null()) *it = OJson::object();
+            AddMissing(*it, value);
+        }
+    }
 }
 } // namespace
 
@@ -291,11 +403,26 @@ LUMORA_MEMBERS(PlayerData,
 
 void ReadValue(const Json& j, PlayerData& v) {
     JsonFields::RequireObject(j);
-    ReadDictionary(j, "values", v.values, PlayerDataIntValuesFromName);
-    ReadDictionary(j, "levelHighscores", v.levelHighscores, IntKey);
-    ReadDictionary(j, "completionPercentages", v.completionPercentages, IntKey);
-    ReadDictionary(j, "boosterScores", v.boosterScores, BoosterTypeFromName);
-    JsonFields::ReadMembers(j, v);
+    v.unknownMembers = Json::object();
+    v.unknownFields = Json::object();
+    {
+        ReadNotes notes;
+        ReadDictionary(j, "values", v.values, PlayerDataIntValuesFromName, v, notes);
+        ReadDictionary(j, "levelHighscores", v.levelHighscores, IntKey, v, notes);
+        ReadDictionary(j, "completionPercentages", v.completionPercentages, IntKey, v, notes);
+        ReadDictionary(j, "boosterScores", v.boosterScores, BoosterTypeFromName, v, notes);
+        Json plainUnknown = Json::object();
+        for (auto& [name, value] : j.items()) {
+            bool dictionary = false;
+            for (const char* d : kDictionaries) dictionary = dictionary || name == d;
+            if (dictionary) continue;
+            Json member = Json::object();
+            member[name] = value;
+            Json unknown = Json::object();
+            ReadRecordEntry(member, v, std::string(), unknown, notes);
+            for (auto& [u, uv] : unknown.items()) v.unknownMembers[u] = uv;
+        }
+    }
     if (int n = v.ClampStoredValues())
         Engine::Log::Warning("Player data: " + std::to_string(n) + " stored values were out of range and are held to it");
 }
@@ -316,6 +443,13 @@ OJson ToJson(const PlayerData& v) {
     j["completionPercentages"] = dict(v.completionPercentages, decimal, asInt);
     j["boosterScores"] = dict(v.boosterScores, BoosterTypeName, record);
     JsonFields::AppendMembers(j, v);
+    // Unknown fields go back only into entries that are still there.
+    if (v.unknownFields.is_object())
+        for (auto& [member, entries] : v.unknownFields.items())
+            for (auto& [key, fields] : entries.items())
+                if (auto d = j.find(member); d != j.end() && d->is_object())
+                    if (auto e = d->find(key); e != d->end() && e->is_object()) AddMissing(*e, fields);
+    if (v.unknownMembers.is_object()) AddMissing(j, v.unknownMembers);
     return j;
 }
 

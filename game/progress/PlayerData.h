@@ -121,6 +121,13 @@ public:
     bool useStraightJumping = false;
     bool usePlayerCenterJumping = false;
     bool useJumpThroughWalls = false;
+    // What the stored file held that this build does not know, kept to be
+    // written back unchanged (a save of a newer build loses nothing here):
+    // whole members and dictionary entries ({"values": {"NewKey": 1}}), and
+    // fields of known entries ({"levelHighscores": {"0": {"time": 30}}}),
+    // written back while their entry exists.
+    JsonFields::Json unknownMembers = JsonFields::Json::object();
+    JsonFields::Json unknownFields = JsonFields::Json::object();
     // Not stored.
     int starsCollectedInLevel = 0;
     Engine::Vec3 revivePosition{};

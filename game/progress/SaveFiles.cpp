@@ -137,12 +137,17 @@ FileManager::Outcome FileManager::ReadDecoded(std::string_view path, bool decryp
     return Outcome::Good;
 }
 
-bool FileManager::KeepAside(std::string_view path) {
+bool FileManager::KeepAside(std::string_view path, std::string* keptAs) {
     if (auto aside = Files::SetAside(path)) {
         Log::Warning("Kept the unreadable " + std::string(path) + " as " + *aside);
+        if (keptAs) *keptAs = *aside;
         return true;
     }
     return !Files::Exists(path);
+}
+
+void FileManager::NoteRestore(std::string_view path, Restore::From from, std::string keptAs) {
+    _restore = Restore{from, std::string(path), BackupName(path), std::move(keptAs), Files::DataDir().string()};
 }
 
 bool GameData::SaveGameData() { return FileManager::SaveFile(savedBuildingsFilePath, SaveData{}, true); }

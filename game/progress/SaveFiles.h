@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
@@ -69,6 +70,18 @@ public:
     // Clears the problem without a write (tests, a new data folder).
     static void ForgetProblem() { _problem = {}, _problemTold = false; }
 
+    // What a load fell back to when the file itself could not be used: its
+    // backup, or nothing (the caller starts from defaults). `keptAs` names the
+    // unreadable file set aside, empty when the file was missing. The
+    // interface tells the player once (TakeRestore), as the first menu shows.
+    struct Restore {
+        enum class From { Backup, Defaults };
+        From from = From::Defaults;
+        std::string file, backup, keptAs, folder;
+    };
+    static std::optional<Restore> TakeRestore() { return std::exchange(_restore, std::nullopt); }
+    static bool HasRestore() { return _restore.has_value(); }
+
 private:
     // Why a stored text is no valid record; empty when it is one.
     using Check = std::function<std::string(const std::string& decodedText)>;
@@ -76,8 +89,10 @@ private:
     enum class Outcome { Missing, Bad, Good };
     // Reads one file into a decoded text; when Bad, `why` is the line to log.
     static Outcome ReadDecoded(std::string_view path, bool decrypt, std::string& decoded, std::string& why);
-    // Moves a bad file aside; false when it is still in the way.
-    static bool KeepAside(std::string_view path);
+    // Moves a bad file aside; false when it is still in the way. `keptAs`, when
+    // given, receives the name it now has.
+    static bool KeepAside(std::string_view path, std::string* keptAs = nullptr);
+    static void NoteRestore(std::string_view path, Restore::From from, std::string keptAs);
 
     template <class T>
     static std::string CheckRecord(const std::string& decoded, T* out);
@@ -89,10 +104,11 @@ private:
 
     static inline Problem _problem;
     static inline bool _problemTold = false;
+    static inline std::optional<Restore> _restore;
 
 private:
     // Back to these start values on ProcessState::ResetAll (tests, a restart).
-    static inline const bool _kept = ::Lumora::ProcessState::Keep("FileManager", _problem, _problemTold);
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("FileManager", _problem, _problemTold, _restore);
 };
 
 // The game data file: an empty record, written beside the player data.
@@ -151,17 +167,29 @@ std::optional<T> FileManager::LoadFile(std::string_view path, bool decrypt) {
     T rec{};
     auto o = LoadOne(path, decrypt, rec);
     if (o == Outcome::Good) return rec;
-    if (o == Outcome::Bad) KeepAside(path);
+    std::string keptAs;
+    bool bad = o == Outcome::Bad;
+    if (bad) KeepAside(path, &keptAs);
 
     std::string backup = BackupName(path);
-    if (!Engine::Files::Exists(backup)) return std::nullopt;
+    if (!Engine::Files::Exists(backup)) {
+        if (bad) NoteRestore(path, Restore::From::Defaults, keptAs);
+        return std::nullopt;
+    }
     T fromBackup{};
     o = LoadOne(backup, decrypt, fromBackup);
     if (o == Outcome::Good) {
         Engine::Log::Warning("Loaded " + std::string(path) + " from its backup " + backup);
+        NoteRestore(path, Restore::From::Backup, keptAs);
         return fromBackup;
     }
-    if (o == Outcome::Bad) KeepAside(backup);
+    if (o == Outcome::Bad) {
+        std::string backupKeptAs;
+        KeepAside(backup, &backupKeptAs);
+        if (!bad) keptAs = backupKeptAs; // the file was missing and its copy is unreadable
+        bad = true;
+    }
+    if (bad) NoteRestore(path, Restore::From::Defaults, keptAs);
     return std::nullopt;
 }
 

@@ -192,11 +192,16 @@ inline void ReadValue(const Json& j, Engine::Color& v) {
 // Parses a whole text into T through ReadValue. Syntax errors come back as a
 // ReadError too, with the parser's line and column, and so does a number past
 // what a double holds ("1e400"), which the parser reports as out of range.
+// The text must be plain JSON: comments are errors, and so is a NUL byte,
+// which the parser would otherwise take for the end of the text and so accept
+// whatever follows it. A leading UTF-8 byte-order mark is allowed.
 template <class T>
 T ParseRecord(std::string_view text) {
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw ReadError({}, "a NUL byte at offset " + std::to_string(nul) + " (the text is not JSON)");
     Json j;
     try {
-        j = Json::parse(text, nullptr, true, true);
+        j = Json::parse(text, nullptr, true, false);
     } catch (const nlohmann::json::exception& e) {
         throw ReadError({}, CleanMessage(e.what()));
     }
@@ -291,9 +296,14 @@ struct IsVector<std::vector<T>> : std::true_type {};
 template <class R>
 OJson WriteMembers(const R& record);
 
+// A record that writes itself (declared beside it, found by argument-dependent lookup).
+template <class T>
+concept HasToJson = requires(const T& v) { ToJson(v); };
+
 // One value as the files write it: floats in their shortest form, enumerations
-// as integers, a missing name as null, lists element by element, records with
-// a member table member by member, anything else through its ToJson.
+// as integers, a missing name as null, lists element by element, a record
+// through its own ToJson when it has one (which may add to its table, as the
+// block record adds its kinds' members), else member by member.
 template <class T>
 OJson WriteValue(const T& v) {
     if constexpr (std::is_same_v<T, float>) return FloatValue(v);
@@ -304,7 +314,7 @@ OJson WriteValue(const T& v) {
         OJson arr = OJson::array();
         for (const auto& item : v) arr.push_back(WriteValue(item));
         return arr;
-    } else if constexpr (HasMembers<T>) return WriteMembers(v);
+    } else if constexpr (HasMembers<T> && !HasToJson<T>) return WriteMembers(v);
     else return ToJson(v);
 }
 

@@ -145,9 +145,18 @@ bool UI_GameOver::HandleBackPressed() {
 
 // ---- level end
 
-int UI_GameEnded::menuDisplayCount() { return Prefs::GetInt("GameEndedDisplayCount", 0); }
+namespace {
+constexpr const char* kDisplayCountKey = "GameEndedDisplayCount";
+} // namespace
+
+int UI_GameEnded::menuDisplayCount() { return Prefs::GetInt(kDisplayCountKey, 0, 0, INT_MAX); }
 void UI_GameEnded::menuDisplayCount(int v) {
-    Prefs::SetInt("GameEndedDisplayCount", v);
+    Prefs::SetInt(kDisplayCountKey, v);
+    Prefs::Save();
+}
+void UI_GameEnded::CountDisplay() {
+    // Saturates: a count edited up to the int limit stays there instead of wrapping.
+    Prefs::AddToCounter(kDisplayCountKey, 1);
     Prefs::Save();
 }
 
@@ -161,12 +170,12 @@ void UI_GameEnded::TogglePositionSwitch(bool on) {
 }
 
 void UI_GameEnded::OnNativeCampaignActive() {
-    menuDisplayCount(menuDisplayCount() + 1);
+    CountDisplay();
     TogglePositionSwitch(true);
 }
 
 void UI_GameEnded::OnShown() {
-    menuDisplayCount(menuDisplayCount() + 1);
+    CountDisplay();
     if (menuDisplayCount() < nextDisplayOfNative) TogglePositionSwitch(false);
     World::Current().SetTimeScale(0);
     auto& pd = GameDataBase::PlayerData();

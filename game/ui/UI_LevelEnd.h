@@ -57,6 +57,8 @@ public:
 
     static int menuDisplayCount();
     static void menuDisplayCount(int v);
+    // One more showing, saturating at the int limit.
+    static void CountDisplay();
 
     void SetFirstTimeOpen(bool b) { isFirstTimeOpen = b; }
     void GoNext();

@@ -174,7 +174,7 @@ TEST_F(CameraFixture, ANewNearestBlockIsInViewAtOnceWhileTheFocusBlendsOver) {
     ASSERT_FALSE(Inside(far, focus.FreeViewRect()));
     level->player->gameObject().SetPosition({16, 2});
     focus.Step(1.f / 60.f);
-    ASSERT_EQ(focus.unlitBlocks.front()->gameObject().name, "Far");
+    ASSERT_EQ(focus.NearestUnlitBlock()->gameObject().name, "Far");
     EXPECT_TRUE(Inside(CameraFocus::Expand(far, 1), focus.FreeViewRect()));
     EXPECT_TRUE(Inside(level->player->worldRect(), focus.FreeViewRect()));
     // The blend itself still takes its time: the wanted view is not yet the new focus.
@@ -398,6 +398,79 @@ TEST_F(CameraFixture, ListsAreSortedByDistanceFromTheBall) {
     };
     EXPECT_EQ(names(focus.UnlitBlocks()), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_TRUE(focus.LitBlocks().empty());
+}
+
+// The nearest unlit block comes from a grid kept from move reports; it must
+// be what measuring every block gives (ties to the level's order), as the ball
+// goes anywhere, blocks light and blocks are moved, pushed or destroyed.
+TEST_F(CameraFixture, NearestUnlitBlockIsWhatMeasuringEveryBlockGives) {
+    GameLevelData data;
+    data.player = {0, 40};
+    // A ragged grid with holes and twins at equal distances from the middle.
+    for (int i = 0; i < 60; ++i) {
+        float x = static_cast<float>((i * 37) % 61) - 30, y = static_cast<float>((i * 17) % 23) * 3;
+        data.blockData.push_back(Box({x, y}, {1, 1}, i % 3, "B" + std::to_string(i)));
+    }
+    // Two held by nothing, so code can move them for good.
+    data.blockData[1].isKinematic = data.blockData[2].isKinematic = true;
+    data.blockData.push_back(Box({-100, 0}, {1, 1}, 0, "FarLeft"));
+    data.blockData.push_back(Box({100, 0}, {1, 1}, 0, "FarRight"));
+    GameLevel* level = Build(data);
+    ASSERT_TRUE(level && level->player);
+    auto& focus = static_cast<CameraFocus&>(*level->player->camFocus);
+    GameObject& ball = level->player->gameObject();
+    auto bruteForce = [&]() -> BlockController* {
+        BlockController* best = nullptr;
+        float bestD = 0;
+        for (auto& h : level->blocks) {
+            BlockController* b = h.Get();
+            if (!b || b->IsLit()) continue;
+            float d = Vec2::Distance(b->gameObject().Position(), ball.Position());
+            if (!best || d < bestD) best = b, bestD = d;
+        }
+        return best;
+    };
+    auto check = [&](const char* when) {
+        for (Vec2 at : {Vec2{0, 40}, Vec2{0, 30}, Vec2{-31, 0}, Vec2{12.5f, 33.3f}, Vec2{-250, 3}, Vec2{0, 0},
+                        Vec2{100, 0}, Vec2{400, -400}, Vec2{7, 66}, Vec2{55, 56}, Vec2{-99, 6}}) {
+            ball.SetPosition(at);
+            focus.UpdateBlockLists();
+            BlockController* want = bruteForce();
+            ASSERT_EQ(focus.NearestUnlitBlock(), want)
+                << when << ", ball at " << at.x << ", " << at.y << ": want "
+                << (want ? want->gameObject().name : "none") << ", got "
+                << (focus.NearestUnlitBlock() ? focus.NearestUnlitBlock()->gameObject().name : "none");
+            std::vector<BlockController*> sorted = focus.UnlitBlocks();
+            ASSERT_FALSE(want && sorted.empty());
+            if (want) {
+                EXPECT_EQ(sorted.front(), want) << when;
+            }
+        }
+    };
+    check("at the start");
+    // Lighting takes blocks out of the unlit set.
+    for (int i = 0; i < 62; i += 3) level->blocks[static_cast<size_t>(i)]->Collide(false);
+    check("a third lit");
+    // Blocks moved far: the physics reports the moves.
+    ASSERT_FALSE(level->blocks[1]->IsLit() || level->blocks[2]->IsLit());
+    ball.SetPosition({400, 400}); // touching nothing on the way
+    focus.UpdateBlockLists();
+    const uint64_t version = level->BlocksVersion();
+    level->blocks[1]->gameObject().SetPosition({-99, 5});
+    level->blocks[2]->gameObject().SetPosition({55, 55});
+    Frames(3);
+    ASSERT_EQ(level->BlocksVersion(), version) << "only moves, no block lit: the grid is not rebuilt";
+    check("moved");
+    // A destroyed block is never the answer.
+    BlockController* gone = bruteForce();
+    Destroy(&gone->gameObject());
+    Frame();
+    check("one destroyed");
+    for (auto& h : level->blocks)
+        if (h) h->Collide(false);
+    focus.UpdateBlockLists();
+    EXPECT_EQ(focus.NearestUnlitBlock(), nullptr);
+    EXPECT_TRUE(focus.UnlitBlocks().empty());
 }
 
 } // namespace

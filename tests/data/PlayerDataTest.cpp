@@ -348,10 +348,6 @@ TEST_F(Progress, ABadFileIsKeptAsideAndTheGameStartsFromTheBackupOrDefaults) {
         {"truncated mid-quartet", ValidFileText().substr(0, 41), "Could not decrypt: "},
         {"truncated on a quartet", ValidFileText().substr(0, 40), "Could not load userData.dat: parse error"},
         {"plain JSON, not Base64", kGoodRecord, "Could not decrypt: "},
-        {"wrong member type", FileManager::EncryptString(R"({"values": {"SoundEnabled": "yes"}})"),
-         "Could not load userData.dat: values.SoundEnabled: expected an integer, found string"},
-        {"unknown key", FileManager::EncryptString(R"({"boosterScores": {"Jetpack": {}}})"),
-         "Could not load userData.dat: boosterScores.Jetpack: unknown key"},
         {"not a record", FileManager::EncryptString("[1, 2, 3]"), "Could not load userData.dat: expected an object"},
         {"empty", "", "Could not load userData.dat: the file is empty"},
     };
@@ -385,6 +381,61 @@ TEST_F(Progress, ABadFileIsKeptAsideAndTheGameStartsFromTheBackupOrDefaults) {
             EXPECT_EQ(Files::Exists("userData.dat.bak"), withBackup);
             EXPECT_EQ(Restart().GetLevelHighscore(1), (PlayerData::HighscoreData{5, 0}));
         }
+    }
+}
+
+// A save of a newer build, or one edited by hand: what this build does not know
+// is kept and written back unchanged, an entry it cannot read falls back alone,
+// and neither sets the file aside or rolls progress back to the backup.
+TEST_F(Progress, ASaveWithEntriesThisBuildDoesNotKnowKeepsThemAndLosesNoWin) {
+    WriteStored("userData.dat.bak", R"({"values": {"SelectedLevelIdx": 1}, "levelHighscores": {"0": {"score": 9}}})");
+    WriteStored("userData.dat", R"({
+        "values": {"SelectedLevelIdx": 3, "UnlockedLevelIdx": 3, "Bogus": 7, "SoundEnabled": "yes"},
+        "levelHighscores": {"0": {"score": 70, "stars": 2, "time": 41}, "1": {"score": 2147483648, "stars": 1},
+                            "2": {"score": 12, "stars": "three"}, "abc": {"score": 1}, "5": [1]},
+        "completionPercentages": {"4": 2.5, "6": 40},
+        "boosterScores": {"RocketPack": {"regularCharges": 4}, "MagicHat": {"regularCharges": "many", "isUnlocked": true}},
+        "seasonPass": {"tier": 4},
+        "game_DampeningX": "soft", "wonLastGame": true})");
+    LogCapture log;
+    auto& p = P();
+    EXPECT_EQ(log.Count("Could not"), 0) << "nothing is unreadable";
+    EXPECT_TRUE(DataFiles("userData.dat.bad-").empty()) << "the file is not set aside";
+    EXPECT_FALSE(log.Contains(LogLevel::Warning, "from its backup"));
+
+    EXPECT_EQ(p.selectedLevelIdx(), 3) << "the latest progress, not the backup's";
+    EXPECT_EQ(p.GetLevelHighscore(0), (PlayerData::HighscoreData{70, 2}));
+    EXPECT_EQ(p.GetLevelHighscore(1), (PlayerData::HighscoreData{PlayerData::kMaxScore, 1})) << "held, still won";
+    EXPECT_EQ(p.GetLevelHighscore(2), (PlayerData::HighscoreData{12, 0})) << "the bad field alone falls back";
+    EXPECT_FALSE(p.GetLevelHighscore(5)) << "an entry that is no record is dropped";
+    EXPECT_EQ(p.GetCompletionPercentage(4), 0);
+    EXPECT_EQ(p.GetCompletionPercentage(6), 40);
+    EXPECT_TRUE(p.soundEnabled()) << "a switch that cannot be read keeps its default";
+    EXPECT_TRUE(p.IsBoosterUnlocked(BoosterType::MagicHat));
+    EXPECT_EQ(p.GetRegularBoosterAmmount(BoosterType::MagicHat), 0);
+    EXPECT_EQ(p.game_DampeningX, 0.5f);
+    EXPECT_TRUE(p.wonLastGame);
+    for (const char* where : {"values.SoundEnabled", "levelHighscores.2.stars", "levelHighscores.5",
+                              "completionPercentages.4", "boosterScores.MagicHat.regularCharges", "game_DampeningX"})
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string("Player data: ") + where + ": ")) << where;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "kept 5 entries this build does not know"));
+
+    // Written back: the unknown entries as they were, the bad ones replaced.
+    p.SetHighscore(7, 5, 0);
+    ASSERT_TRUE(p.SaveData());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first save" : "saved again after a restart");
+        auto stored = StoredJson();
+        EXPECT_EQ(stored["values"]["Bogus"], 7);
+        EXPECT_EQ(stored["boosterScores"]["RocketPack"], nlohmann::json::parse(R"({"regularCharges": 4})"));
+        EXPECT_EQ(stored["levelHighscores"]["abc"], nlohmann::json::parse(R"({"score": 1})"));
+        EXPECT_EQ(stored["levelHighscores"]["0"]["time"], 41);
+        EXPECT_EQ(stored["levelHighscores"]["7"]["score"], 5);
+        EXPECT_EQ(stored["seasonPass"], nlohmann::json::parse(R"({"tier": 4})"));
+        EXPECT_FALSE(stored["values"].contains("SoundEnabled") && stored["values"]["SoundEnabled"].is_string());
+        EXPECT_TRUE(stored["game_DampeningX"].is_number());
+        EXPECT_EQ(Restart().GetLevelHighscore(7), (PlayerData::HighscoreData{5, 0}));
+        ASSERT_TRUE(P().SaveData());
     }
 }
 

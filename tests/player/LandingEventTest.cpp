@@ -83,5 +83,68 @@ TEST_F(PlayerTest, EveryTappedJumpCountsAndLeavingASurfaceOtherwiseDoesNot) {
     EXPECT_EQ(pd.jumpCount(), 2);
 }
 
+// A block whose kind launches: the bouncy block, from its record member.
+Game::BlockData BouncyRecord(float speed) {
+    auto level = Game::ParseGameLevelData(
+        R"({"blockData": [ {"bounceSpeed": )" + std::to_string(speed) + "} ]}", "bouncy");
+    EXPECT_TRUE(level);
+    return level ? level->blockData.at(0) : Game::BlockData{};
+}
+
+TEST_F(PlayerTest, ABouncyBlockLightsRestoresTheJumpsAndThrowsTheBallOffWithoutAJump) {
+    auto& pd = Data::GameDataBase::PlayerData();
+    constexpr float kSpeed = 24;
+    BlockController& block = MakeBlock({0, -3}, {40, 1}, true, nullptr, BouncyRecord(kSpeed));
+    PlayerController& p = SpawnBall({0, 0});
+    LandingLog landings;
+    landings.Listen(p);
+    Tap(true);
+    Tap(true);
+    Frame();
+    ASSERT_EQ(p.JumpsRemaining(), 0);
+    ASSERT_EQ(pd.jumpCount(), 2);
+    Sounds();
+
+    for (int i = 0; i < 300 && landings.seen.empty(); ++i) Frame();
+    ASSERT_EQ(landings.seen.size(), 1u);
+    const BallLanding& l = landings.seen[0];
+    EXPECT_EQ(l.outcome.kind, LandingOutcome::Kind::Launch);
+    EXPECT_EQ(l.surface, &block.gameObject());
+    EXPECT_NEAR(Vec2::Distance(l.outcome.velocity, {0, kSpeed}), 0.f, 1e-3f) << "straight off the top face";
+    EXPECT_FALSE(landings.ridingWhenSeen[0]) << "a launch is never ridden";
+
+    EXPECT_TRUE(block.IsLit());
+    EXPECT_EQ(p.LastTouchedBlock(), &block);
+    EXPECT_EQ(p.ParentBlock(), nullptr);
+    EXPECT_EQ(p.JumpsRemaining(), 2) << "a landing gives the jumps back";
+    EXPECT_EQ(pd.jumpCount(), 2) << "a launch is not a jump";
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Land"});
+    EXPECT_TRUE(p.Body()->Simulated());
+    EXPECT_TRUE(p.Body()->IsDynamic());
+    EXPECT_FALSE(dummy->gameObject().ActiveSelf());
+    EXPECT_NEAR(BallVelocity().x, 0.f, 0.01f) << "the sideways speed of the jump is gone";
+
+    // It rises as high as the bounce speed says, comes back and is thrown again.
+    const float launchY = BallPos().y;
+    const float g = std::fabs(GravityStep()) * 60.f;
+    float apex = launchY;
+    for (int i = 0; i < 300 && landings.seen.size() < 2; ++i) {
+        Frame();
+        apex = std::max(apex, BallPos().y);
+    }
+    EXPECT_NEAR(apex - launchY, kSpeed * kSpeed / (2 * g), 0.4f);
+    ASSERT_EQ(landings.seen.size(), 2u);
+    EXPECT_EQ(landings.seen[1].outcome.kind, LandingOutcome::Kind::Launch);
+    EXPECT_FALSE(p.PlayerDead());
+
+    // A tap on the way up jumps as from any landing.
+    Frames(5);
+    Tap(false);
+    Frame();
+    EXPECT_EQ(pd.jumpCount(), 3);
+    EXPECT_EQ(p.JumpsRemaining(), 1);
+    EXPECT_NEAR(BallVelocity().x, -7.2f, 1e-3f);
+}
+
 } // namespace
 } // namespace Lumora::PlayerTests

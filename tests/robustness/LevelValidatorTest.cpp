@@ -55,6 +55,12 @@ TEST(LevelValidator, RefusesEachHostileValueAtItsMemberPath) {
         {"type confusion", R"({"blockData":[{"boxSize":"big"}]})", "blockData[0].boxSize", "expected an object"},
         {"not JSON", "{\"blockData\": [", "", "parse error"},
         {"bad UTF-8", "{\"uid\": \"\xff\xfe\"}", "", "UTF-8"},
+        // Not JSON, though a lenient reader takes them: a comment, and junk after
+        // a NUL byte, which the parser alone reads as the end of the text.
+        {"a line comment", "{\"blockData\": [] // the one block comes later\n}", "", "parse error"},
+        {"a block comment", "/* level 1 */ {\"blockData\": []}", "", "parse error"},
+        {"junk after a NUL", std::string("{\"blockData\": []}\0 junk", 23), "", "NUL byte at offset 17"},
+        {"a NUL inside", std::string("{\"uid\": \"a\0b\"}", 14), "", "NUL byte at offset 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +78,12 @@ TEST(LevelValidator, RefusesEachHostileValueAtItsMemberPath) {
         EXPECT_NE(first->message.find(c.message), std::string::npos) << first->message;
         EXPECT_EQ(check.FirstError().rfind("hostile.json: ", 0), 0u) << check.FirstError();
     }
+}
+
+TEST(LevelValidator, AcceptsALeadingByteOrderMark) {
+    auto check = CheckLevelText("\xEF\xBB\xBF{\"uid\": \"b0m\"}", "bom.json");
+    ASSERT_TRUE(check.Playable()) << check.FirstError();
+    EXPECT_EQ(check.level->uid, "b0m");
 }
 
 TEST(LevelValidator, AcceptsTheLimitsThemselvesAndTheTemplateDefaults) {

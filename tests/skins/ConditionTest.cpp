@@ -1,6 +1,11 @@
 #include "skins/SkinsTestSupport.h"
 
+#include <fstream>
+
+#include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
+#include "game/flow/ConditionStats.h"
+#include "game/level/LevelEvents.h"
 #include "game/shared/JsonFields.h"
 
 namespace Lumora::SkinsTests {
@@ -72,6 +77,29 @@ TEST_F(SkinsFixture, NegativeStoredProgressIsReportedAndReset) {
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(Prefs::GetInt("progress_condition_jumps_9", 99), 0);
     EXPECT_FALSE(changed[0]->DidComplete());
+}
+
+// A jump count edited past the int range used to read as INT_MAX (the skin after
+// one jump) or INT_MIN (never): now it is refused and counting starts again.
+TEST_F(SkinsFixture, AJumpCountEditedOutOfRangeNeitherUnlocksNorBlocksTheJumpsSkin) {
+    for (const char* stored : {"-2147483649", "2147483648", "1e308", "-7"}) {
+        SCOPED_TRACE(stored);
+        ConditionStats::Install();
+        ConditionStats::FlushJumps(); // jumps of earlier tests go to the store replaced here
+        std::ofstream(Engine::Files::DataDir() / Prefs::kFileName) << "{\"stat_jumps\": " << stored << "}";
+        Prefs::Reload();
+        ConditionsManager::ResetInstance();
+        Use({Condition("jumps_300", "jumps", Op::GTE, 300)}, {});
+        ConditionStats::Install();
+        Game::LevelEvents::ballJumped.Invoke(1);
+        auto& m = ConditionsManager::Instance();
+        m.UpdateConditions();
+        EXPECT_FALSE(m.IsComplete("jumps_300")) << "one jump is not 300";
+        EXPECT_EQ(ConditionStats::Statistic("jumps"), 1);
+        for (int i = 0; i < 299; ++i) Game::LevelEvents::ballJumped.Invoke(1);
+        m.UpdateConditions();
+        EXPECT_TRUE(m.IsComplete("jumps_300")) << "and 300 jumps still reach it";
+    }
 }
 
 TEST_F(SkinsFixture, UnknownConditionIdIsAnError) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "SolverTestSupport.h"
@@ -203,4 +204,26 @@ TEST(LevelSimulation, ARetryPlaysExactlyLikeTheFirstAttempt) {
     std::filesystem::remove_all(dataDir);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no level, 4: the script did not win, 5: the retry played differently";
+}
+
+TEST(Search, WinsALevelWhoseOnlyWayUpIsABouncyBlock) {
+    // The ledge is out of reach of two jumps from the trampoline's top; only
+    // its launch gets the ball there. The ball never rides the trampoline, so
+    // the search must take its states from the landing itself.
+    const std::string text = Read(Fixture("bouncy.json"));
+    auto r = Search(text, "bouncy", Quick());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.found);
+    EXPECT_NE(r.resultLine.find("\"result\":\"won\""), std::string::npos) << r.resultLine;
+    // Launched twice or more on the way, the ball jumps once or twice: the
+    // launches are not counted.
+    EXPECT_LE(r.jumps, 2) << r.resultLine;
+
+    // The same level with a plain block in its place cannot be won at all.
+    auto plain = nlohmann::json::parse(text);
+    plain["blockData"][0].erase("bounceSpeed");
+    auto without = Search(plain.dump(), "bouncy-plain", Quick());
+    ASSERT_TRUE(without.ok) << without.error;
+    EXPECT_FALSE(without.found);
+    EXPECT_TRUE(without.exhaustive);
 }

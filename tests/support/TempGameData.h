@@ -22,6 +22,7 @@ public:
         Engine::Files::SetDataDir(_dir);
         Engine::Prefs::Reload();
         Data::GameDataBase::Reset();
+        Data::FileManager::TakeRestore(); // an earlier test's restore is not this one's to tell
         Engine::AudioSystem::UseSilentBackend();
     }
     ~TempGameData() {
