@@ -131,6 +131,11 @@ fonts="$game_build/fonts"
 mkdir -p "$fonts"
 "$py" "$root/tools/web/subset_fonts.py" "$root" "$fonts"
 
+# Another library set: CMake's cached package folders would still name the old one.
+if [ "$(cat "$game_build/.libs" 2>/dev/null)" != "$prefix" ]; then
+  rm -f "$game_build/CMakeCache.txt"
+  echo "$prefix" > "$game_build/.libs"
+fi
 emcmake cmake -S "$root" -B "$game_build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DLUMORA_WEB_FONTS="$fonts" \
   -DLUMORA_BENCH=OFF > "$game_build/configure.log" 2>&1 || { tail -30 "$game_build/configure.log"; exit 1; }
