@@ -96,14 +96,23 @@ void AddLine(Vec2 p1, Vec2 p2, MeshData& mesh, bool isSpikes, const BlockGeometr
     const Vec2 d = p2 - p1;
     const float length = d.Length();
     if (!(length > kMinPieceLength)) return;
-    const float repeats = std::max(std::floor(length * settings.uvScale), 1.f);
+    float u0 = 0, u1 = std::max(std::floor(length * settings.uvScale), 1.f);
+    if (isSpikes) {
+        // Whole teeth at about their own width, at least one, from a tooth's edge
+        // to a tooth's edge: a short stretch shows a few proper triangles, not a
+        // whole repeat squeezed into a comb.
+        const float k = float(kSpikeTeethPerRepeat);
+        const float teeth = std::max(std::round(length * settings.uvScale * k), 1.f);
+        u0 = 0.5f / k;
+        u1 = u0 + teeth / k;
+    }
     const Vec2 n = d / length;
     const Vec2 side = Vec2{-n.y, n.x} * (settings.lineThickness * 0.5f);
 
     const int s = int(mesh.vertices.size());
     mesh.vertices.insert(mesh.vertices.end(), {p1 + side, p1 - side, p2 + side, p2 - side});
     const float h = isSpikes ? 0.5f : 0.f;
-    mesh.uvs.insert(mesh.uvs.end(), {{0, h + 0.5f}, {0, h}, {repeats, h + 0.5f}, {repeats, h}});
+    mesh.uvs.insert(mesh.uvs.end(), {{u0, h + 0.5f}, {u0, h}, {u1, h + 0.5f}, {u1, h}});
     PushTriangle(mesh, s, s + 2, s + 1);
     PushTriangle(mesh, s + 1, s + 2, s + 3);
 }
@@ -130,6 +139,12 @@ void MakeQuadLine(Vec2 a, Vec2 b, MeshData& mesh, const SpikeSetup& spikes,
     const float length = Vec2::Distance(a, b);
     if (!(length > kMinPieceLength)) return;
     const float g = settings.polySpikesGraceArea / length;
+    // A side no longer than its two grace margins has no spiked stretch (and no
+    // spike collider): its ends would cross and turn the teeth inwards.
+    if (!(g < 0.5f)) {
+        AddLine(a, b, mesh, false, settings);
+        return;
+    }
     const Vec2 ga = LerpOnSide(a, b, g);
     const Vec2 gb = LerpOnSide(a, b, 1 - g);
     AddLine(a, ga, mesh, false, settings);
@@ -179,9 +194,12 @@ MeshData MakeCircle(float radius, float min, float max, const BlockGeometrySetti
             break;
         }
     const int steps = end - start;
-    const float repeats = std::floor(radius * 6.2831855f * a * float(steps) * settings.uvScale);
-    // An arc of no steps has no repeats either; u then stays 0 instead of 0 / 0.
-    auto u = [&](int j) { return steps == 0 ? 0.f : float(start - j) * repeats / float(steps); };
+    // Whole teeth over the arc, as on a straight piece, from a tooth's edge.
+    const float k = float(kSpikeTeethPerRepeat);
+    const float arc = radius * 6.2831855f * a * float(steps);
+    const float repeats = std::max(std::round(arc * settings.uvScale * k), 1.f) / k;
+    // An arc of no steps has no teeth either; u then stays put instead of 0 / 0.
+    auto u = [&](int j) { return 0.5f / k + (steps == 0 ? 0.f : float(start - j) * repeats / float(steps)); };
     auto spiked = [&](int j) { return float(j) * a >= min && float(j) * a < max; };
     auto dir = [&](int j) {
         float theta = float(j) * a * 360.f * kDegToRad;

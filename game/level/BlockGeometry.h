@@ -69,9 +69,14 @@ float GetSize(std::span<const PolyCorner> points);
 MeshData GetMesh(ShapeType shape, std::span<const Engine::Vec2> pos2D);
 
 // ---- Outline band (LineMesher) --------------------------------------------
+// Spikes (teeth) in one repeat of the outline texture's spiked band; a tooth is
+// centred on every whole multiple of 1 / kSpikeTeethPerRepeat along u.
+inline constexpr int kSpikeTeethPerRepeat = 8;
+
 // The outline texture has two horizontal bands: v 0..0.5 the plain border,
 // v 0.5..1 the spiked one. The inner edge of a band piece gets the lower v, the
-// outer edge the higher; u runs along the border in whole repeats.
+// outer edge the higher; u runs along a plain border in whole repeats, and along
+// a spiked one over whole teeth.
 
 // One straight piece p1 -> p2, centred on the border. For an outline walked
 // clockwise, the side with the higher v lies outside the shape. A piece of

@@ -10,6 +10,7 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "game/level/BlockGeometry.h"
 #include "game/level/PrefabAssets.h"
 
 namespace Lumora::Data {
@@ -55,7 +56,7 @@ std::shared_ptr<Texture> OutlineTexture(bool lit) {
     std::string key = lit ? "OutlineLit" : "OutlineUnlit";
     return ProceduralTextures::Cached(key, [=] {
         const int w = 256, h = 128;
-        const int teeth = 8; // spikes per texture repeat
+        const int teeth = Game::kSpikeTeethPerRepeat;
         return Texture::Generate(
             w, h,
             [=](float u, float v) {

@@ -48,11 +48,13 @@ void UI_Menu::StartSelectedLevel() {
     auto* gm = GameFlow::FindOrCreate();
     if (gm) gm->SetReplay(false);
     if (auto* bridge = Constant::instance) bridge->changeState(2);
+    // The pre-level popup (level number, best try, stars) comes first, whether or
+    // not boosters are on; its start button starts the level.
     if (auto* pre = PreLevelPopup.Get()) {
         pre->SetActive(true);
         return;
     }
-    if (gm) gm->OpenPreGamePopup();
+    CanvasController::Open(Popups::PreLevelPopup);
 }
 
 void UI_Menu::OpenSettings() { CanvasController::Open(Popups::Settings); }

@@ -62,6 +62,18 @@ protected:
 
 TEST_F(ScriptedRun, StartFallReviveReplayAndWin) {
     TapButton("PlayButton");
+    // The press itself, from the menu, before the pre-level popup's start.
+    const AnalyticsPayload* click = Last("uiInteraction");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(*click->Find("UIAction"), S("click"));
+    EXPECT_EQ(*click->Find("UIType"), S("button"));
+    EXPECT_EQ(*click->Find("UILocation"), S("Menu"));
+    EXPECT_EQ(*click->Find("UIName"), S("PlayButton"));
+    EXPECT_FALSE(click->Has("notification"));
+    EXPECT_EQ(Count("missionStarted"), 0) << "PLAY opens the pre-level popup first";
+    Frames(30);
+    TapButton("StartButton");
+    for (int i = 0; i < 120 && !Level(); ++i) Frames(1);
     double started = Now();
     ASSERT_EQ(Count("missionStarted"), 1);
     const AnalyticsPayload& start = *Last("missionStarted");
@@ -71,14 +83,6 @@ TEST_F(ScriptedRun, StartFallReviveReplayAndWin) {
     EXPECT_EQ(*start.Find("userLevel"), AnalyticsValue(1));
     EXPECT_EQ(*start.Find("jumpButtonsShown"), AnalyticsValue(true));
     EXPECT_NEAR(Prefs::GetFloat("missionStartTime"), started, 0.02);
-    // The button press itself, from the menu.
-    const AnalyticsPayload* click = Last("uiInteraction");
-    ASSERT_NE(click, nullptr);
-    EXPECT_EQ(*click->Find("UIAction"), S("click"));
-    EXPECT_EQ(*click->Find("UIType"), S("button"));
-    EXPECT_EQ(*click->Find("UILocation"), S("Menu"));
-    EXPECT_EQ(*click->Find("UIName"), S("PlayButton"));
-    EXPECT_FALSE(click->Has("notification"));
 
     // Onto the first block, then a jump left off its edge: a fall.
     Frames(20);
@@ -140,7 +144,7 @@ TEST_F(ScriptedRun, StartFallReviveReplayAndWin) {
 }
 
 TEST_F(ScriptedRun, LeavingFromThePausePopupIsAnAbandonedMission) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     Frames(20);
     TapSide(true);
     Frames(60);

@@ -96,14 +96,20 @@ protected:
         for (int i = 0; i < 40; ++i) app.Step();
         return PlayCentre().has_value();
     }
-    // The menu's PLAY button's centre in window points (top-left origin).
-    static std::optional<Vec2> PlayCentre() {
+    // The centre of a visible, interactable button in window points (top-left
+    // origin): the menu's PLAY by default.
+    static std::optional<Vec2> PlayCentre(const char* name = "PlayButton") {
         auto* ui = World::Current().FindSystem<UISystem>();
         if (!ui) return std::nullopt;
         for (auto& e : ui->VisibleElements())
-            if (e.object->name == "PlayButton" && e.interactable)
+            if (e.object->name == name && e.interactable)
                 return Vec2{e.rect.Center().x, Input::ScreenSize().y - e.rect.Center().y};
         return std::nullopt;
+    }
+    // PLAY opens the pre-level popup first.
+    static bool PreLevelPopupShown() {
+        auto* canvas = UI::CanvasController::Instance();
+        return canvas && canvas->popups[static_cast<int>(UI::Popups::PreLevelPopup)]->ActiveSelf();
     }
     static bool GamePanelShown() {
         auto* canvas = UI::CanvasController::Instance();
@@ -272,9 +278,9 @@ TEST_F(WindowTest, APressAndReleaseInOneFramePressPlayAndDoNotStartTheLevel) {
     PushMouse(SDL_MOUSEBUTTONUP, play);
     app.Step();
     for (int i = 0; i < 30; ++i) app.Step();
-    ASSERT_TRUE(GamePanelShown()) << "PLAY was pressed";
-    ASSERT_NE(CurrentLevel(), nullptr);
-    EXPECT_FALSE(CurrentLevel()->hasStarted) << "the press that opened the level did not also start it";
+    ASSERT_TRUE(PreLevelPopupShown()) << "PLAY was pressed";
+    EXPECT_TRUE(CurrentLevel() == nullptr || !CurrentLevel()->hasStarted)
+        << "the press that opened the popup did not also start a level";
 }
 
 // The click that brings the window back from another one is not lost: its press
@@ -292,7 +298,7 @@ TEST_F(WindowTest, TheClickThatBringsTheWindowBackReachesTheGame) {
     PushWindowEvent(app, SDL_WINDOWEVENT_FOCUS_GAINED);
     for (int i = 0; i < 30; ++i) app.Step();
     EXPECT_FALSE(app.InBackground());
-    EXPECT_TRUE(GamePanelShown()) << "the click pressed PLAY";
+    EXPECT_TRUE(PreLevelPopupShown()) << "the click pressed PLAY";
 }
 
 } // namespace

@@ -220,7 +220,8 @@ const std::vector<BlockCase> kBlocks = {
      0, {4, 2}, {4, 2}, 0, 56, 4},
     // Squared length 0.08 < 0.1: the collider's size is taken.
     {"TinyBoxTakesColliderSize", Box({0.2f, 0.2f}, {3, 1}), 0, {3, 1}, {3, 1}, 0, 48, 4},
-    {"SmallBoxKeepsItsSize", Box({0.3f, 0.2f}, {3, 1}), 0, {0.3f, 0.2f}, {0.3f, 0.2f}, 0, 48, 4},
+    // Its sides are shorter than two grace margins: one plain piece each.
+    {"SmallBoxKeepsItsSize", Box({0.3f, 0.2f}, {3, 1}), 0, {0.3f, 0.2f}, {0.3f, 0.2f}, 0, 16, 4},
     {"ExplodingBoxWithoutController", With(Box({4, 2}), [](BlockShape& b) { b.useExplode = true; }),
      0, {4, 2}, {4, 2}, 0, 0, 4},
     {"ExplodingBox",

@@ -72,7 +72,8 @@ inline std::ostream& operator<<(std::ostream& os, const Piece& p) {
 // Reads an outline made of straight pieces (4 vertices each: start outer,
 // start inner, end outer, end inner) and checks each piece on the way: its
 // width is the line thickness, it is centred on its border line, the outer
-// edge gets the higher v of its band, u counts whole repeats along it, and its
+// edge gets the higher v of its band, u counts whole repeats along a plain
+// piece and whole teeth along a spiked one, and its
 // two triangles cover exactly length x thickness, clockwise.
 inline std::vector<Piece> Pieces(const MeshData& m, const BlockGeometrySettings& s = kSettings) {
     ExpectWellFormed(m);
@@ -90,11 +91,24 @@ inline std::vector<Piece> Pieces(const MeshData& m, const BlockGeometrySettings&
         // Outer edge on the left of travel (outside for a clockwise outline).
         EXPECT_GT(Vec2::Cross(d, so - p.from), 0) << p;
         float v0 = p.spiked ? 0.5f : 0.f;
-        float repeats = std::max(std::floor(len * s.uvScale), 1.f);
-        EXPECT_EQ(m.uvs[i], Vec2(0, v0 + 0.5f)) << p;
-        EXPECT_EQ(m.uvs[i + 1], Vec2(0, v0)) << p;
-        EXPECT_EQ(m.uvs[i + 2], Vec2(repeats, v0 + 0.5f)) << p;
-        EXPECT_EQ(m.uvs[i + 3], Vec2(repeats, v0)) << p;
+        EXPECT_EQ(m.uvs[i].y, v0 + 0.5f) << p;
+        EXPECT_EQ(m.uvs[i + 1].y, v0) << p;
+        EXPECT_EQ(m.uvs[i + 2].y, v0 + 0.5f) << p;
+        EXPECT_EQ(m.uvs[i + 3].y, v0) << p;
+        EXPECT_EQ(m.uvs[i].x, m.uvs[i + 1].x) << p;
+        EXPECT_EQ(m.uvs[i + 2].x, m.uvs[i + 3].x) << p;
+        if (p.spiked) {
+            // Whole teeth, from a tooth's edge (teeth are centred on whole multiples of 1 / k).
+            const float k = float(Lumora::Game::kSpikeTeethPerRepeat);
+            float first = m.uvs[i].x * k - 0.5f, teeth = (m.uvs[i + 2].x - m.uvs[i].x) * k;
+            EXPECT_NEAR(first, std::round(first), 1e-4) << p;
+            EXPECT_NEAR(teeth, std::round(teeth), 1e-4) << p;
+            EXPECT_GE(teeth, 1 - 1e-4) << p;
+        } else {
+            float repeats = std::max(std::floor(len * s.uvScale), 1.f);
+            EXPECT_EQ(m.uvs[i].x, 0) << p;
+            EXPECT_EQ(m.uvs[i + 2].x, repeats) << p;
+        }
         pieces.push_back(p);
     }
     AreaSum area = MeshArea(m);

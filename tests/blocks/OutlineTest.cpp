@@ -47,7 +47,9 @@ TEST(AddLine, BandIsCentredOnTheBorderWithOuterEdgeOnTheLeftOfTravel) {
         EXPECT_NEAR(m.vertices[i].x, verts[i].x, kTol) << i;
         EXPECT_NEAR(m.vertices[i].y, verts[i].y, kTol) << i;
     }
-    const std::vector<Vec2> uvs = {{0, 0.5f}, {0, 0}, {1, 0.5f}, {1, 0}, {0, 1}, {0, 0.5f}, {1, 1}, {1, 0.5f}};
+    // The spiked piece runs over eight whole teeth, from the edge of the first.
+    const std::vector<Vec2> uvs = {{0, 0.5f},       {0, 0},          {1, 0.5f},          {1, 0},
+                                   {0.0625f, 1},    {0.0625f, 0.5f}, {1.0625f, 1},       {1.0625f, 0.5f}};
     EXPECT_EQ(m.uvs, uvs);
     EXPECT_EQ(m.triangles, (std::vector<int>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}));
 }
@@ -60,6 +62,25 @@ TEST(AddLine, TextureRepeatsInWholeTimesAlongThePieceAtLeastOnce) {
         ASSERT_EQ(m.uvs.size(), 4u);
         EXPECT_EQ(m.uvs[2].x, c.repeats) << "length " << c.length;
         EXPECT_EQ(m.uvs[3].x, c.repeats) << "length " << c.length;
+    }
+}
+
+// A short spiked stretch keeps its teeth triangles: fewer whole teeth at about
+// their own width (half a unit here), never one repeat squeezed into a comb.
+TEST(AddLine, ShortSpikedStretchesHoldFewerWholeTeethAtAboutTheirWidth) {
+    struct Case { float length; float teeth; };
+    for (Case c : {Case{0.2f, 1}, {0.5f, 1}, {0.7f, 1}, {1.08f, 2}, {1.3f, 3}, {3.6f, 7}, {10, 20}}) {
+        MeshData m;
+        AddLine({0, 0}, {c.length, 0}, m, true, kSettings);
+        ASSERT_EQ(m.uvs.size(), 4u);
+        const float k = float(Lumora::Game::kSpikeTeethPerRepeat);
+        float teeth = (m.uvs[2].x - m.uvs[0].x) * k;
+        EXPECT_NEAR(teeth, c.teeth, 1e-4) << "length " << c.length;
+        if (c.length >= 0.5f) {
+            float width = c.length / teeth;
+            EXPECT_GT(width, 0.33f) << "length " << c.length;
+            EXPECT_LT(width, 0.75f) << "length " << c.length;
+        }
     }
 }
 
@@ -156,6 +177,12 @@ const std::vector<BoxCase> kBoxes = {
       P({10, -1}, {9.8f, -1}), P({9.8f, -1}, {-9.8f, -1}), P({-9.8f, -1}, {-10, -1}),
       P({-10, -1}, {-10, -0.8f}), P({-10, -0.8f}, {-10, 0.8f}), P({-10, 0.8f}, {-10, 1}),
       P({10, 1}, {10, 0.8f}), P({10, 0.8f}, {10, -0.8f}), P({10, -0.8f}, {10, -1})}},
+    // Sides no longer than their two grace margins carry no spikes (nor do their
+    // colliders): one plain piece each, not crossed ends with teeth turned in.
+    {"SidesShorterThanTheirMargins", {4, 0.3f}, {kNone, kNone, Spikes(0, 1), Spikes(0, 1)},
+     {P({-2, 0.15f}, {-1.8f, 0.15f}), P({-1.8f, 0.15f}, {1.8f, 0.15f}), P({1.8f, 0.15f}, {2, 0.15f}),
+      P({2, -0.15f}, {1.8f, -0.15f}), P({1.8f, -0.15f}, {-1.8f, -0.15f}), P({-1.8f, -0.15f}, {-2, -0.15f}),
+      P({-2, -0.15f}, {-2, 0.15f}), P({2, 0.15f}, {2, -0.15f})}},
     // A box of no width has no top or bottom to draw.
     {"NoWidth", {0, 2}, {Spikes(0, 1), kNone, kNone, kNone},
      {P({0, -1}, {0, -0.8f}), P({0, -0.8f}, {0, 0.8f}), P({0, 0.8f}, {0, 1}),
@@ -261,22 +288,22 @@ struct CircleCase {
     float radius, min, max;
     int firstSpiked, lastSpiked; // spiked steps, by hand; first > last: none
     int start, steps;            // spiked arc in steps (S and D)
-    float repeats;               // texture repeats over it (e)
+    float repeats;               // texture span over it: whole teeth, round(arc x 0.25 x 8) / 8
 };
 void PrintTo(const CircleCase& c, std::ostream* os) { *os << c.name; }
 
 // With 32 partitions a step is 1/32 = 0.03125 of the circle.
 const std::vector<CircleCase> kCircles = {
-    // No spikes: min = max = 1 -> S 0, D 31; e = floor(2 pi / 32 * 31 * 0.25) = 1.
-    {"NoSpikes", 1, 1, 1, 1, 0, 0, 31, 1},
+    // No spikes: min = max = 1 -> S 0, D 31; 2 pi / 32 * 31 * 2 = 12.2 -> 12 teeth, 1.5.
+    {"NoSpikes", 1, 1, 1, 1, 0, 0, 31, 1.5f},
     // Left half, bottom to top: steps 16..31; no end step below 1 -> E 31.
-    {"LeftHalf", 4, 0.5f, 1, 16, 31, 16, 15, 2},
-    {"FirstQuarter", 5, 0, 0.25f, 0, 7, 0, 8, 1},
-    {"SecondQuarter", 5, 0.25f, 0.5f, 8, 15, 8, 8, 1},
+    {"LeftHalf", 4, 0.5f, 1, 16, 31, 16, 15, 3},
+    {"FirstQuarter", 5, 0, 0.25f, 0, 7, 0, 8, 2},
+    {"SecondQuarter", 5, 0.25f, 0.5f, 8, 15, 8, 8, 2},
     {"WholeCircle", 2, 0, 1, 0, 31, 0, 31, 3},
     // Fractions between steps: spiked where 0.1 <= j/32 < 0.3.
-    {"BetweenSteps", 8, 0.1f, 0.3f, 4, 9, 4, 6, 2},
-    // A collapsed range has no spiked step and no arc: u stays 0.
+    {"BetweenSteps", 8, 0.1f, 0.3f, 4, 9, 4, 6, 2.375f},
+    // A collapsed range has no spiked step and no arc: u stays put.
     {"Collapsed", 1, 0.7f, 0.7f, 1, 0, 23, 0, 0},
 };
 
@@ -310,7 +337,8 @@ TEST_P(CircleOutline, BandFollowsTheSpikedArcWithSeamsWhereItChanges) {
         EXPECT_NEAR(outer.x, dir.x * (c.radius + 0.4f), kTol);
         EXPECT_NEAR(outer.y, dir.y * (c.radius + 0.4f), kTol);
         const float v = pairs[k].spiked ? 0.5f : 0.f;
-        const float u = c.steps == 0 ? 0.f : float(c.start - pairs[k].step) * c.repeats / float(c.steps);
+        // From the edge of a tooth (teeth sit on whole eighths).
+        const float u = 0.0625f + (c.steps == 0 ? 0.f : float(c.start - pairs[k].step) * c.repeats / float(c.steps));
         EXPECT_NEAR(m.uvs[2 * k].x, u, kTol);
         EXPECT_NEAR(m.uvs[2 * k + 1].x, u, kTol);
         EXPECT_EQ(m.uvs[2 * k].y, v);

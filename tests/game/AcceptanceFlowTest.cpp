@@ -25,6 +25,7 @@
 #include "game/progress/SaveFiles.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/Localization.h"
 #include "game/ui/Screens.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedGame.h"
@@ -87,19 +88,21 @@ TEST(AcceptanceFlow, EveryStepShowsItsScreenAndTheMusicSwitchIsSaved) {
     // the ball falls, the revive offer counts down to the level end as a loss.
     std::string script = ScriptIn(dir, {
         "1 dump 01.json", "2 press SettingsButton", "30 dump 02.json", "31 press Music", "50 press Done",
-        "80 dump 03.json", "81 press play", "90 dump 04.json", "100 R", "140 press PauseButton", "170 dump 05.json",
-        "171 press RestartButton", "200 dump 06.json", "204 R", "260 R", "584 dump 07.json", "585 press NEXT",
-        "640 dump 08.json",
+        "80 dump 03.json", "81 press play", "100 dump 03b.json", "111 press StartButton", "130 dump 04.json", "140 R",
+        "180 press PauseButton", "210 dump 05.json",
+        "211 press RestartButton", "240 dump 06.json", "244 R", "300 R", "624 dump 07.json", "625 press NEXT",
+        "680 dump 08.json",
         // Level 2, to its death and through the whole countdown.
-        "684 L", "732 R", "760 dump 09.json", "960 dump 10.json", "1300 dump 11.json", "1480 dump 12.json",
-        "1481 press MenuButton", "1520 dump 13.json", "1521 key Escape", "1550 dump 14.json", "1551 press QuitButton",
+        "724 L", "772 R", "800 dump 09.json", "1000 dump 10.json", "1340 dump 11.json", "1520 dump 12.json",
+        "1521 press MenuButton", "1560 dump 13.json", "1561 key Escape", "1590 dump 14.json", "1591 press QuitButton",
     });
-    EXPECT_TRUE(RunScript(script, 1700)) << "the quit popup's button quits";
+    EXPECT_TRUE(RunScript(script, 1760)) << "the quit popup's button quits";
 
     ExpectSteps(dir, {
         {"01.json", "Menu", nullptr, "PLAY"},
         {"02.json", "Menu", "Settings", "Music"},
         {"03.json", "Menu", nullptr, nullptr},
+        {"03b.json", "Menu", "PreLevelPopup", "Level 1"}, // PLAY shows the level first, boosters or not
         {"04.json", "Game", nullptr, nullptr},
         {"05.json", "Game", "Pause", "RESUME"},
         {"06.json", "Game", nullptr, nullptr},
@@ -216,6 +219,39 @@ TEST(AcceptanceFlow, KeysAndTapsUnderAPopupNeverReachTheLevel) {
         EXPECT_EQ(started, 1) << c.name;
         EXPECT_GE(startFrame - level.FirstFrame(), 400) << c.name << ": the level started under the popup";
     }
+}
+
+// The revive offer's second button says what it does, in both languages, and
+// does it: the level starts again from its beginning.
+TEST(AcceptanceFlow, TheReviveOffersRetryButtonRestartsTheLevel) {
+    Lumora::Testing::TempGameData data{"revive-retry"};
+    auto dir = Files::DataDir();
+    // The fall on level 2 of the revive test, then the retry instead of the video.
+    std::string script = ScriptIn(dir, {
+        "10 L", "58 R", "300 dump 01.json", "301 press RETRY LEVEL", "360 dump 02.json",
+    });
+    std::string err;
+    auto parsed = UIScript::Parse(script, err);
+    ASSERT_TRUE(parsed) << err;
+    App app(Testing::HeadlessConfig(400, 540, 960));
+    ASSERT_TRUE(Testing::OpenGameScene(app, err)) << err;
+    LevelRun level(1, std::nullopt, "", TapScript{});
+    ASSERT_TRUE(level.Start(app, err)) << err;
+    ScriptRun run(std::move(*parsed));
+    run.Attach(app, &level, false);
+    int starts = 0;
+    int sub = Game::LevelEvents::levelStarting.Add([&](Game::GameLevel&) { ++starts; });
+    app.Run();
+    Game::LevelEvents::levelStarting.Remove(sub);
+    ASSERT_FALSE(run.Failed()) << run.Error();
+    ExpectSteps(dir, {
+        {"01.json", "Game", "ReviveOffer", "RETRY LEVEL"},
+        {"02.json", "Game", nullptr, "Level 2"}, // the banner of a fresh start
+    });
+    EXPECT_EQ(starts, 2) << "the first start, then the retry built the level again";
+    UI::Localization::UseLanguage("zh");
+    EXPECT_EQ(UI::Localization::GetString("revive.retry"), "重玩本关");
+    UI::Localization::UseLanguage("en");
 }
 
 } // namespace

@@ -72,7 +72,12 @@ TEST_F(ControllerPlayTest, PlayARoundWithOnlyAController) {
     EXPECT_EQ(FocusedName(), "PlayButton") << "the first A shows the focus";
     EXPECT_EQ(Level(), nullptr);
     Press(SDL_CONTROLLER_BUTTON_A);
-    ASSERT_NE(Level(), nullptr) << "the second A presses Play";
+    EXPECT_EQ(Level(), nullptr) << "the second A presses Play: the pre-level popup comes first";
+    Frames(30);
+    EXPECT_EQ(FocusedName(), "StartButton") << "the popup's focus starts on its start button";
+    Press(SDL_CONTROLLER_BUTTON_A);
+    for (int i = 0; i < 120 && !Level(); ++i) Frames(1);
+    ASSERT_NE(Level(), nullptr) << "A on the start button starts the level";
     Frames(20);
 
     Press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT); // starts the level, as a first tap does

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     ASSERT_NE(Level(), nullptr);
     EXPECT_EQ(Level()->levelIdx, 1);
     Frames(20);
@@ -57,7 +57,7 @@ TEST_F(FlowTest, PlayWinAndGoOnToTheNextLevel) {
 // A phone or a browser tab may be closed while the level end shows, with no
 // pause and no return to the menu: the result is on disk from its first frame.
 TEST_F(FlowTest, TheWinIsStoredWhenTheLevelEndFirstShows) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     Frames(20);
     TapSide(true);
     Frames(55);
@@ -73,7 +73,7 @@ TEST_F(FlowTest, TheWinIsStoredWhenTheLevelEndFirstShows) {
 }
 
 TEST_F(FlowTest, PauseFreezesAndMenuLeavesTheLevel) {
-    TapButton("PlayButton");
+    PlayFromMenu();
     Frames(20);
     TapSide(true);
     Frames(60);

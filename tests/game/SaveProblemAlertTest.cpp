@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(SaveProblemAlertTest, AWinThatCannotBeSavedIsToldAtTheLevelEndAndTheBackKeyClosesOnlyTheAlert) {
-    TapButton(*CanvasController::Instance()->panels[0].Get(), "PlayButton");
+    PlayFromMenu();
     Frames(20);
     Block(); // in the level no save is due; the level end writes the win
     // level 1: a start tap and one jump right win it

@@ -46,7 +46,9 @@ TEST_F(UnplayableLevel, IsRefusedWithANoticeAndRecordsNothing) {
         SCOPED_TRACE(c.what);
         assets->allLevels[0] = c.entry;
         LogCapture log;
-        TapButton("PlayButton");
+        TapButton("PlayButton"); // the pre-level popup, then its START
+        Frames(30);
+        TapButton("StartButton");
         Frames(60 * 4);
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.logged));
         EXPECT_EQ(Level(), nullptr) << "the level is not left running";

@@ -75,6 +75,17 @@ protected:
         Tap(*go);
     }
     static Game::GameLevel* Level() { return Data::GameManager::Instance()->currentLevel.Get(); }
+    // Menu PLAY, then the pre-level popup's start button, as a player goes into
+    // the selected level; returns once the level is built (or fails the test).
+    void PlayFromMenu() {
+        TapButton("PlayButton");
+        auto* pre = UI::CanvasController::Instance()->popups[static_cast<int>(UI::Popups::PreLevelPopup)].Get();
+        ASSERT_TRUE(pre && pre->ActiveSelf()) << "PLAY opens the pre-level popup";
+        Frames(30); // its opening animation
+        TapButton(*pre, "StartButton");
+        for (int i = 0; i < 120 && !Level(); ++i) Frames(1);
+        ASSERT_NE(Level(), nullptr) << "the start button starts the level";
+    }
     static bool PanelShown(UI::Panels p) {
         return UI::CanvasController::Instance()->panels[static_cast<int>(p)]->ActiveSelf();
     }

@@ -79,6 +79,12 @@ def win_level_1(browser, shots=None):
         browser.screenshot(shots / "menu.png")
     if not browser.touch_element("PlayButton"):
         return "no play button"
+    # PLAY shows the pre-level popup first; its START opens the level.
+    if not browser.wait_screen(lambda s: s.get("popup") == "PreLevelPopup", 20):
+        return "no pre-level popup"
+    time.sleep(0.6)  # its opening animation
+    if not browser.touch_element("StartButton"):
+        return "no start button"
     if not browser.wait_screen(lambda s: s.get("panel") == "Game", 20):
         return "the level did not start"
     time.sleep(0.5)
