@@ -108,9 +108,11 @@ def fit_faults(dumps):
 
 
 def shown_texts(dumps):
+    """What a player reads: the testers' button of a development build (the
+    sanitizer build is one) is left out."""
     for name, d in dumps.items():
         for e in d["elements"]:
-            if e["label"]:
+            if e["label"] and not e["path"].startswith("DebugCanvas/"):
                 yield name, e["path"], e["label"]
         for hint in d.get("hints", []):
             yield name, "hint", hint["label"]
