@@ -117,7 +117,9 @@ def main():
                 buffer = b.js("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
                 figures["menu"].append(frames_per_second(b, opts.seconds))
 
-                if not b.touch_element("PlayButton") or not b.wait_screen(lambda s: s.get("panel") == "Game", 20):
+                # PLAY shows the pre-level popup; its START opens the level.
+                if not (b.press_until("PlayButton", lambda s: s.get("popup") == "PreLevelPopup") and
+                        b.press_until("StartButton", lambda s: s.get("panel") == "Game")):
                     print("Level 1 did not start")
                     return 1
                 time.sleep(0.5)

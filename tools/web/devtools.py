@@ -219,6 +219,17 @@ class Browser:
             time.sleep(0.1)
         return False
 
+    def press_until(self, name, answered, tries=4):
+        """Touches element `name` until the screen answers (`answered(screen)`):
+        a button pressed while its popup is still coming in takes no press, and
+        on a loaded machine that can last seconds."""
+        for _ in range(tries):
+            if not self.touch_element(name, 3):
+                break  # gone: the press before may have been taken late
+            if self.wait_screen(answered, 5):
+                return True
+        return bool(self.wait_screen(answered, 10))
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         path.write_bytes(base64.b64decode(data))

@@ -186,24 +186,13 @@ def main():
             b.close()
 
         # 2. Win by touch and reload at once: at the level end, after NEXT, after MENU.
-        # A button pressed while its popup is still coming in takes no press
-        # (on a loaded machine that can last seconds): press again until the
-        # screen answers.
-        def press_until(b, name, answered, tries=4):
-            for _ in range(tries):
-                if not b.touch_element(name, 3):
-                    break  # gone: the press before may have been taken late
-                if b.wait_screen(answered, 5):
-                    return True
-            return bool(b.wait_screen(answered, 10))
-
         def after_next(b):
-            if not press_until(b, "NextButton", lambda s: s.get("panel") == "Game"):
+            if not b.press_until("NextButton", lambda s: s.get("panel") == "Game"):
                 return "NEXT started no level"
             return None
 
         def after_menu(b):
-            if not press_until(b, "MenuButton", lambda s: s.get("panel") == "Menu"):
+            if not b.press_until("MenuButton", lambda s: s.get("panel") == "Menu"):
                 return "MENU showed no menu"
             time.sleep(0.1)
             return None
