@@ -34,12 +34,12 @@ void Query(b2World& w, const b2AABB& box, F f) {
     LambdaQuery<F> q(std::move(f));
     w.QueryAABB(&q, box);
 }
-} // namespace
 
-int PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>& out) {
-    SyncTransforms();
-    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y)) return 0;
-    size_t start = out.size();
+// Every fixture that `accept` takes and that overlaps the circle goes to `hit`
+// (false from it ends the query). A circle that is not finite queries nothing.
+template <class Accept, class Hit>
+void QueryCircle(b2World& w, Vec2 center, float radius, Accept accept, Hit hit) {
+    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
     b2CircleShape circle;
     circle.m_p = B(center);
     circle.m_radius = radius;
@@ -48,36 +48,40 @@ int PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, uint32_t mask, std
     b2AABB box;
     box.lowerBound = B(center - Vec2{radius, radius});
     box.upperBound = B(center + Vec2{radius, radius});
-    Query(*_b2, box, [&](b2Fixture* f) {
-        Collider2D* c = ColliderOf(f);
-        if (!QueryAccepts(*c, *f, mask)) return true;
-        if (std::find(out.begin() + static_cast<long>(start), out.end(), c) != out.end()) return true;
-        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) out.push_back(c);
-        return true;
+    Query(w, box, [&](b2Fixture* f) {
+        if (!accept(f)) return true;
+        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) return true;
+        return hit(f);
     });
+}
+} // namespace
+
+int PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, uint32_t mask, std::vector<Collider2D*>& out) {
+    SyncTransforms();
+    size_t start = out.size();
+    QueryCircle(
+        *_b2, center, radius,
+        [&](b2Fixture* f) {
+            Collider2D* c = ColliderOf(f);
+            return QueryAccepts(*c, *f, mask) &&
+                   std::find(out.begin() + static_cast<long>(start), out.end(), c) == out.end();
+        },
+        [&](b2Fixture* f) {
+            out.push_back(ColliderOf(f));
+            return true;
+        });
     return static_cast<int>(out.size() - start);
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t mask) {
     SyncTransforms();
-    if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y))
-        return nullptr;
-    b2CircleShape circle;
-    circle.m_p = B(center);
-    circle.m_radius = radius;
-    b2Transform identity;
-    identity.SetIdentity();
-    b2AABB box;
-    box.lowerBound = B(center - Vec2{radius, radius});
-    box.upperBound = B(center + Vec2{radius, radius});
     Collider2D* found = nullptr;
-    Query(*_b2, box, [&](b2Fixture* f) {
-        Collider2D* c = ColliderOf(f);
-        if (!QueryAccepts(*c, *f, mask)) return true;
-        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) return true;
-        found = c;
-        return false;
-    });
+    QueryCircle(
+        *_b2, center, radius, [&](b2Fixture* f) { return QueryAccepts(*ColliderOf(f), *f, mask); },
+        [&](b2Fixture* f) {
+            found = ColliderOf(f);
+            return false;
+        });
     return found;
 }
 
