@@ -2,7 +2,7 @@
 // host, and how host messages reach the waiting callbacks.
 #include <gtest/gtest.h>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/platform/ChannelBridge.h"
 

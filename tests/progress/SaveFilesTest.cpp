@@ -2,7 +2,7 @@
 // that a write never leaves a torn or lost file behind.
 #include <gtest/gtest.h>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/progress/Base64.h"
 #include "game/progress/SaveFiles.h"

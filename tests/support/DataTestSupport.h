@@ -21,7 +21,7 @@ namespace Lumora::DataTests {
 
 namespace fs = std::filesystem;
 
-inline fs::path FixturesDir() { return fs::path(LUMORA_TEST_DIR) / "data" / "fixtures"; }
+inline fs::path FixturesDir() { return fs::path(LUMORA_TEST_DIR) / "fixtures" / "data"; }
 
 inline fs::path MakeTempDir(const char* what) {
     std::string tmpl = (fs::temp_directory_path() / (std::string("lumora-") + what + "-XXXXXX")).string();

@@ -36,7 +36,7 @@ namespace {
 constexpr int kChannelTolerance = 8;
 constexpr double kShareTolerance = 0.002; // 0.2% of the screen: about 4100 pixels
 
-const fs::path kHere = fs::path(LUMORA_TEST_DIR) / "look";
+const fs::path kHere = fs::path(LUMORA_TEST_DIR) / "ui";
 
 struct Picture {
     int w = 0, h = 0;

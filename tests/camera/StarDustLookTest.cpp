@@ -15,7 +15,7 @@ namespace {
 using namespace Engine;
 
 TEST(StarDustLookTest, MatchesTheSavedCorner) {
-    auto saved = Texture::Load(std::string(LUMORA_TEST_DIR) + "/scenery/fixtures/stardust_corner.png");
+    auto saved = Texture::Load(std::string(LUMORA_TEST_DIR) + "/camera/fixtures/stardust_corner.png");
     ASSERT_TRUE(saved);
     ProceduralTextures::Clear(); // made afresh
     auto dust = BackgroundArt::StarDust();

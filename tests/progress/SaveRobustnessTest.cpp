@@ -7,7 +7,7 @@
 #include <climits>
 #include <fstream>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/progress/Base64.h"
 #include "game/progress/PlayerData.h"

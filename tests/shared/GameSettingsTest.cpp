@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 
 namespace Lumora::DataTests {

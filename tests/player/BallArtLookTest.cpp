@@ -28,7 +28,7 @@ TEST(BallArtLookTest, PicturesMatchTheirSavedImages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        auto saved = Texture::Load(std::string(LUMORA_TEST_DIR) + "/skins/fixtures/" + c.fixture);
+        auto saved = Texture::Load(std::string(LUMORA_TEST_DIR) + "/player/fixtures/" + c.fixture);
         ASSERT_TRUE(saved);
         ProceduralTextures::Clear();
         auto made = c.make();

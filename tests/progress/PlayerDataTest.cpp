@@ -2,7 +2,7 @@
 // the file form, and that a bad or interrupted save never costs progress.
 #include <gtest/gtest.h>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/progress/Base64.h"
 

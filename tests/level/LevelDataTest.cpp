@@ -2,7 +2,7 @@
 // level text is reported instead of taking the game down.
 #include <gtest/gtest.h>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 #include "game/level/LevelData.h"
 

@@ -23,8 +23,8 @@
 #include <set>
 #include <thread>
 
-#include "PlaySupport.h"
-#include "RobustnessSupport.h"
+#include "support/PlaySupport.h"
+#include "support/RobustnessSupport.h"
 #include "engine/io/Files.h"
 #include "game/progress/PlayerData.h"
 

@@ -23,7 +23,7 @@ using namespace Lumora::Engine;
 namespace {
 
 std::string Fixture(const std::string& name) {
-    return *Files::ReadFile(std::string(LUMORA_TEST_DIR) + "/game/fixtures/" + name);
+    return *Files::ReadFile(std::string(LUMORA_TEST_DIR) + "/fixtures/levels/" + name);
 }
 
 struct Played {

@@ -2,7 +2,7 @@
 // level by uid.
 #include <gtest/gtest.h>
 
-#include "DataTestSupport.h"
+#include "support/DataTestSupport.h"
 #include "engine/core/Log.h"
 
 namespace Lumora::DataTests {

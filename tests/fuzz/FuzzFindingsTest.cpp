@@ -25,7 +25,7 @@ std::string ReadAll(const fs::path& p) {
 TEST(FuzzFindings, EveryKeptInputKeepsItsReadersPromise) {
     Engine::LogCapture quiet;
     int replayed = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(LUMORA_TEST_DIR) / "robustness" / "fixtures")) {
+    for (const auto& entry : fs::directory_iterator(fs::path(LUMORA_TEST_DIR) / "fuzz" / "fixtures")) {
         const fs::path& p = entry.path();
         const std::string ext = p.extension().string(), text = ReadAll(p);
         std::string broken;

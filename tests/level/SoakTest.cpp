@@ -7,8 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "PlaySupport.h"
-#include "RobustnessSupport.h"
+#include "support/PlaySupport.h"
+#include "support/RobustnessSupport.h"
 #include "engine/io/Files.h"
 #include "game/flow/GameManager.h"
 #include "game/level/GameLevelAssets.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "RobustnessSupport.h"
+#include "support/RobustnessSupport.h"
 #include "support/TempGameData.h"
 
 namespace Lumora::RobustnessTests {

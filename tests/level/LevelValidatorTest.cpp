@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "RobustnessSupport.h"
+#include "support/RobustnessSupport.h"
 #include "engine/io/Files.h"
 #include "game/level/LevelValidator.h"
 

@@ -1,4 +1,4 @@
-#include "skins/SkinsTestSupport.h"
+#include "support/SkinsTestSupport.h"
 
 #include <set>
 

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <vector>
 
-#include "PlaySupport.h"
-#include "RobustnessSupport.h"
+#include "support/PlaySupport.h"
+#include "support/RobustnessSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "game/level/GameLevelAssets.h"
