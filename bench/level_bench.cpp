@@ -1,7 +1,7 @@
 // Levels played headless without drawing: the cost of one frame of physics and
 // game logic, and of loading and building a level.
 //
-// BM_LevelFrame runs Level 12 (the largest shipped level) and generated levels
+// BM_LevelFrame runs the goal level (uid lm-012, the largest of the first sixty) and generated levels
 // of 50, 200, 800 and 2000 box blocks (the most a level file may hold). Each
 // round of the level's frames alternates with as many steps of a bare Box2D
 // world copied, just before the round, from the level's own bodies as they are
@@ -22,7 +22,7 @@
 // BM_LevelLoadCold times the first load in a fresh process, as a player meets
 // it after start-up: each round starts this program again with --cold-load=N,
 // which starts the game (untimed), loads the level once and prints the time.
-// The goals: at most 5 ms for Level 12 and 60 ms for the largest generated
+// The goals: at most 5 ms for the goal level and 60 ms for the largest generated
 // level (2000 blocks, the most a level file may hold). Each median is shown
 // against its goal; a median past its bound (the figure reached, with room for
 // a loaded machine) makes the program exit with status 1.
@@ -119,7 +119,7 @@ struct FrameFigures {
 // bodies that costs under 1 us (README, "Performance").
 double RatioBound(int arg) {
     switch (arg) {
-    case 0: return 30;  // Level 12, 7 blocks: about 13 measured
+    case 0: return 30;  // the goal level, 7 blocks: about 13 measured
     case 50: return 10; // about 4
     default: return 6;  // 200 to 2000 blocks: 1.3 to 2.7
     }

@@ -515,6 +515,33 @@ SearchResult Replay(const std::string& levelText, const std::string& levelName, 
     });
 }
 
+std::vector<Engine::Vec2> Trace(const std::string& levelText, const std::string& levelName, const TapScript& script,
+                                double levelSeconds) {
+    // The positions travel back from the host process as its result line.
+    SearchResult r = InHost(levelText, levelName, [&](LevelSim& sim) {
+        SearchResult out;
+        out.ok = true;
+        nlohmann::json points = nlohmann::json::array();
+        size_t next = 0;
+        auto& taps = script.taps;
+        long long last = static_cast<long long>(levelSeconds * 60);
+        while (sim.Frame() < last && sim.Phase() != RunPhase::Won && sim.Phase() != RunPhase::Failed) {
+            bool tap = next < taps.size() && taps[next].frame == sim.Frame();
+            sim.Step(tap, tap && taps[next].right);
+            while (next < taps.size() && taps[next].frame < sim.Frame()) ++next;
+            Engine::Vec2 b = sim.State().ball;
+            points.push_back({std::round(b.x * 100) / 100, std::round(b.y * 100) / 100});
+        }
+        out.resultLine = points.dump();
+        return out;
+    });
+    std::vector<Engine::Vec2> trace;
+    auto j = nlohmann::json::parse(r.resultLine, nullptr, false);
+    if (!r.ok || !j.is_array()) return trace;
+    for (auto& p : j) trace.push_back({p[0].get<float>(), p[1].get<float>()});
+    return trace;
+}
+
 std::vector<int> TapWindows(const std::string& levelText, const std::string& levelName, const TapScript& script,
                             int cap, double levelSeconds) {
     // The windows travel back from the host process as its result line.

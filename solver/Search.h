@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "game/flow/TapScript.h"
 
 namespace Lumora::Solver {
@@ -92,6 +93,11 @@ SearchResult Replay(const std::string& levelText, const std::string& levelName, 
 // window per tap, each in its own forked copy of the level.
 std::vector<int> TapWindows(const std::string& levelText, const std::string& levelName, const TapScript& script,
                             int cap, double levelSeconds = 90);
+
+// The ball's position after every frame of the script (in a child process), up
+// to its end; empty when the level cannot be played.
+std::vector<Engine::Vec2> Trace(const std::string& levelText, const std::string& levelName, const TapScript& script,
+                                double levelSeconds = 90);
 
 // The script as a tap file, with the figures as '#' comment lines.
 std::string FormatTapFile(const SearchResult& r, const std::string& levelName);

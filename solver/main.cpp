@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
                  "instead (exit status 1 when there are faults; design warnings alone leave it 0)."};
     std::vector<std::string> files;
     Solver::SearchBounds bounds;
-    std::string outPath, witnessDir, windowsPath;
+    std::string outPath, witnessDir, windowsPath, tracePath;
     int windowCap = 30;
     bool lint = false;
     cli.add_option("levels", files, "Level JSON file (with --lint, any number)")->required();
@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
     cli.add_option("--windows", windowsPath,
                    "Instead of searching: play this winning tap script and print, as a JSON list, how many frames "
                    "each tap may move with the script still winning (-1 for the first tap)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--trace", tracePath,
+                   "Instead of searching: play this tap script and print the ball's position after every frame, "
+                   "as a JSON list of [x, y]")
         ->check(CLI::ExistingFile);
     cli.add_option("--window-cap", windowCap, "With --windows: count a window up to this many frames (default 30)")
         ->check(CLI::Range(1, 1000));
@@ -119,6 +123,24 @@ int main(int argc, char** argv) {
     }
 
     std::string name = std::filesystem::path(files[0]).stem().string();
+    if (!tracePath.empty()) {
+        auto text = Engine::Files::ReadFile(tracePath);
+        std::string why;
+        auto script = text ? TapScript::Parse(*text, why) : std::nullopt;
+        if (!script) {
+            std::fprintf(stderr, "Cannot read tap script %s%s%s\n", tracePath.c_str(), why.empty() ? "" : ": ", why.c_str());
+            return 2;
+        }
+        auto trace = Solver::Trace(texts[0], name, *script, bounds.levelSeconds);
+        if (trace.empty()) {
+            std::fprintf(stderr, "%s: cannot play this level\n", files[0].c_str());
+            return 2;
+        }
+        std::cout << "[";
+        for (size_t i = 0; i < trace.size(); ++i) std::cout << (i ? "," : "") << "[" << trace[i].x << "," << trace[i].y << "]";
+        std::cout << "]" << std::endl;
+        return 0;
+    }
     if (!windowsPath.empty()) {
         auto text = Engine::Files::ReadFile(windowsPath);
         std::string why;

@@ -21,6 +21,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -57,34 +58,6 @@ run; only `--max-seconds` can cut a search at a different point.
 
 """
 
-# What the levels before the generated ones teach (they were made by hand).
-HAND_MADE = {
-    1: "Tap right to jump; landing lights a block",
-    2: "Both sides: tap left and right",
-    3: "The second jump, in the air",
-    4: "Round blocks",
-    5: "Blocks of any outline",
-    6: "Walls to stand on",
-    7: "A longer climb with every kind of jump",
-    8: "Stars: three to collect",
-    9: "A field that pulls the ball in",
-    10: "Fields and kinematic blocks",
-    11: "Mixed shapes and a wall",
-    12: "Everything of the first twelve",
-    13: "Spikes: land beside them, never on them",
-    14: "Jump over a spiked pillar: two taps to clear it",
-    15: "Ride a moving block across a gap",
-    16: "A spinning bar lights what it touches",
-    17: "A block that swings round its pivot",
-    18: "A block that bursts: move on before it goes",
-    19: "Burst pieces light the blocks they hit",
-    20: "A safe pit: a fall there revives you above the next block",
-    21: "A pit with no revive, between spiked blocks",
-    22: "A moving block past a spiked pillar",
-    23: "A swinging block that sets off a burst",
-    24: "Spinner, half-spiked ledge, burst and spiked climb together",
-}
-
 def level_path(n):
     return os.path.join(ROOT, "resources", "GameLevels", f"Level {n}.json")
 
@@ -104,12 +77,33 @@ def figures(text):
     return f
 
 
-def solve(build, n, seconds, all_stars):
-    cmd = [os.path.join(build, "lumora-solve"), level_path(n), "--max-seconds", str(seconds), "--workers", "3"]
+def solve(build, n, seconds, all_stars, workers):
+    cmd = [os.path.join(build, "lumora-solve"), level_path(n), "--max-seconds", str(seconds), "--workers", str(workers)]
     if all_stars:
         cmd.append("--all-stars")
     out = subprocess.run(cmd, capture_output=True, text=True)
     return n, all_stars, out.returncode, out.stdout, out.stderr
+
+
+def measure(build, n):
+    """The stars the shipped best line takes, and its tightest timing window ("-" when unknown)."""
+    if not os.path.exists(taps_path(n)):
+        return "-", "-"
+    with tempfile.TemporaryDirectory(prefix="lumora-measure-") as data:
+        run = subprocess.run([os.path.join(build, "lumora"), "--headless", "--quiet", "--size", "216x384", "--seconds", "90",
+                              "--data-dir", data, "--level-file", level_path(n), "--taps", taps_path(n)],
+                             capture_output=True, text=True)
+    m = re.search(r'"stars":(\d+)', run.stdout)
+    with open(level_path(n)) as f:
+        count = min(3, len(json.load(f).get("starData", [])))
+    taken = f"{m.group(1)} of {count}" if m else "-"
+    out = subprocess.run([os.path.join(build, "lumora-solve"), level_path(n), "--windows", taps_path(n)],
+                         capture_output=True, text=True)
+    try:
+        windows = [w for w in json.loads(out.stdout) if w >= 0]
+    except ValueError:
+        windows = []
+    return taken, (min(windows) if windows else "-")
 
 
 def main():
@@ -118,18 +112,21 @@ def main():
     ap.add_argument("--resolve", nargs="*", type=int, default=[], help="levels to search again")
     ap.add_argument("--seconds", type=int, default=40, help="time bound of each search")
     ap.add_argument("--parallel", type=int, default=2, help="searches at once")
+    ap.add_argument("--workers", type=int, default=3, help="worker processes per search")
+    ap.add_argument("--plain-only", action="store_true",
+                    help="only the fewest-jump wins (tools/place_stars.py makes the all-stars ones)")
     args = ap.parse_args()
 
     numbers = sorted(int(m.group(1)) for f in os.listdir(os.path.join(ROOT, "resources", "GameLevels"))
                      if (m := re.match(r"Level (\d+)\.json$", f)))
     jobs = []
     for n in numbers:
-        for stars in (False, True):
+        for stars in (False,) if args.plain_only else (False, True):
             if n in args.resolve or not os.path.exists(taps_path(n, stars)):
                 jobs.append((n, stars))
     failed = []
     with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
-        for n, stars, rc, out, err in pool.map(lambda j: solve(args.build, j[0], args.seconds, j[1]), jobs):
+        for n, stars, rc, out, err in pool.map(lambda j: solve(args.build, j[0], args.seconds, j[1], args.workers), jobs):
             label = f"Level {n}{' (all stars)' if stars else ''}"
             if rc != 0:
                 failed.append(label)
@@ -158,30 +155,41 @@ def main():
                     f.write(starry)
         best = figures(open(taps_path(n)).read()) if os.path.exists(taps_path(n)) else {}
         stars = figures(open(taps_path(n, True)).read()) if os.path.exists(taps_path(n, True)) else {}
-        if n >= make_levels.FIRST and n - make_levels.FIRST < len(make_levels.LEVELS):
-            teaches = make_levels.LEVELS[n - make_levels.FIRST]["teaches"]
-        else:
-            teaches = HAND_MADE.get(n, "")
-        rows.append((n, teaches, best, stars))
+        with open(level_path(n)) as f:
+            uid = json.load(f)["uid"]
+        rows.append((n, uid, make_levels.teaches(uid), best, stars))
+    # Measured from the shipped scripts as they are now: the stars the best line
+    # takes (a level's stars may have moved since its search) and its tightest
+    # timing window.
+    with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
+        measured = list(pool.map(lambda r: measure(args.build, r[0]), rows))
+    chapter_of = {uid: (i, name) for i, (name, uids) in enumerate(make_levels.CHAPTERS) for uid in uids}
 
     with open(os.path.join(ROOT, "docs", "levels.md"), "w") as f:
         f.write("# Levels\n\n")
-        f.write("Every level in play order: what it teaches, and what `lumora-solve` found for it\n"
-                "(the fewest-jump win, the states it searched, its time and whether it searched\n"
-                "everything within its bounds), and the jumps of the shortest win it found that\n"
-                "also collects every star. Written by `tools/solve_levels.py`; the scripts are in\n"
-                "`tests/taps/`. Times are wall-clock on the shared development machine, three\n"
-                "worker processes per search. A row without search figures keeps an older script\n"
-                "(from a beam search since retired) that wins with fewer jumps than the solver found. The\n"
-                "contact sheet `levels.png` shows every level's start screen.\n\n")
+        f.write("Every level in play order, chapter by chapter: what it teaches, and what `lumora-solve`\n"
+                "found for it (the fewest-jump win, the states it searched, its time and whether it\n"
+                "searched everything within its bounds), the stars that win takes, the tightest\n"
+                "timing window of its taps (how many frames in a row its hardest tap may fall on and\n"
+                "still win, counted up to 30), and the jumps of the shortest win it found that also\n"
+                "collects every star. Written by `tools/solve_levels.py` from `tools/make_levels.py`'s\n"
+                "chapter plan; the scripts are in `tests/taps/`. Times are wall-clock on the shared\n"
+                "development machine, under load. A row without search figures keeps an older script\n"
+                "(from a beam search since retired) that wins with fewer jumps than the solver found\n"
+                "within its bounds. The contact sheet `levels.png` shows every level's start screen;\n"
+                "`curve.png` plots best jumps and tightest windows per level.\n\n")
         f.write(MOVE_SET)
-        f.write("| level | teaches | best jumps | states searched | time | exhaustive | stars on the best path | all-stars path jumps |\n")
-        f.write("|---|---|---|---|---|---|---|---|\n")
-        for n, teaches, best, stars in rows:
-            f.write(f"| {n} | {teaches} | {best.get('jumps', '-')} | {best.get('states', '-')} | "
+        current = None
+        for (n, uid, teaches, best, stars), (taken, window) in zip(rows, measured):
+            chapter = chapter_of.get(uid, (None, "Not in a chapter"))
+            if chapter != current:
+                current = chapter
+                f.write(f"\n## {'Chapter ' + str(chapter[0] + 1) + ': ' if chapter[0] is not None else ''}{chapter[1]}\n\n")
+                f.write("| level | uid | teaches | best jumps | states searched | time | exhaustive | stars on the best line | tightest window | all-stars jumps |\n")
+                f.write("|---|---|---|---|---|---|---|---|---|---|\n")
+            f.write(f"| {n} | {uid} | {teaches} | {best.get('jumps', '-')} | {best.get('states', '-')} | "
                     f"{best['seconds'] + ' s' if 'seconds' in best else '-'} | {best.get('exhaustive', '-')} | "
-                    f"{best.get('stars', '-')} | "
-                    f"{stars.get('jumps', '-')} |\n")
+                    f"{taken} | {window} | {stars.get('jumps', '-')} |\n")
     if failed:
         print("no script for: " + ", ".join(failed), file=sys.stderr)
         return 1

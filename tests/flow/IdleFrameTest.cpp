@@ -85,7 +85,7 @@ TEST_P(LightingFrameTest, LightingBlocksAllocatesNothing) {
     const LightingCase& c = GetParam();
     Testing::TempGameData data("lighting");
     LevelFixtures::Game game;
-    const LevelFixtures::LevelPlan plan = LevelFixtures::ShippedLevel(c.level);
+    const LevelFixtures::LevelPlan plan = LevelFixtures::ShippedLevelByUid(c.level);
     ASSERT_TRUE(game.Start(plan)) << "no level " << c.level;
     std::string error;
     auto script = TapScript::Parse(ReadFile(std::filesystem::path(LUMORA_TEST_DIR) / "taps" / (plan.name + ".taps")), error);
@@ -119,11 +119,11 @@ TEST_P(LightingFrameTest, LightingBlocksAllocatesNothing) {
 // Still blocks of every shape with a star on the way, then moving, spinning
 // and orbiting blocks, each level with its tutorial hands.
 INSTANTIATE_TEST_SUITE_P(Shipped, LightingFrameTest,
-                         ::testing::Values(LightingCase{"Level 12", 2}, LightingCase{"Level 15", 1},
-                                           LightingCase{"Level 16", 1}, LightingCase{"Level 17", 1}),
+                         ::testing::Values(LightingCase{"lm-012", 2}, LightingCase{"lm-015", 1},
+                                           LightingCase{"lm-016", 1}, LightingCase{"lm-017", 1}),
                          [](const auto& info) {
                              std::string name = info.param.level;
-                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
 

@@ -70,15 +70,15 @@ Game::PlayerController* Ball() {
     return level ? level->PlayerAs<Game::PlayerController>() : nullptr;
 }
 
-// Level 12 played from its script for its first seven jumps (three blocks lit,
+// The first chapter's exam (uid lm-012, once Level 12) played from its script for its first seven jumps (three blocks lit,
 // the ball landing on several), then left alone: the ball rests on a block.
-TEST(SleepTest, Level12BlocksSleepOnceTheBallRests) {
+TEST(SleepTest, FirstChapterExamBlocksSleepOnceTheBallRests) {
     Testing::TempGameData data("sleep");
     LevelFixtures::Game game;
-    const auto plan = LevelFixtures::ShippedLevel("Level 12");
+    const auto plan = LevelFixtures::ShippedLevelByUid("lm-012");
     ASSERT_TRUE(game.Start(plan));
     std::string error;
-    auto script = TapScript::Parse(ReadFile(std::filesystem::path(LUMORA_TEST_DIR) / "taps" / "Level 12.taps"), error);
+    auto script = TapScript::Parse(ReadFile(std::filesystem::path(LUMORA_TEST_DIR) / "taps" / (plan.name + ".taps")), error);
     ASSERT_TRUE(script) << error;
     const long long lastTap = 159;
     Game::GameLevel* level = Data::GameManager::Instance()->currentLevel.Get();

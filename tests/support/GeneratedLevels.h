@@ -68,9 +68,28 @@ inline LevelPlan ShippedLevel(const std::string& name) {
     return {name, text ? *text : std::string()};
 }
 
-// 0: the largest shipped level; otherwise a generated level of that many blocks.
+// A shipped level by uid ("lm-012"), which stays with the level wherever it
+// moves in the catalogue; empty name and text when there is none.
+inline LevelPlan ShippedLevelByUid(const std::string& uid) {
+    for (auto& t : Engine::Resources::LoadAllTexts("GameLevels")) {
+        auto j = nlohmann::json::parse(t.text, nullptr, false);
+        if (j.is_object() && j.value("uid", std::string()) == uid) return {t.name, t.text};
+    }
+    return {};
+}
+
+// The shipped level the frame and drawing goals are set on: the largest of the
+// first sixty (uid lm-012, once Level 12; known by uid, so that new levels and
+// a new order leave the figures comparable); the largest shipped level should
+// it be missing.
+inline LevelPlan GoalLevel() {
+    LevelPlan named = ShippedLevelByUid("lm-012");
+    return named.text.empty() ? LargestShippedLevel() : named;
+}
+
+// 0: the goal level (GoalLevel); otherwise a generated level of that many blocks.
 inline LevelPlan Plan(int blocks) {
-    if (blocks <= 0) return LargestShippedLevel();
+    if (blocks <= 0) return GoalLevel();
     return {std::to_string(blocks) + " blocks", GeneratedLevelText(blocks)};
 }
 

@@ -156,8 +156,27 @@ TEST_F(ScreenLook, MenuLevelListSkinsAndLevelEnd) {
     ExpectLooks({"menu.png", "levels.png", "skins.png", "level-end.png"});
 }
 
+// The catalogue number of the shipped level with this uid ("Level N.json"), 0 when none has it.
+int LevelNumberOf(const std::string& uid) {
+    for (auto& entry : fs::directory_iterator(fs::path(LUMORA_TEST_DIR) / ".." / "resources" / "GameLevels")) {
+        std::string stem = entry.path().stem().string();
+        if (stem.rfind("Level ", 0) != 0) continue;
+        std::FILE* f = std::fopen(entry.path().c_str(), "rb");
+        if (!f) continue;
+        std::string text;
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        std::fclose(f);
+        if (text.find("\"uid\": \"" + uid + "\"") != std::string::npos) return std::atoi(stem.c_str() + 6);
+    }
+    return 0;
+}
+
+// The first chapter's exam (uid lm-012), wherever the catalogue puts it.
 TEST_F(ScreenLook, LevelTwelveInPlay) {
-    ASSERT_EQ(RunGame(_dir, {"--level", "12", "--frames", "260", "--script", (kHere / "level12.script").string()}), 0);
+    const int number = LevelNumberOf("lm-012");
+    ASSERT_GT(number, 0);
+    ASSERT_EQ(RunGame(_dir, {"--level", std::to_string(number), "--frames", "260", "--script", (kHere / "level12.script").string()}), 0);
     ExpectLooks({"level12.png"});
 }
 
