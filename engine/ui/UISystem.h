@@ -90,7 +90,8 @@ private:
     };
     // Lays out and computes the flat list for the current screen.
     void Build();
-    void Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale);
+    // parentScale: the parent object's lossy scale, carried down the walk.
+    void Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale, Vec2 parentScale);
     // Whether an enabled scroll view on `go` clips its children.
     bool ClipsChildren(const GameObject& go) const;
     const Node* NodeOf(const GameObject& go) const;
