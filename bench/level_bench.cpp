@@ -1,14 +1,16 @@
 // Levels played headless without drawing: the cost of one frame of physics and
 // game logic, and of loading and building a level.
 //
-// BM_LevelFrame runs Level 12 (the largest shipped level) and generated levels
+// BM_LevelFrame runs Level 12 (the largest of the first sixty levels) and generated levels
 // of 50, 200, 800 and 2000 box blocks (the most a level file may hold). Each
 // round of the level's frames alternates with as many steps of a bare Box2D
 // world copied, just before the round, from the level's own bodies as they are
 // then (same shapes, masses, speeds, awake or asleep; same step and
-// iterations; one untimed step finds its contacts), so the ratio of the two is measured in one run against the same
-// bodies in the same states; the bodies awake at each round's end are counted
-// in both and printed. Heap allocations during the level's frames are counted
+// iterations; one untimed step finds its contacts), given what the game does
+// to them besides (BareCopy: the blocks' spring, the ball's jumps and rides),
+// so the ratio of the two is measured in one run against the same bodies in
+// the same states; the bodies awake at each round's end are counted in both
+// and printed. Only Box2D's steps of the copy are timed. Heap allocations during the level's frames are counted
 // as well.
 // The goals: at most 3 times bare Box2D at every size, a cost per block that
 // does not grow with the level, and no allocation in a running level's frame.
@@ -229,18 +231,18 @@ struct FrameFigures {
     long long allocations = 0, frames = 0;
     long long rounds = 0, awakeLevel = 0, awakeBare = 0; // bodies awake at each round's end, summed
     int blocks = 0;
-    int arg = 0; // the benchmark's argument: 0 for the largest shipped level
+    int arg = 0; // the benchmark's argument: 0 for Level 12 (LevelFixtures::GoalLevel)
 };
 
 // The ratio to bare Box2D past which the program fails. The goal is 3; what
-// keeps the small levels above it is the fixed cost of a frame (interface
-// walk, particles, the ball's queries) against a bare world of sleeping
-// bodies that costs under 1 us (README, "Performance").
+// keeps the small levels near it is the fixed cost of a frame (interface
+// walk, particles, the ball's animation and queries, the framing) against a
+// bare world of a few bodies that costs about 1 us (README, "Performance").
 double RatioBound(int arg) {
     switch (arg) {
-    case 0: return 30;  // Level 12, 7 blocks: about 13 measured
-    case 50: return 10; // about 4
-    default: return 6;  // 200 to 2000 blocks: 1.3 to 2.7
+    case 0: return 8;  // Level 12, 7 blocks: 3.2 to 3.5 measured
+    case 50: return 8; // 3.5 to 4
+    default: return 6; // 200 to 2000 blocks: 1.8 to 3
     }
 }
 constexpr double kRatioGoal = 3;
@@ -326,7 +328,7 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
 }
 
 void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Plan(static_cast<int>(state.range(0)))); }
-// 0 is the largest shipped level; other arguments are generated levels of that many blocks.
+// 0 is Level 12; other arguments are generated levels of that many blocks.
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {

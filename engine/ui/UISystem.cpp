@@ -96,6 +96,11 @@ std::optional<Rect> UISystem::ScreenRectOf(const GameObject& go) {
     return std::nullopt;
 }
 
+std::optional<Rect> UISystem::LaidOutRectOf(const GameObject& go) const {
+    if (const Node* n = NodeOf(go)) return n->rect;
+    return std::nullopt;
+}
+
 UIGraphic* UISystem::Raycast(Vec2 p) {
     Build();
     for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {

@@ -58,6 +58,10 @@ public:
 
     // The screen rectangle of an active interface object, or nullopt.
     std::optional<Rect> ScreenRectOf(const GameObject& go);
+    // The same as of the last layout (this frame's once the interface system
+    // has run, else the previous frame's), without laying out again: a search
+    // of the active elements, for per-frame readers of a few rectangles.
+    std::optional<Rect> LaidOutRectOf(const GameObject& go) const;
     // The topmost raycast-target graphic under a screen point, or nullptr.
     UIGraphic* Raycast(Vec2 screenPos);
     bool IsOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }
