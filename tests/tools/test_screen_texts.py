@@ -2,7 +2,7 @@
 
 Walks the screens of tools/screens.script, tools/skin-screens.script and
 tools/booster-screens.script, opens every panel and popup by name, and plays
-Level 3 to its double-jump hint, in English and in Chinese at one screen size
+Level 3 to its double-jump hint and Levels 4 and 17 to their hints, in English and in Chinese at one screen size
 (given on the command line), dumping the interface wherever a screenshot would
 be taken. Each dump's texts are checked against their measured extent:
 
@@ -73,6 +73,11 @@ def walk(lang):
         # Level 3: landing on its second block teaches the double jump on the way down.
         run(work, lang, "10 R\n55 R\n90 dump level3-hint.json\n120 dump level3-hint-later.json\n",
             "--level", "3", "--seconds", "3")
+        # The hints of the two rules nobody would guess: hitting a block from
+        # below (Level 4, resting on the start) and waiting for a lit moving
+        # block (Level 17, resting on the last block while the swing comes round).
+        run(work, lang, "10 R\n80 dump level4-hint.json\n", "--level", "4", "--seconds", "2")
+        run(work, lang, "10 R\n55 R\n109 R\n151 R\n245 dump level17-hint.json\n", "--level", "17", "--seconds", "5")
         dumps = {}
         for f in sorted(os.listdir(work)):
             if f.endswith(".json"):
@@ -131,7 +136,8 @@ class ScreenTexts(unittest.TestCase):
             seen = {d["popup"] for d in dumps.values()} | {d["panel"] for d in dumps.values()}
             for want in POPUPS + PANELS + ["Menu", "Game", "GameEnded", "ReviveOffer", "Pause"]:
                 self.assertIn(want, seen, f"{lang}: no dump shows {want}")
-            self.assertTrue(dumps["level3-hint.json"]["hints"], f"{lang}: the double-jump hint is not shown")
+            for hinted in ("level3-hint.json", "level4-hint.json", "level17-hint.json"):
+                self.assertTrue(dumps[hinted]["hints"], f"{lang}: {hinted} shows no hint")
 
     def test_every_text_fits_its_box(self):
         for lang, dumps in self.walks.items():
