@@ -50,6 +50,8 @@ public:
     std::vector<Engine::Handle<Engine::GameObject>> starImages;
     Engine::Handle<Engine::UIImage> progressDisplay;
     Engine::Handle<Engine::UIText> detailText;
+    // The card's outline and face, which grow and shrink with what it shows.
+    Engine::Handle<Engine::RectTransform> cardEdge, cardFace;
     bool isFirstTimeOpen = true;
     bool didWin = false;
     int nextDisplayOfNative = 0;
@@ -80,6 +82,16 @@ public:
         return true;
     }
     bool IsLastLevel() const;
+
+    // The card's fixed parts, in the canvas's reference units: the top (title,
+    // stars or progress, the result line) down to the result line's bottom, the
+    // bottom (the row of buttons and the big button) up to the big button's
+    // top, and the spacing between the stacked parts.
+    static constexpr float kCardWidth = 900, kTopPart = 565, kBottomPart = 455, kSpacing = 75;
+    // Sizes the card to what it shows: the middle item (the new-skin badge or
+    // the booster offer) gets its own slot between the result line and the big
+    // button, spaced like the rest; without one the card closes up.
+    void FitCard();
 
 protected:
     void OnShown() override;

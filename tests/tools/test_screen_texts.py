@@ -35,6 +35,20 @@ LATIN = re.compile(r"[A-Za-z]")
 CJK = re.compile(r"[\u3000-\u303f\u3400-\u9fff\uff00-\uffef]")
 
 
+LEVEL_END_WITHOUT_SKIN = """100 press PlayButton
+130 press StartButton
+160 R
+264 R
+320 R
+641 press NextButton
+740 R
+785 L
+836 R
+882 R
+1200 dump level-end-no-skin.json
+"""
+
+
 def as_dumps(script_text, prefix):
     """The script with each screenshot turned into a dump."""
     out = []
@@ -73,6 +87,8 @@ def walk(lang):
         # Level 3: landing on its second block teaches the double jump on the way down.
         run(work, lang, "10 R\n55 R\n90 dump level3-hint.json\n120 dump level3-hint-later.json\n",
             "--level", "3", "--seconds", "3")
+        # A win that unlocks no skin: Level 1 (which unlocks one), then Level 2.
+        run(work, lang, LEVEL_END_WITHOUT_SKIN)
         # The hints of the two rules nobody would guess: hitting a block from
         # below (Level 4, resting on the start) and waiting for a lit moving
         # block (Level 17, resting on the last block while the swing comes round).
@@ -110,6 +126,29 @@ def fit_faults(dumps):
             if not inside(hint["rect"], [0, 0, w, h], 0, 0):
                 faults.append(f"{name}: hint {hint['label']!r} at {hint['rect']} leaves the {SIZE} screen")
     return faults
+
+
+def level_end_parts(dump):
+    """The level end's stacked parts, top to bottom, as [x, y, w, h]."""
+    card = "Canvas/Popups/GameEnded/Card/Face/"
+    by_path = {e["path"][len(card):]: e for e in dump["elements"] if e["path"].startswith(card)}
+    parts = [by_path["Detail"]["rect"]]
+    if "NewSkinsButton" in by_path:
+        parts.append(by_path["NewSkinsButton"]["rect"])
+    if "BoosterOfferButton/Name" in by_path:
+        parts.append(by_path["BoosterOfferButton/Name"]["box"])
+    big = by_path.get("AnyLevelWinPanel/NextButton") or by_path.get("AnyLevelWinPanel/RetryButton")
+    parts += [big["rect"], by_path["MenuButton"]["rect"]]
+    return parts
+
+
+def level_end_spacing_faults(dump):
+    parts = level_end_parts(dump)
+    gaps = [b[1] - (a[1] + a[3]) for a, b in zip(parts, parts[1:])]
+    # The gap between the big button and the row sets the measure.
+    unit = gaps[-1]
+    return [f"gap {i} is {g} px against {unit} px under the big button" for i, g in enumerate(gaps)
+            if not 0.6 * unit <= g <= 1.5 * unit]
 
 
 def shown_texts(dumps):
@@ -152,6 +191,20 @@ class ScreenTexts(unittest.TestCase):
                        e["path"].split("/")[-2] in ("MenuButton", "SettingsButton", "LevelsButton")}
             self.assertEqual(len(heights), 3, f"{lang}: {heights}")
             self.assertEqual(len(set(heights.values())), 1, f"{lang}: captions drawn at different sizes: {heights}")
+
+    def test_the_level_end_stacks_its_parts_evenly(self):
+        # Result line, the skin badge or booster offer when there is one, the big
+        # button, the row: no part touches the next and no slot is left empty.
+        cases = {"screens-level-end.json": "a skin unlocked", "level-end-no-skin.json": "no skin unlocked",
+                 "boosters-booster-offer.json": "a booster offered", "screens-level-end-lost.json": "lost, no offer"}
+        for lang, dumps in self.walks.items():
+            for name, what in cases.items():
+                with self.subTest(lang=lang, case=what):
+                    self.assertEqual(dumps[name]["popup"], "GameEnded", name)
+                    faults = level_end_spacing_faults(dumps[name])
+                    self.assertEqual(faults, [], f"{name} ({what}): " + "; ".join(faults))
+            middles = [len(level_end_parts(dumps[n])) for n in cases]
+            self.assertEqual(middles, [4, 3, 4, 3], f"{lang}: the cases show the badge and the offer where expected")
 
     def test_chinese_shows_no_latin_letter_but_the_name(self):
         faults = [f"{n}: {p} {t!r}" for n, p, t in shown_texts(self.walks["zh"])
@@ -197,6 +250,19 @@ class TheCheckItself(unittest.TestCase):
         self.assertIn("'wide'", faults[0])
         self.assertIn("'boxed'", faults[1])
         self.assertIn("to jump t", faults[2])
+
+    def test_a_part_touching_the_next_and_an_empty_slot_are_faults(self):
+        def level_end(detail_bottom, offer, big_top):
+            card = "Canvas/Popups/GameEnded/Card/Face/"
+            elements = [{"path": card + "Detail", "rect": [0, detail_bottom - 90, 800, 90]},
+                        {"path": card + "AnyLevelWinPanel/RetryButton", "rect": [0, big_top, 600, 170]},
+                        {"path": card + "MenuButton", "rect": [0, big_top + 245, 250, 120]}]
+            if offer:
+                elements.append({"path": card + "BoosterOfferButton/Name", "rect": [0, 0, 1, 1], "box": offer})
+            return {"elements": elements}
+        self.assertEqual(level_end_spacing_faults(level_end(600, [0, 675, 820, 160], 910)), [])
+        self.assertEqual(len(level_end_spacing_faults(level_end(600, [0, 603, 820, 160], 770))), 2)
+        self.assertEqual(len(level_end_spacing_faults(level_end(600, None, 770))), 1)
 
 
 if __name__ == "__main__":
