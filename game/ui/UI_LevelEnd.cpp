@@ -20,6 +20,7 @@
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/ui/ButtonBases.h"
 #include "game/ui/Localization.h"
+#include "game/ui/RewardNotice.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Skins.h"
@@ -111,6 +112,7 @@ void UI_GameOver::Revive() {
         p->_state = State::Revive;
         if (auto* b = p->reviveButton.Get()) b->interactable = false;
         Log::Info("RV: 'Used revive' rv here!");
+        RewardNotice::Granted(RewardNotice::Revive());
         p->ClosePopup(std::move(revive));
     });
 }
@@ -247,9 +249,16 @@ void UI_GameEnded::FitCard() {
         rt->anchoredPosition.y = kBottomPart + kSpacing + middle / 2;
         break;
     }
+    _middleFitted = middle > 0;
     float height = kTopPart + kSpacing + (middle > 0 ? middle + kSpacing : 0) + kBottomPart;
     if (auto* face = cardFace.Get()) face->sizeDelta = {kCardWidth, height};
     if (auto* edge = cardEdge.Get()) edge->sizeDelta = {kCardWidth + 8, height + 8};
+}
+
+void UI_GameEnded::Update() {
+    UI_Popup::Update();
+    auto shown = [](const Handle<GameObject>& h) { return h && h->ActiveSelf(); };
+    if (_middleFitted != (shown(newSkinsButton) || shown(boosterOfferButton))) FitCard();
 }
 
 void UI_GameEnded::OpenAnimationComplete() {

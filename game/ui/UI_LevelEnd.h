@@ -91,10 +91,15 @@ public:
     // Sizes the card to what it shows: the middle item (the new-skin badge or
     // the booster offer) gets its own slot between the result line and the big
     // button, spaced like the rest; without one the card closes up.
+    // Also when the middle item goes while the popup shows (the offer taken).
     void FitCard();
+    void Update() override;
 
 protected:
     void OnShown() override;
+
+private:
+    bool _middleFitted = false; // whether the last fit gave the middle item a slot
 };
 
 void BuildGameOver(Engine::GameObject& popup);

@@ -2,7 +2,9 @@
 
 Walks the screens of tools/screens.script, tools/skin-screens.script and
 tools/booster-screens.script, opens every panel and popup by name, and plays
-Level 3 to its double-jump hint and Levels 4 and 17 to their hints, in English and in Chinese at one screen size
+Level 3 to its double-jump hint and Levels 4 and 17 to their hints, takes
+each reward of a rewarded video (a skin, a revive, a shop bundle, the level
+end's offer), in English and in Chinese at one screen size
 (given on the command line), dumping the interface wherever a screenshot would
 be taken. Each dump's texts are checked against their measured extent:
 
@@ -49,6 +51,24 @@ LEVEL_END_WITHOUT_SKIN = """100 press PlayButton
 """
 
 
+# Level 1 won from the menu, then Level 2 lost to its revive offer (as tools/screens.script).
+LEVEL_2_REVIVE_OFFER = """100 press PlayButton
+130 press StartButton
+160 R
+264 R
+320 R
+641 press NextButton
+740 L
+788 R
+"""
+REWARD_RUNS = [
+    ("2 press SkinsButton\n51 press frost\n90 press UnlockButton\n100 dump reward-skin.json\n", []),
+    (LEVEL_2_REVIVE_OFFER + "1040 press ReviveButton\n1050 dump reward-revive.json\n", []),
+    ("2 press LevelsButton\n41 press LevelButton_1\n80 press ShopButton\n121 press BundleButton2\n"
+     "131 dump reward-bundle.json\n", ["--boosters", "on"]),
+]
+
+
 def as_dumps(script_text, prefix):
     """The script with each screenshot turned into a dump."""
     out = []
@@ -89,6 +109,12 @@ def walk(lang):
             "--level", "3", "--seconds", "3")
         # A win that unlocks no skin: Level 1 (which unlocks one), then Level 2.
         run(work, lang, LEVEL_END_WITHOUT_SKIN)
+        # Each reward of a rewarded video, which the desktop grants at once.
+        for script, args in REWARD_RUNS:
+            run(work, lang, script, *args)
+        with open(os.path.join(TOOLS, "booster-screens.script")) as f:
+            run(work, lang, as_dumps(f.read(), "offer-") + "1481 press OfferWatchButton\n1490 dump reward-offer.json\n",
+                "--boosters", "on")
         # The hints of the two rules nobody would guess: hitting a block from
         # below (Level 4, resting on the start) and waiting for a lit moving
         # block (Level 17, resting on the last block while the swing comes round).
@@ -196,7 +222,8 @@ class ScreenTexts(unittest.TestCase):
         # Result line, the skin badge or booster offer when there is one, the big
         # button, the row: no part touches the next and no slot is left empty.
         cases = {"screens-level-end.json": "a skin unlocked", "level-end-no-skin.json": "no skin unlocked",
-                 "boosters-booster-offer.json": "a booster offered", "screens-level-end-lost.json": "lost, no offer"}
+                 "boosters-booster-offer.json": "a booster offered", "screens-level-end-lost.json": "lost, no offer",
+                 "reward-offer.json": "the offer taken"}
         for lang, dumps in self.walks.items():
             for name, what in cases.items():
                 with self.subTest(lang=lang, case=what):
@@ -204,7 +231,22 @@ class ScreenTexts(unittest.TestCase):
                     faults = level_end_spacing_faults(dumps[name])
                     self.assertEqual(faults, [], f"{name} ({what}): " + "; ".join(faults))
             middles = [len(level_end_parts(dumps[n])) for n in cases]
-            self.assertEqual(middles, [4, 3, 4, 3], f"{lang}: the cases show the badge and the offer where expected")
+            self.assertEqual(middles, [4, 3, 4, 3, 3], f"{lang}: the cases show the badge and the offer where expected")
+
+    def test_a_reward_granted_without_a_video_is_named(self):
+        want = {"en": {"reward-skin.json": "the Frost skin", "reward-revive.json": "a revive",
+                       "reward-bundle.json": "Magic Hat × 1, Spring Shoes × 1, Metal Boots × 1",
+                       "reward-offer.json": "Magic Hat × 1"},
+                "zh": {"reward-skin.json": "皮肤「霜晶」", "reward-revive.json": "一次复活",
+                       "reward-bundle.json": "魔法帽 × 1、弹簧鞋 × 1、金属靴 × 1", "reward-offer.json": "魔法帽 × 1"}}
+        for lang, dumps in self.walks.items():
+            for name, reward in want[lang].items():
+                with self.subTest(lang=lang, dump=name):
+                    lines = [e["label"] for e in dumps[name]["elements"] if e["path"].startswith("Canvas/RewardNotice/")]
+                    self.assertEqual(len(lines), 1, f"{name}: no line says what was granted")
+                    self.assertIn(reward, lines[0])
+            # Screens without a reward show no line.
+            self.assertFalse([e for e in dumps["screens-menu.json"]["elements"] if "RewardNotice" in e["path"]])
 
     def test_chinese_shows_no_latin_letter_but_the_name(self):
         faults = [f"{n}: {p} {t!r}" for n, p, t in shown_texts(self.walks["zh"])
