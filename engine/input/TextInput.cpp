@@ -126,6 +126,7 @@ void TextInput::Start(std::string_view text, Rect area, size_t maxBytes) {
     s.maxBytes = maxBytes;
     s.text = Clean(text, maxBytes);
     s.submitted = s.cancelled = s.changed = false;
+    ++s.revision;
 #ifdef __EMSCRIPTEN__
     (void)area;
     BrowserStart(s.text, static_cast<int>(maxBytes));
@@ -161,6 +162,7 @@ void TextInput::SetText(std::string_view text) {
     if (cleaned == s.text) return;
     s.text = std::move(cleaned);
     s.changed = true;
+    ++s.revision;
 }
 
 void TextInput::Append(std::string_view text) {
@@ -177,6 +179,7 @@ void TextInput::Backspace() {
     while (end > 0 && (static_cast<unsigned char>(s.text[end]) & 0xC0) == 0x80) --end;
     s.text.erase(end);
     s.changed = true;
+    ++s.revision;
 }
 
 void TextInput::Paste() { Append(Clipboard::Get()); }
@@ -216,7 +219,9 @@ bool TextInput::HandleEvent(const SDL_Event& e) {
 
 void TextInput::Reset() {
     Stop();
+    auto revision = S().revision; // never handed out twice
     S() = State{};
+    S().revision = revision + 1;
 }
 
 } // namespace Lumora::Engine

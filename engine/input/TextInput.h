@@ -51,6 +51,9 @@ public:
     static bool Submitted() { return S().submitted; }
     static bool Cancelled() { return S().cancelled; }
     static bool Changed() { return S().changed; }
+    /// Counts every change of the text: a field that remembers it sees a
+    /// change whenever it looks, whichever frame the change came in.
+    static unsigned long long Revision() { return S().revision; }
 
     /// Injection for headless runs and tests (as keys would do).
     static void InjectSubmit() { S().submitted = true; }
@@ -74,6 +77,7 @@ private:
         bool submitted = false, cancelled = false, changed = false;
         std::string text;
         size_t maxBytes = 0;
+        unsigned long long revision = 0;
     };
     static State& S();
 };

@@ -22,7 +22,10 @@ std::string Tail(const std::string& text, size_t chars) {
 
 void UITextField::SetText(const std::string& text) {
     _text = TextInput::Clean(text, maxBytes);
-    if (_editing) TextInput::SetText(_text);
+    if (_editing) {
+        TextInput::SetText(_text);
+        _revision = TextInput::Revision();
+    }
     Show();
 }
 
@@ -32,6 +35,7 @@ void UITextField::BeginEdit() {
     if (auto* ui = gameObject().world().FindSystem<UISystem>())
         if (auto r = ui->ScreenRectOf(gameObject())) area = *r;
     TextInput::Start(_text, area, maxBytes);
+    _revision = TextInput::Revision();
     _editing = true;
     _caretOn = true;
     _caretSince = Time::unscaledTime();
@@ -40,6 +44,12 @@ void UITextField::BeginEdit() {
 
 void UITextField::EndEdit() {
     if (!_editing) return;
+    // What was typed up to now counts, even in the frame the edit ends.
+    if (TextInput::Active() && TextInput::Revision() != _revision) {
+        _revision = TextInput::Revision();
+        _text = TextInput::Text();
+        onChanged.Invoke(_text);
+    }
     _editing = false;
     TextInput::Stop();
     Show();
@@ -58,7 +68,8 @@ void UITextField::Update() {
         Show();
         return;
     }
-    if (TextInput::Changed() && TextInput::Text() != _text) {
+    if (TextInput::Revision() != _revision) {
+        _revision = TextInput::Revision();
         _text = TextInput::Text();
         onChanged.Invoke(_text);
         Show();

@@ -40,6 +40,7 @@ public:
 private:
     void Show();
     std::string _text;
+    unsigned long long _revision = 0; // TextInput's, when last taken
     bool _editing = false;
     bool _caretOn = false;
     double _caretSince = 0;
