@@ -22,6 +22,10 @@ for size in 1080x1920 1920x1080; do
         --script "$tools/skin-screens.script" &&
         "$lumora" --headless --quiet --debug --size "$size" --data-dir "$work/debug-$size" \
         --script "$tools/debug-screen.script")
+    # My levels, on a folder holding a proven level and two unproven ones.
+    rm -rf "$work/mylevels-$size" && cp -r "$tools/mylevels-seed" "$work/mylevels-$size"
+    (cd "$work/shots" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/mylevels-$size" \
+        --script "$tools/mylevels-screens.script")
     for shot in "$work"/shots/*.png; do
         cp "$shot" "$out/$(basename "$shot" .png)-$size.png"
     done

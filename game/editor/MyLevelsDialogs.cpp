@@ -1,5 +1,6 @@
 #include "game/editor/MyLevelsDialogs.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Clipboard.h"
 #include "game/editor/LevelCheck.h"
 #include "game/editor/MyLevelsScreen.h"
@@ -89,17 +90,15 @@ void MyLevelsDialogs::Delete() {
 // ---- import
 
 std::string MyLevelsDialogs::RefusalText(const std::string& why) {
-    // The decoder's reasons are for logs and English readers; the player reads
-    // which kind of fault it is in their language, and in English the detail.
-    const char* kind = why.find("longer than") != std::string::npos      ? "mylevels.refusedLong"
-                       : why.find("format mark") != std::string::npos    ? "mylevels.refusedUnknown"
-                       : why.find("cut short") != std::string::npos ||
-                                 why.find("not a level code") != std::string::npos
-                           ? "mylevels.refusedDamaged"
-                           : "mylevels.refusedLevel";
-    std::string text = Localization::GetString("mylevels.importRefused") + " " + Localization::GetString(kind);
-    if (Localization::PreferredLanguage() == "en" && !why.empty()) text += "\n" + why;
-    return text;
+    // The player reads which kind of fault it is, in their language; the
+    // decoder's own words (which member, which byte) are for the log.
+    auto says = [&why](const char* words) { return why.find(words) != std::string::npos; };
+    const char* kind = "mylevels.refusedLevel"; // it unpacks, but not to a level that plays
+    if (says("longer than") || says("unpacks to more than")) kind = "mylevels.refusedLong";
+    else if (says("format mark")) kind = "mylevels.refusedUnknown";
+    else if (says("not a level code")) kind = "mylevels.refusedDamaged";
+    Log::Info("Import refused: " + why);
+    return Localization::GetString("mylevels.importRefused") + " " + Localization::GetString(kind);
 }
 
 void MyLevelsDialogs::OpenImport() {
@@ -215,7 +214,7 @@ void BuildMyLevelsDialogs(GameObject& panel, MyLevelsDialogs& d) {
     if (auto* img = del.GetComponent<UIImage>()) img->color = Palette::Warm;
     del.GetComponentInChildren<UIText>(true)->color = Palette::Ink;
 
-    d.import = &Dialog(panel, "ImportDialog", {860, 820}, "mylevels.importTitle", card);
+    d.import = &Dialog(panel, "ImportDialog", {860, 860}, "mylevels.importTitle", card);
     auto& hint = UI::MakeLabel(*card, "Body", "mylevels.importBody", {0.5f, 1}, {0, -200}, {760, 80}, 44, Palette::Dim);
     hint.wrap = true;
     // A code may be long (hundreds of characters and more); the field keeps it
@@ -235,12 +234,11 @@ void BuildMyLevelsDialogs(GameObject& panel, MyLevelsDialogs& d) {
 
     d.share = &Dialog(panel, "ShareDialog", {900, 1000}, "mylevels.shareTitle", card);
     auto& proven = UI::MakeFill(*card, "Proven");
-    auto& code = UI::MakeText(proven, "Code", "", {0.5f, 1}, {0, -330}, {800, 260}, 30, Palette::Dim);
-    code.wrap = true;
+    auto& code = UI::MakeText(proven, "Code", "", {0.5f, 1}, {0, -370}, {800, 240}, 32, Palette::Dim);
     d.shareCode = &code;
-    auto& link = UI::MakeText(proven, "Link", "", {0.5f, 1}, {0, -520}, {800, 80}, 36, Palette::Text);
+    auto& link = UI::MakeText(proven, "Link", "", {0.5f, 1}, {0, -560}, {800, 80}, 40, Palette::Text);
     d.shareLink = &link;
-    auto& copied = UI::MakeText(proven, "CopiedNote", "", {0.5f, 1}, {0, -620}, {800, 70}, 42, Palette::Gold);
+    auto& copied = UI::MakeText(proven, "CopiedNote", "", {0.5f, 1}, {0, -660}, {800, 70}, 42, Palette::Gold);
     copied.gameObject().SetActive(false);
     d.shareNote = &copied;
     UI::MakeLabel(proven, "Caption", "mylevels.shareBody", {0.5f, 1}, {0, -180}, {800, 70}, 44, Palette::Dim);

@@ -10,14 +10,18 @@
 #include <string>
 
 #include "engine/ui/UI.h"
+#include "game/editor/LevelCheck.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Game {
 
-class LevelChecker;
 class UI_MyLevels;
 
 class MyLevelsDialogs : public Engine::Component {
 public:
+    // How Check runs (tests point it at the game's program).
+    static inline CheckOptions checkOptions;
+
     // The link a shared level travels as; the browser build opens it.
     static std::string ShareLink(const std::string& code);
     // What the import dialog says of a refused code: the kind of fault in the
@@ -61,6 +65,7 @@ private:
     std::string _id; // the level the open dialog is about
     std::string _link;
     std::unique_ptr<LevelChecker> _checker;
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("MyLevelsDialogs", checkOptions);
 };
 
 // Builds the four dialogs on the screen's panel.

@@ -31,8 +31,9 @@ GameObject* PanelsRoot() {
 }
 
 std::string StatusOf(const MyLevelEntry& e) {
-    return e.Proven() ? Localization::GetStringFormatted("mylevels.proven", {std::to_string(e.bestJumps)})
-                      : Localization::GetString("mylevels.unproven");
+    if (!e.Proven()) return Localization::GetString("mylevels.unproven");
+    if (e.bestJumps == 1) return Localization::GetString("mylevels.provenOne");
+    return Localization::GetStringFormatted("mylevels.proven", {std::to_string(e.bestJumps)});
 }
 } // namespace
 

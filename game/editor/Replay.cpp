@@ -13,6 +13,9 @@
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
 #include "game/ui/CanvasController.h"
+#include "game/ui/DataDisplayers.h"
+#include "game/ui/Localization.h"
+#include "game/ui/UI_Game.h"
 
 namespace Lumora::Game {
 
@@ -26,6 +29,10 @@ public:
     std::function<void()> onDone;
     Handle<GameLevel> level;
     Data::TextAsset guest;
+    std::string name, caption;
+    bool labelled = false;
+    Handle<UIText> banner;
+    std::vector<Handle<UIText>> numbers;
     int savedSelected = 0;
     long long step = -1;
     double endAt = -1; // unscaled time at which the replay ends, once the level has
@@ -48,6 +55,7 @@ public:
         auto* gm = Data::GameManager::Instance();
         // Left another way (the pause menu's home or restart): the replay is over.
         if (!gm || !level || gm->currentLevel.Get() != level.Get()) return Finish(false);
+        Label();
         double now = Time::unscaledTime();
         if (endAt < 0) {
             LevelBall* ball = level->player.Get();
@@ -60,6 +68,22 @@ public:
             return;
         }
         if (now >= endAt || UI::CanvasController::HasOpenPopups()) Finish(true);
+    }
+
+    // The HUD names catalogue levels by number; a replay shows the level's own
+    // name and says it is a replay. The texts are found once; the HUD rewrites
+    // them when it shows again (play starting), so they are kept every frame.
+    void Label() {
+        if (!labelled) {
+            labelled = true;
+            caption = UI::Localization::GetString("replay.caption");
+            if (auto* hud = UI::CanvasController::GetPanel<UI::UI_Game>()) banner = hud->levelNumberText;
+            for (auto* t : World::Current().FindObjectsOfType<UI::LevelNoTxt>(true))
+                if (auto* text = t->GetComponent<UIText>()) numbers.emplace_back(text);
+        }
+        if (auto* t = banner.Get(); t && t->text != name) t->text = name;
+        for (auto& h : numbers)
+            if (auto* t = h.Get(); t && t->text != caption) t->text = caption;
     }
 
     void Finish(bool naturalEnd) {
@@ -119,6 +143,7 @@ bool PlayReplay(const GameLevelData& level, const std::string& name, const std::
     driver.onDone = std::move(onDone);
     driver.savedSelected = Data::GameDataBase::PlayerData().selectedLevelIdx();
     driver.guest = text;
+    driver.name = name;
     assets->allLevels.push_back(text);
     int index = assets->LevelCount() - 1;
     if (auto* c = UI::CanvasController::instance.Get()) c->CloseAllPopups();

@@ -16,6 +16,24 @@ using UI::Localization;
 
 std::string MyLevelsDialogs::ShareLink(const std::string& code) { return "lumora.html#level=" + code; }
 
+namespace {
+// A code has no spaces to break at: shown in even lines, and only its start
+// when long (the copy carries all of it).
+std::string CodeLines(const std::string& code) {
+    constexpr size_t kLine = 38, kLines = 6;
+    std::string out;
+    for (size_t at = 0, line = 0; at < code.size(); at += kLine, ++line) {
+        if (line == kLines) {
+            out += "\xE2\x80\xA6";
+            break;
+        }
+        if (line) out += '\n';
+        out += code.substr(at, kLine);
+    }
+    return out;
+}
+} // namespace
+
 void MyLevelsDialogs::OpenShare(const std::string& id) {
     auto* screen = Screen();
     if (!screen || !screen->Store().Find(id)) return;
@@ -45,7 +63,7 @@ void MyLevelsDialogs::ShowShare() {
     if (!shareable) return;
     std::string code = EncodeLevelCode(*level);
     _link = ShareLink(code);
-    if (auto* t = shareCode.Get()) t->text = code;
+    if (auto* t = shareCode.Get()) t->text = CodeLines(code);
     if (auto* t = shareLink.Get()) t->text = "lumora.html#level=" + code.substr(0, std::min<size_t>(code.size(), 12)) + "\xE2\x80\xA6";
     if (auto* n = shareNote.Get()) n->gameObject().SetActive(false);
 }
@@ -69,7 +87,7 @@ void MyLevelsDialogs::StartCheck() {
         if (text) text->text = why;
         return;
     }
-    _checker = std::make_unique<LevelChecker>();
+    _checker = std::make_unique<LevelChecker>(checkOptions);
     _checker->Start(*level);
     if (auto* b = checkButton.Get()) b->interactable = false;
     if (text) text->text = Localization::GetString("mylevels.checking");

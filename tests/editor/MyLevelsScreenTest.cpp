@@ -4,7 +4,9 @@
 // returns to the list without touching the player's progress.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/input/TextInput.h"
 #include "engine/io/Deflate.h"
@@ -219,6 +221,68 @@ TEST_F(MyLevelsScreenTest, OnlyAProvenLevelSharesAndItsLinkCarriesTheRecord) {
     ASSERT_TRUE(shared.Playable()) << shared.FirstError();
     EXPECT_EQ(*shared.level, TwoBlocks());
     EXPECT_TRUE(Dialogs().shareNote->gameObject().ActiveSelf());
+}
+
+TEST_F(MyLevelsScreenTest, CheckProvesALevelSoItSharesAndKeepsTheWinningScript) {
+    {
+        MyLevels store;
+        store.Create("Fresh", TwoBlocks());
+    }
+    MyLevelsDialogs::checkOptions.program = LUMORA_GAME_BIN;
+    MyLevelsDialogs::checkOptions.maxSeconds = 20;
+    MyLevelsDialogs::checkOptions.workers = 2;
+    UI_MyLevels& screen = OpenScreen();
+    TapButton("MyLevel_1");
+    TapButton("ShareButton");
+    TapButton("CheckButton");
+    EXPECT_FALSE(Dialogs().checkButton->interactable) << "one check at a time";
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!Shown(Dialogs().proven) && std::chrono::steady_clock::now() < end) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(Shown(Dialogs().proven)) << Dialogs().checkText->text;
+    const MyLevelEntry* entry = MyLevels().Find("level-1");
+    ASSERT_TRUE(entry && entry->Proven());
+    EXPECT_GE(entry->bestJumps, 1);
+    std::string error;
+    EXPECT_TRUE(TapScript::Parse(entry->winningScript, error)) << error;
+    EXPECT_TRUE(screen.watchButton->interactable);
+}
+
+// A check that finds no win says so with what the linter found, and keeps no proof.
+class NoWin : public CheckBackend {
+public:
+    CheckResult Run(const GameLevelData&, const CheckOptions&, const std::atomic<bool>&,
+                    const std::function<void(const CheckProgress&)>&) override {
+        CheckResult r;
+        r.outcome = CheckResult::Outcome::NotWon;
+        r.findings.push_back({CheckFinding::Kind::NeverLit, CheckFinding::Target::Block, 1, "blockData[1]",
+                              "Block 2 is never lit"});
+        return r;
+    }
+};
+
+TEST_F(MyLevelsScreenTest, ACheckWithoutAWinSaysWhyAndKeepsNoProof) {
+    {
+        MyLevels store;
+        store.Create("Out of reach", TwoBlocks());
+    }
+    SetCheckBackend(std::make_shared<NoWin>());
+    OpenScreen();
+    TapButton("MyLevel_1");
+    TapButton("ShareButton");
+    TapButton("CheckButton");
+    for (int i = 0; i < 200 && !Dialogs().checkButton->interactable; ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    SetCheckBackend(nullptr);
+    std::string said = Dialogs().checkText->text;
+    EXPECT_NE(said.find("no way to win"), std::string::npos) << said;
+    EXPECT_NE(said.find("Block 2 is never lit"), std::string::npos) << said;
+    EXPECT_TRUE(Shown(Dialogs().unproven));
+    EXPECT_FALSE(MyLevels().Find("level-1")->Proven());
 }
 
 TEST_F(MyLevelsScreenTest, AReplayWinsFromTheKeptScriptAndReturnsWithoutTouchingProgress) {
