@@ -242,7 +242,8 @@ TEST_F(MyLevelsScreenTest, CheckProvesALevelSoItSharesAndKeepsTheWinningScript) 
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(Shown(Dialogs().proven)) << Dialogs().checkText->text;
-    const MyLevelEntry* entry = MyLevels().Find("level-1");
+    MyLevels after;
+    const MyLevelEntry* entry = after.Find("level-1");
     ASSERT_TRUE(entry && entry->Proven());
     EXPECT_GE(entry->bestJumps, 1);
     std::string error;
