@@ -1,7 +1,7 @@
 #pragma once
 // What each reader of outside input promises for any bytes at all. The fuzz
-// targets abort when a promise breaks; tests/robustness replays the inputs the
-// fuzzers once broke it with. Each check returns what broke, or nothing.
+// targets abort when a promise breaks; tests/fuzz/FuzzFindingsTest.cpp replays
+// the inputs the fuzzers once broke it with. Each check returns what broke, or nothing.
 #include <string>
 #include <string_view>
 

@@ -5,7 +5,7 @@
 
 #include "RecordingSink.h"
 #include "game/flow/AnalyticsHooks.h"
-#include "robustness/PlaySupport.h"
+#include "support/PlaySupport.h"
 
 namespace Lumora {
 namespace {

@@ -2,12 +2,12 @@
 // tap, following the ball, the end by a win or a death) and each lit block, at
 // the moments they happen; the virtual-camera rig that hears them stays off;
 // and the simple follower a scene may place.
-#include "support/LevelRuntimeSupport.h"
+#include "support/LevelWorld.h"
 #include "game/camera/CameraFollow.h"
 #include "game/camera/VirtualCameraController.h"
 #include "game/level/LevelEvents.h"
 
-namespace Lumora::LevelRuntimeTests {
+namespace Lumora::LevelTests {
 namespace {
 
 using Game::LevelEvents;
@@ -33,7 +33,7 @@ struct Announcements {
 constexpr Vec2 kPlayField{540, 700};
 using S = GameState;
 
-TEST_F(LevelFixture, ALevelAnnouncesWaitingFollowingEachLitBlockAndTheEndOfAWin) {
+TEST_F(LevelWorld, ALevelAnnouncesWaitingFollowingEachLitBlockAndTheEndOfAWin) {
     GameLevelData data;
     data.player = {0, 2};
     data.blockData = {Box({0, 0}, {3, 1}, 0, "Floor")};
@@ -57,7 +57,7 @@ TEST_F(LevelFixture, ALevelAnnouncesWaitingFollowingEachLitBlockAndTheEndOfAWin)
     EXPECT_EQ(heard.states, (std::vector<S>{S::WaitingInput, S::FollowingPlayer, S::EndLevel}));
 }
 
-TEST_F(LevelFixture, TheBallsDeathAnnouncesTheEndOnce) {
+TEST_F(LevelWorld, TheBallsDeathAnnouncesTheEndOnce) {
     GameLevelData data;
     data.player = {0, 2};
     data.blockData = {Box({30, 0}, {3, 1}, 0, "FarAway")}; // nothing under the ball
@@ -72,7 +72,7 @@ TEST_F(LevelFixture, TheBallsDeathAnnouncesTheEndOnce) {
     EXPECT_TRUE(heard.litBlocks.empty());
 }
 
-TEST_F(LevelFixture, TheVirtualCameraRigHearsTheLevelButStaysOff) {
+TEST_F(LevelWorld, TheVirtualCameraRigHearsTheLevelButStaysOff) {
     VirtualCameraController* rig = VirtualCameraController::Instance();
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(LevelEvents::gameStateChanged.Count(), 1u);
@@ -95,7 +95,7 @@ TEST_F(LevelFixture, TheVirtualCameraRigHearsTheLevelButStaysOff) {
 
 // ---- the follower ----
 
-class Follower : public LevelFixture {
+class Follower : public LevelWorld {
 protected:
     // Ball at (0, 2); unlit blocks at (6, 0) and (-10, 0); a lit one at (0, -4).
     GameLevel* BuildThree() {
@@ -156,4 +156,4 @@ TEST_F(Follower, TouchingALitBlockPullsItIntoTheRectangle) {
 }
 
 } // namespace
-} // namespace Lumora::LevelRuntimeTests
+} // namespace Lumora::LevelTests

@@ -1,12 +1,12 @@
 // The camera framing on a real level: what the whole-level view holds, the focus
 // on the ball and its nearest unlit block, temporary targets, screen shapes and
 // the start pose.
-#include "support/LevelRuntimeSupport.h"
+#include "support/LevelWorld.h"
 #include "engine/physics/Collider2D.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/Wall.h"
 
-namespace Lumora::LevelRuntimeTests {
+namespace Lumora::LevelTests {
 namespace {
 
 using Game::PlayerController;
@@ -18,13 +18,13 @@ void ExpectRect(const Rect& got, const Rect& want, float tol = 1e-3f) {
     EXPECT_NEAR(got.max.y, want.max.y, tol);
 }
 
-class CameraFixture : public LevelFixture {
+class CameraFixture : public LevelWorld {
 protected:
     // The framing sums below assume no margin around the blocks, whatever the
     // shipped settings choose.
     // Likewise no margin around what play must keep in view, and no HUD.
     void SetUp() override {
-        LevelFixture::SetUp();
+        LevelWorld::SetUp();
         _saved = Data::GameSettings::CameraFocus();
         Data::GameSettings::CameraFocus().blockZoomBorder = 0;
         Data::GameSettings::CameraFocus().framingMargin = 0;
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         Data::GameSettings::CameraFocus() = _saved;
         CameraFocus::hudInsets = {};
-        LevelFixture::TearDown();
+        LevelWorld::TearDown();
     }
     Data::GameSettings::CameraFocusSettings _saved;
     // Steps the framing by hand, as many frames as `seconds` of real time take.
@@ -474,4 +474,4 @@ TEST_F(CameraFixture, NearestUnlitBlockIsWhatMeasuringEveryBlockGives) {
 }
 
 } // namespace
-} // namespace Lumora::LevelRuntimeTests
+} // namespace Lumora::LevelTests

@@ -1,11 +1,11 @@
 // The level designer's block tool on a level built as the game builds it.
-#include "support/LevelRuntimeSupport.h"
+#include "support/LevelWorld.h"
 
 #include <cmath>
 
 #include "game/debug/SetBlockColors.h"
 
-namespace Lumora::LevelRuntimeTests {
+namespace Lumora::LevelTests {
 
 using Debug::SetBlockColors;
 
@@ -23,7 +23,7 @@ GameLevelData Row(int plain, bool withMover) {
 }
 } // namespace
 
-TEST_F(LevelFixture, BlockColoursCycleThroughFiveInOrder) {
+TEST_F(LevelWorld, BlockColoursCycleThroughFiveInOrder) {
     GameLevel* level = Build(Row(7, false));
     ASSERT_NE(level, nullptr);
     auto& tool = level->gameObject().AddComponent<SetBlockColors>();
@@ -33,7 +33,7 @@ TEST_F(LevelFixture, BlockColoursCycleThroughFiveInOrder) {
     EXPECT_EQ(colours, (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
 }
 
-TEST_F(LevelFixture, RandomToolsChangeOnlyPlainBlocks) {
+TEST_F(LevelWorld, RandomToolsChangeOnlyPlainBlocks) {
     GameLevel* level = Build(Row(3, true));
     ASSERT_NE(level, nullptr);
     BlockController* mover = level->blocks.back().Get();
@@ -59,4 +59,4 @@ TEST_F(LevelFixture, RandomToolsChangeOnlyPlainBlocks) {
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
 }
 
-} // namespace Lumora::LevelRuntimeTests
+} // namespace Lumora::LevelTests

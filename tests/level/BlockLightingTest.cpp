@@ -1,6 +1,6 @@
 // Lighting a block: points once, the spread through touching blocks, the black
 // hole, the events the win checker counts, and what lighting plays.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include <limits>
 
@@ -181,7 +181,7 @@ TEST_F(BlockLighting, LastBlockAlsoPlaysTheCelebrationWhichStaysBehind) {
     ASSERT_EQ(fx.size(), 1u);
     EXPECT_EQ(fx[0]->gameObject().Parent(), nullptr) << "detached from the block";
     EXPECT_EQ(fx[0]->gameObject().Position(), b->gameObject().Position());
-    EXPECT_TRUE(manager->hasPlayedLastBlockEffect);
+    EXPECT_TRUE(Manager()->hasPlayedLastBlockEffect);
 }
 
 TEST_F(BlockLighting, LitAndUnlitLooks) {
@@ -233,7 +233,7 @@ TEST_F(BlockLighting, ForceFieldShowsFromTheFirstTouchOn) {
     EXPECT_EQ(field->gameObject().name, "Attractor");
     b->Collide(true);
     EXPECT_TRUE(field->gameObject().ActiveSelf());
-    EXPECT_EQ(field->gameObject().Parent(), &level->gameObject()) << "follows the block's position, not its turn";
+    EXPECT_EQ(field->gameObject().Parent(), &RecordLevel()->gameObject()) << "follows the block's position, not its turn";
     b->gameObject().SetPosition({1, 2});
     Frame();
     EXPECT_EQ(field->gameObject().Position(), (Vec2{1, 2}));
@@ -343,7 +343,7 @@ TEST_F(BlockLighting, ARestingBlocksSpringComesBackWhenItsBodyIsWoken) {
 TEST_F(BlockLighting, FallOutHeightFollowsBlocksThatSinkRiseMoveOrGo) {
     auto fromScratch = [&] {
         float low = std::numeric_limits<float>::max();
-        for (auto& h : level->blocks)
+        for (auto& h : RecordLevel()->blocks)
             if (BlockController* b = h.Get())
                 low = std::min(low, b->gameObject().LocalPosition().y - b->col->Bounds().Height() / 2.f);
         return low - Data::GameSettings::Player().killPlayerY;
@@ -353,14 +353,14 @@ TEST_F(BlockLighting, FallOutHeightFollowsBlocksThatSinkRiseMoveOrGo) {
     AddBlock(BoxRecord({20, -2}, {3, 1}));
     Frames(120);
     ASSERT_TRUE(lowest->rb2d()->IsSleeping());
-    const float start = level->lowestY;
+    const float start = RecordLevel()->lowestY;
     EXPECT_FLOAT_EQ(start, fromScratch());
     auto framesAgreeing = [&](int n, const char* what) {
-        float deepest = level->lowestY;
+        float deepest = RecordLevel()->lowestY;
         for (int i = 0; i < n; ++i) {
             Frame();
-            EXPECT_FLOAT_EQ(level->lowestY, fromScratch()) << what << ", frame " << i;
-            deepest = std::min(deepest, level->lowestY);
+            EXPECT_FLOAT_EQ(RecordLevel()->lowestY, fromScratch()) << what << ", frame " << i;
+            deepest = std::min(deepest, RecordLevel()->lowestY);
         }
         return deepest;
     };
@@ -368,7 +368,7 @@ TEST_F(BlockLighting, FallOutHeightFollowsBlocksThatSinkRiseMoveOrGo) {
     lowest->rb2d()->AddForce({0, -100});
     EXPECT_LT(framesAgreeing(30, "sinking"), start - 0.002f);
     framesAgreeing(240, "settling");
-    EXPECT_NEAR(level->lowestY, start, 0.005f);
+    EXPECT_NEAR(RecordLevel()->lowestY, start, 0.005f);
     // Another block moved below it by code, then pulled back by its spring.
     high->gameObject().SetLocalPosition({0, -9});
     EXPECT_LT(framesAgreeing(2, "moved by code"), start - 4.f);
@@ -378,7 +378,7 @@ TEST_F(BlockLighting, FallOutHeightFollowsBlocksThatSinkRiseMoveOrGo) {
     framesAgreeing(10, "lit");
     Destroy(&lowest->gameObject());
     framesAgreeing(2, "gone");
-    EXPECT_GT(level->lowestY, start + 1.f) << "the next lowest block counts now";
+    EXPECT_GT(RecordLevel()->lowestY, start + 1.f) << "the next lowest block counts now";
 }
 
 TEST_F(BlockLighting, TutorialHintShowsOnLandingAndGoesOnRelease) {
@@ -388,9 +388,9 @@ TEST_F(BlockLighting, TutorialHintShowsOnLandingAndGoesOnRelease) {
     BlockController* b = AddBlock(r);
     b->PlayerHit();
     EXPECT_TRUE(log.Contains(LogLevel::Info, ">>>tutorialText>>Tap to jump"));
-    EXPECT_NE(level->FindTutorial(b), nullptr);
+    EXPECT_NE(RecordLevel()->FindTutorial(b), nullptr);
     b->PlayerRelease();
-    EXPECT_EQ(level->FindTutorial(b), nullptr);
+    EXPECT_EQ(RecordLevel()->FindTutorial(b), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // What blocks look like on screen: drawn through the real renderer into an
 // offscreen picture. LUMORA_LOOK_PNG=<file> also saves the picture.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include <cstdlib>
 
@@ -70,9 +70,9 @@ TEST_F(BlockLook, LitBlocksGlowInTheirColourUnlitOnesStayDim) {
     spiky.colorIdx = 3;
     AddBlock(spiky);
     if (auto* star = Templates::Instantiate<Game::CollectibleController>(
-            Data::PrefabAssets::GetCollectible(CollectibleEffect::Star), {-0.2f, -2.5f}, 0, &level->gameObject()))
+            Data::PrefabAssets::GetCollectible(CollectibleEffect::Star), {-0.2f, -2.5f}, 0, &RecordLevel()->gameObject()))
         (void)star;
-    if (auto* wall = Templates::Instantiate<Game::Wall>(Data::PrefabAssets::Instance()->wall, {}, 0, &level->gameObject())) {
+    if (auto* wall = Templates::Instantiate<Game::Wall>(Data::PrefabAssets::Instance()->wall, {}, 0, &RecordLevel()->gameObject())) {
         Game::WallData d;
         d.position = {0, -6.8f};
         d.size = {7, 0.6f};

@@ -1,5 +1,5 @@
 // A block made from its level record: what loading keeps, corrects and builds.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include "engine/render/Mesh.h"
 #include "game/level/EffectorController.h"

@@ -1,7 +1,7 @@
 // Block kinds: what every kind gets from its one member list (the record's
 // reading and writing, the block's copy, the checker's bounds), and the bouncy
 // block's member, look and landing outcome.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // Exploding boxes: how burst points cut the box, the parts they become, the
 // delayed burst, and what bad burst points turn into.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include <cmath>
 
@@ -79,7 +79,7 @@ TEST_F(Bursts, TwoPointsGiveTwoPiecesAndOneGivesNone) {
         EXPECT_EQ(b->explodeController->Pieces().size(), c.pieces);
         EXPECT_EQ(b->IsBomb(), c.pieces > 0);
         Destroy(&b->gameObject());
-        level->blocks.clear();
+        RecordLevel()->blocks.clear();
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(Bursts, BadBurstPointsBuildSoundPartsAndAreLoggedOnce) {
         }
         for (BlockController* part : e->LiveParts()) EXPECT_TRUE(Finite(part->gameObject().LocalPosition())) << c.name;
         Destroy(&b->gameObject());
-        level->blocks.clear();
+        RecordLevel()->blocks.clear();
         Frame();
     }
 }
@@ -124,7 +124,7 @@ TEST_F(Bursts, OneDelayAfterLightingThePartsFlyOutEachLitWithItsOwnNote) {
     BlockController* b = AddBlock(Bomb(kFourPoints));
     ASSERT_NE(b->explodeController, nullptr);
     auto parts = b->explodeController->LiveParts();
-    level->AddExplodeParts(parts);
+    RecordLevel()->AddExplodeParts(parts);
     Frame();
     b->PlayerHit();
     EXPECT_TRUE(b->IsLit());
@@ -140,7 +140,7 @@ TEST_F(Bursts, OneDelayAfterLightingThePartsFlyOutEachLitWithItsOwnNote) {
     for (BlockController* part : parts) {
         EXPECT_TRUE(part->IsLit());
         EXPECT_TRUE(part->gameObject().ActiveInHierarchy());
-        EXPECT_EQ(part->gameObject().Parent(), &level->gameObject());
+        EXPECT_EQ(part->gameObject().Parent(), &RecordLevel()->gameObject());
     }
     EXPECT_TRUE(WinConditionChecker::GameOver()) << "every part lit wins";
     // Outward, faster the farther out: the centre square hardly moves.

@@ -1,5 +1,5 @@
 // The template and picture catalogues: their lookups and the shipped contents.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include "engine/render/Mesh.h"
 #include "engine/render/Sprite.h"

@@ -2,20 +2,20 @@
 // first tap, the celebration, tutorial hints and the failure paths.
 #include <cfloat>
 
-#include "support/LevelRuntimeSupport.h"
+#include "support/LevelWorld.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/PlayerDummy.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
 
-namespace Lumora::LevelRuntimeTests {
+namespace Lumora::LevelTests {
 namespace {
 
 using Game::PlayerController;
 
 // ---- building ----
 
-TEST_F(LevelFixture, LoadBuildsEveryElementUnderTheLevelAndSpawnsTheBall) {
+TEST_F(LevelWorld, LoadBuildsEveryElementUnderTheLevelAndSpawnsTheBall) {
     GameLevelData data;
     data.uid = "ab12";
     data.version = 3;
@@ -65,7 +65,7 @@ TEST_F(LevelFixture, LoadBuildsEveryElementUnderTheLevelAndSpawnsTheBall) {
     EXPECT_EQ(level->playerDummy->player.Get(), level->player.Get());
 }
 
-TEST_F(LevelFixture, DestroyingTheLevelTakesTheBallItsDummyAndItsCameraWithIt) {
+TEST_F(LevelWorld, DestroyingTheLevelTakesTheBallItsDummyAndItsCameraWithIt) {
     GameLevelData data;
     data.blockData = {Box({0, 0}, {2, 1})};
     GameLevel* level = Build(data);
@@ -89,7 +89,7 @@ struct MissingCase {
     friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MissingLevel : public LevelFixture, public ::testing::WithParamInterface<MissingCase> {};
+class MissingLevel : public LevelWorld, public ::testing::WithParamInterface<MissingCase> {};
 
 // Without a record the level stays empty but finalized, so the game does not stall.
 TEST_P(MissingLevel, LogsTheIndexAndLeavesAnEmptyFinalizedLevel) {
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, MissingLevel,
                                            MissingCase{"EmptyCatalogue", 0, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LevelFixture, ALevelTextThatDoesNotParseIsReportedAndLeavesAnEmptyLevel) {
+TEST_F(LevelWorld, ALevelTextThatDoesNotParseIsReportedAndLeavesAnEmptyLevel) {
     catalogue.allLevels = {LevelText("Broken", "{\"blockData\": [ {\"position\": 5} ]")};
     GameLevel* level = Build(1);
     ASSERT_NE(level, nullptr);
@@ -145,7 +145,7 @@ struct LowestCase {
     friend void PrintTo(const LowestCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LowestY : public LevelFixture, public ::testing::WithParamInterface<LowestCase> {};
+class LowestY : public LevelWorld, public ::testing::WithParamInterface<LowestCase> {};
 
 TEST_P(LowestY, IsTheLowestBottomOfBlocksAndWallsMinusTheKillMargin) {
     const auto& c = GetParam();
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         LowestCase{"WallsOnly", {}, {WallAt({0, 2}, {1, 2}), WallAt({5, 4}, {1, 1})}, 1.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LevelFixture, LowestYFollowsBlocksThatMoveOrGoAway) {
+TEST_F(LevelWorld, LowestYFollowsBlocksThatMoveOrGoAway) {
     GameLevelData data;
     data.blockData = {Box({0, 0}, {1, 1}), Box({0, 4}, {1, 1})};
     GameLevel* level = Build(data);
@@ -201,7 +201,7 @@ struct ColorCase {
     friend void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BlocksColorList : public LevelFixture, public ::testing::WithParamInterface<ColorCase> {};
+class BlocksColorList : public LevelWorld, public ::testing::WithParamInterface<ColorCase> {};
 
 TEST_P(BlocksColorList, ListsEachColourOnceInOrderOfFirstAppearance) {
     const auto& c = GetParam();
@@ -233,7 +233,7 @@ TEST(SameColor, ColoursWithinTheToleranceCountAsOne) {
 
 // ---- lit count ----
 
-TEST_F(LevelFixture, LitBlockCountCountsLitBlocksThatStillExist) {
+TEST_F(LevelWorld, LitBlockCountCountsLitBlocksThatStillExist) {
     GameLevelData data;
     data.blockData = {Box({0, 0}, {1, 1}), Box({5, 0}, {1, 1}), Box({10, 0}, {1, 1})};
     GameLevel* level = Build(data);
@@ -251,7 +251,7 @@ TEST_F(LevelFixture, LitBlockCountCountsLitBlocksThatStillExist) {
 
 // ---- the first tap ----
 
-class FirstTap : public LevelFixture {
+class FirstTap : public LevelWorld {
 protected:
     GameLevel* BuildSimple(bool finalize = true) {
         GameLevelData data;
@@ -343,7 +343,7 @@ TEST_F(FirstTap, AfterAReviveTheNextTapClearsReviveOnTap) {
 
 // ---- celebration ----
 
-class Celebration : public LevelFixture {
+class Celebration : public LevelWorld {
 protected:
     // A pulse steps the colour of every block; count the frames where it changed.
     int CountPulses(BlockController& block, float seconds) {
@@ -396,10 +396,10 @@ TEST_F(Celebration, EndsWithTheLevel) {
 
 // ---- tutorial hints ----
 
-class Hints : public LevelFixture {
+class Hints : public LevelWorld {
 protected:
     void SetUp() override {
-        LevelFixture::SetUp();
+        LevelWorld::SetUp();
         GameLevelData data;
         data.blockData = {Box({0, 0}, {2, 1}), Box({6, 2}, {2, 1})};
         level = Build(data);
@@ -499,7 +499,7 @@ TEST_F(Hints, AHintOutlivingItsBlockOrItsLevelIsGivenBack) {
 
 // ---- camera requests ----
 
-TEST_F(LevelFixture, ZoomOutCameraAsksTheBallsFramingForTheWholeLevel) {
+TEST_F(LevelWorld, ZoomOutCameraAsksTheBallsFramingForTheWholeLevel) {
     GameLevelData data;
     data.blockData = {Box({0, 0}, {1, 1})};
     GameLevel* level = Build(data);
@@ -509,4 +509,4 @@ TEST_F(LevelFixture, ZoomOutCameraAsksTheBallsFramingForTheWholeLevel) {
 }
 
 } // namespace
-} // namespace Lumora::LevelRuntimeTests
+} // namespace Lumora::LevelTests

@@ -1,5 +1,5 @@
 // Walls, force fields, revive zones and collectible stars.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
@@ -20,7 +20,7 @@ class LevelElements : public LevelWorld {};
 
 TEST_F(LevelElements, WallRecordSizesItsTilesAndCollider) {
     auto* pa = Data::PrefabAssets::Instance();
-    Wall* w = Templates::Instantiate<Wall>(pa->wall, {}, 0, &level->gameObject());
+    Wall* w = Templates::Instantiate<Wall>(pa->wall, {}, 0, &RecordLevel()->gameObject());
     ASSERT_NE(w, nullptr);
     Game::WallData d;
     d.position = {4, -1};
@@ -92,7 +92,7 @@ TEST_F(LevelElements, ForceFieldPullsADynamicBodyButNotBlocks) {
 
 TEST_F(LevelElements, ReviveZoneWithoutPositionsKeepsTheTemplateOutline) {
     auto* pa = Data::PrefabAssets::Instance();
-    ReviveZone* z = Templates::Instantiate<ReviveZone>(pa->reviveZone, {}, 0, &level->gameObject());
+    ReviveZone* z = Templates::Instantiate<ReviveZone>(pa->reviveZone, {}, 0, &RecordLevel()->gameObject());
     ASSERT_NE(z, nullptr);
     auto outline = z->collider->Points();
     ASSERT_GE(outline.size(), 3u);
@@ -130,7 +130,7 @@ class StarFlight : public LevelWorld {
 protected:
     CollectibleController* SpawnStar(Vec2 at) {
         std::string path = Data::PrefabAssets::GetCollectible(CollectibleEffect::Star);
-        return Templates::Instantiate<CollectibleController>(path, at, 0, &level->gameObject());
+        return Templates::Instantiate<CollectibleController>(path, at, 0, &RecordLevel()->gameObject());
     }
     Rigidbody2D& Target(Vec2 at) {
         GameObject& go = world.CreateObject("Ball");

@@ -1,6 +1,6 @@
 // Spike colliders against the drawn spikes, the range rule, orbiting blocks,
 // small circles and level rotations.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include <cmath>
 
@@ -66,7 +66,7 @@ TEST_F(Spikes, SideStripsCoverExactlyTheDrawnStretchAtTheSpikeTips) {
         EXPECT_TRUE(b->HasSpikes()) << c.name;
         EXPECT_EQ(b->gameObject().GetComponentsInChildren<SpikeController>(true).size(), 1u) << c.name;
         Destroy(&b->gameObject());
-        level->blocks.clear();
+        RecordLevel()->blocks.clear();
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(Spikes, BadFractionsAreClampedLoggedOnceAndNeverPointIntoTheBlock) {
         EXPECT_GE(got.min.y, 1.2f - 1e-4f) << c.name;
         EXPECT_NEAR(got.Width(), 3.6f * (c.max - c.min), 1e-4f) << c.name;
         Destroy(&b->gameObject());
-        level->blocks.clear();
+        RecordLevel()->blocks.clear();
     }
 }
 

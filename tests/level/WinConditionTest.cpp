@@ -1,5 +1,5 @@
 // The win test over a level's blocks and burst parts, and the win's timing.
-#include "tests/support/LevelTestSupport.h"
+#include "support/LevelWorld.h"
 
 #include "engine/render/Camera.h"
 #include "game/camera/CameraFocus.h"
@@ -35,10 +35,10 @@ protected:
 
         // A ball that stays out of play, far from the blocks.
         player = Templates::Instantiate<PlayerController>(Game::kPlayerTemplatePath, {100, 100}, 0,
-                                                          &level->gameObject());
+                                                          &RecordLevel()->gameObject());
         ASSERT_NE(player, nullptr);
         if (auto* body = player->Body()) body->SetSimulated(false);
-        level->player = player;
+        RecordLevel()->player = player;
     }
     void TearDown() override {
         WinConditionChecker::OnLitChanged.Remove(litChanged);
@@ -136,7 +136,7 @@ TEST_F(WinCondition, BurstPartsCountLikeBlocks) {
     BlockController* a = AddBlock(BoxRecord({0, 0}));
     BlockController* part = AddBlock(BoxRecord({5, 0}), false);
     part->SetIsExplosionPart();
-    level->AddExplodeParts(std::vector<BlockController*>{part});
+    RecordLevel()->AddExplodeParts(std::vector<BlockController*>{part});
     Frame();
     a->PlayerHit();
     EXPECT_FALSE(WinConditionChecker::GameOver()) << "an unlit part holds up the win";

@@ -1,10 +1,10 @@
 // The level's ball is built from the current skin's template.
-#include "support/LevelRuntimeSupport.h"
+#include "support/LevelWorld.h"
 
 #include "game/player/AnimationController.h"
 #include "game/progress/SkinsData.h"
 
-namespace Lumora::LevelRuntimeTests {
+namespace Lumora::LevelTests {
 
 namespace {
 GameLevelData OneBlock() {
@@ -20,15 +20,15 @@ std::string WornLook(GameLevel* level) {
 }
 } // namespace
 
-class SkinnedBall : public LevelFixture {
+class SkinnedBall : public LevelWorld {
 protected:
     void SetUp() override {
-        LevelFixture::SetUp();
+        LevelWorld::SetUp();
         Data::SkinsData::ResetInstance();
     }
     void TearDown() override {
         Data::SkinsData::ResetInstance();
-        LevelFixture::TearDown();
+        LevelWorld::TearDown();
     }
 };
 
@@ -55,4 +55,4 @@ TEST_F(SkinnedBall, AModelTheGameLacksStillGetsTheDefaultBall) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "No player in SkinModels/Missing; using SkinModels/Default"));
 }
 
-} // namespace Lumora::LevelRuntimeTests
+} // namespace Lumora::LevelTests
