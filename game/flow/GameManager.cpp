@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "game/shared/ProcessState.h"
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/VirtualCameraController.h"
@@ -33,12 +34,14 @@ using UI::CanvasController;
 
 namespace {
 // The level world and the interface reach the manager through the interfaces
-// they own; these look-ups are how they find it.
+// they own; these look-ups are how they find it. Kept once set, so a reset of
+// the process (ProcessState::ResetAll) puts back any a test replaced.
 const bool kLookupsSet = [] {
     Game::LevelHost::find = []() -> Game::LevelHost* { return GameManager::instance.Get(); };
     UI::GameFlow::existing = []() -> UI::GameFlow* { return GameManager::instance.Get(); };
     UI::GameFlow::create = []() -> UI::GameFlow* { return GameManager::Instance(); };
-    return true;
+    return ProcessState::Keep("GameManager hooks", Game::LevelHost::find, UI::GameFlow::existing,
+                              UI::GameFlow::create);
 }();
 } // namespace
 
@@ -141,7 +144,9 @@ void GameManager::StartSelectedLevel() { StartLevel(GameDataBase::PlayerData().s
 void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSelection*/) {
     currentLevelIndex = levelIdx;
     hasPlayedLastBlockEffect = false;
+    _startingLevel = true;
     CleanupScene();
+    _startingLevel = false;
     auto* prefabs = PrefabAssets::Instance();
     Game::GameLevel* level =
         prefabs ? Templates::Instantiate<Game::GameLevel>(prefabs->gameLevelClean) : nullptr;
@@ -150,15 +155,17 @@ void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSele
         return;
     }
     currentLevel = level;
-    level->Load(levelIdx + 1);
+    if (_testLevel) level->Load(levelIdx + 1, _testLevel);
+    else level->Load(levelIdx + 1);
     if (level->loadFailed) {
-        RefuseUnplayableLevel(levelIdx);
+        if (_testLevel) EndTestPlay(false);
+        else RefuseUnplayableLevel(levelIdx);
         return;
     }
     CanvasController::Open(UI::Panels::Game);
-    GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
+    if (!_testLevel) GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
     if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
-    Analytics::SendDeltaEvent::MissionStarted();
+    if (!_testLevel) Analytics::SendDeltaEvent::MissionStarted();
     level->ConfirmGameLoadFinalized();
 }
 
@@ -178,7 +185,7 @@ void GameManager::RefuseUnplayableLevel(int levelIdx) {
 
 void GameManager::RevivePlayer() {
     if (auto* level = currentLevel.Get()) level->RevivePlayer();
-    Analytics::SendDeltaEvent::MissionStarted();
+    if (!_testLevel) Analytics::SendDeltaEvent::MissionStarted();
     Game::WinConditionChecker::Revive();
 }
 
@@ -213,7 +220,31 @@ void GameManager::DeclineRevive() {
     OpenGameEnded(false);
 }
 
+void GameManager::StartTestPlay(std::shared_ptr<const TextResource> text, std::function<void(bool won)> onEnd) {
+    if (!text) return;
+    _testLevel = std::move(text);
+    _onTestEnd = std::move(onEnd);
+    TogglePause(false);
+    StartLevel(currentLevelIndex, false);
+}
+
+void GameManager::EndTestPlay(bool won) {
+    auto onEnd = std::move(_onTestEnd);
+    _onTestEnd = nullptr;
+    _testLevel.reset();
+    CleanupScene();
+    TogglePause(false);
+    World::Current().SetTimeScale(1);
+    if (auto* canvas = CanvasController::instance.Get()) canvas->CloseAllPopups();
+    if (onEnd) onEnd(won);
+}
+
 void GameManager::CleanupScene() {
+    // Leaving a test play (the pause's home button) ends it: the editor comes back.
+    if (_testLevel && !_startingLevel) {
+        EndTestPlay(false);
+        return;
+    }
     GameDataBase::PlayerData().wonLastGame = false;
     Game::WinConditionChecker::Reset();
     if (auto* level = currentLevel.Get()) {
@@ -255,6 +286,10 @@ void GameManager::OpenRevive() {
 }
 
 void GameManager::OpenGameEnded(bool didWin) {
+    if (_testLevel) {
+        EndTestPlay(didWin);
+        return;
+    }
     if (auto* popup = CanvasController::GetPopup<UI::UI_GameEnded>()) {
         popup->isFirstTimeOpen = true;
         popup->didWin = didWin;

@@ -70,7 +70,7 @@ Game::PlayerController* Ball() {
     return level ? level->PlayerAs<Game::PlayerController>() : nullptr;
 }
 
-// The first chapter's exam (uid lm-012, once Level 12) played from its script for its first seven jumps (three blocks lit,
+// The old Level 12 (uid lm-012, now in the last chapter) played from its script for its first seven jumps (three blocks lit,
 // the ball landing on several), then left alone: the ball rests on a block.
 TEST(SleepTest, FirstChapterExamBlocksSleepOnceTheBallRests) {
     Testing::TempGameData data("sleep");

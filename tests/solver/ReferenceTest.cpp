@@ -140,7 +140,7 @@ TEST(SolverReference, SameAnswerForAnyWorkerCount) {
         long long maxStates;
     } cases[] = {
         {"a still level, searched to the end", Fixture("steps.json"), 200000},
-        {"a level with a moving block, to a state bound", Shipped("Level 15"), 1500},
+        {"a level with a moving block (lm-015), to a state bound", Shipped("Level 17"), 1500},
     };
     for (auto& c : cases) {
         std::string text = Read(c.level);

@@ -172,7 +172,7 @@ int LevelNumberOf(const std::string& uid) {
     return 0;
 }
 
-// The first chapter's exam (uid lm-012), wherever the catalogue puts it.
+// The old Level 12 (uid lm-012), wherever the catalogue puts it.
 TEST_F(ScreenLook, LevelTwelveInPlay) {
     const int number = LevelNumberOf("lm-012");
     ASSERT_GT(number, 0);
