@@ -544,9 +544,12 @@ KEPT = {
     "lm-024": "Spinner, half-spiked ledge, burst and spiked climb together",
 }
 
-# Small changes to kept records: a hint where the element is first met.
+# Small changes to kept records: a hint where the element, or a rule the
+# player cannot guess, is first met (block index, text, height of the text).
 HINTS = {
-    "lm-009": (0, "This field pulls you in"),
+    "lm-004": (0, "Hit a block from below to light it", 3.3),
+    "lm-009": (0, "This field pulls you in", 2.2),
+    "lm-022": (1, "Wait: lit blocks that move light what they hit", 2.2),
 }
 
 # The chapters in play order: a name and fifteen uids each, the exam last.
@@ -664,8 +667,10 @@ def main():
         else:
             rec = json.loads(json.dumps(found[uid][1]))
         if uid in HINTS:
-            index, text = HINTS[uid]
-            rec["blockData"][index].update(hint(text))
+            index, text, height = HINTS[uid]
+            shown = hint(text)
+            shown["tutorialTextOffset"] = v(0, height)
+            rec["blockData"][index].update(shown)
         scripts = {}
         if uid in found:
             old_name, old_rec, old_scripts = found[uid]

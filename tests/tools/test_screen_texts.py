@@ -4,7 +4,7 @@ Walks the screens of tools/screens.script, tools/skin-screens.script,
 tools/booster-screens.script and tools/mylevels-screens.script (on a copy of
 tools/mylevels-seed, its level names in the language walked), opens every
 panel and popup by name, and plays
-Level 3 to its double-jump hint and Levels 4 and 17 to their hints, takes
+Level 3 to its double-jump hint and Levels 4 and 40 to their hints, takes
 each reward of a rewarded video (a skin, a revive, a shop bundle, the level
 end's offer), in English and in Chinese at one screen size
 (given on the command line), dumping the interface wherever a screenshot would
@@ -140,9 +140,9 @@ def walk(lang):
                 "--boosters", "on")
         # The hints of the two rules nobody would guess: hitting a block from
         # below (Level 4, resting on the start) and waiting for a lit moving
-        # block (Level 17, resting on the last block while the swing comes round).
+        # block (Level 40, riding the moving block it is shown on).
         run(work, lang, "10 R\n80 dump level4-hint.json\n", "--level", "4", "--seconds", "2")
-        run(work, lang, "10 R\n55 R\n109 R\n151 R\n245 dump level17-hint.json\n", "--level", "17", "--seconds", "5")
+        run(work, lang, "10 R\n55 R\n120 dump level40-hint.json\n", "--level", "40", "--seconds", "3")
         dumps = {}
         for f in sorted(os.listdir(work)):
             if f.endswith(".json"):
@@ -224,7 +224,7 @@ class ScreenTexts(unittest.TestCase):
             seen = {d["popup"] for d in dumps.values()} | {d["panel"] for d in dumps.values()}
             for want in POPUPS + PANELS + ["Menu", "Game", "GameEnded", "ReviveOffer", "Pause"]:
                 self.assertIn(want, seen, f"{lang}: no dump shows {want}")
-            for hinted in ("level3-hint.json", "level4-hint.json", "level17-hint.json"):
+            for hinted in ("level3-hint.json", "level4-hint.json", "level40-hint.json"):
                 self.assertTrue(dumps[hinted]["hints"], f"{lang}: {hinted} shows no hint")
             shown = {e["path"].split("/")[-1] for d in dumps.values() for e in d["elements"]}
             for want in ("MyLevel_1", "CopyLinkButton", "CheckButton", "ConfirmDeleteButton", "NameField",
