@@ -45,8 +45,18 @@ LUMORA_MEMBER_TABLE(WallData, name, position, rotation, size, disableOnJump)
 
 LUMORA_MEMBER_TABLE(ReviveZoneData, name, positions, mode, safeSpotPosition)
 
-LUMORA_MEMBER_TABLE(GameLevelData,
-    uid, version, player, jumps1Star, jumps2Star, blockData, wallData, starData, noReviveZonesData)
+LUMORA_MEMBER_TABLE(BlackHoleData, name, position, radius, pivotPos, pivotRotateSpeed)
+
+LUMORA_MEMBERS(GameLevelData,
+    uid, version, player, jumps1Star, jumps2Star, blockData, wallData, starData, noReviveZonesData, blackHoleData)
+
+void ReadValue(const Json& j, GameLevelData& v) { JsonFields::ReadMembers(j, v); }
+
+OJson ToJson(const GameLevelData& v) {
+    OJson j = JsonFields::WriteMembers(v);
+    if (v.blackHoleData.empty()) j.erase("blackHoleData");
+    return j;
+}
 
 OJson ToJson(const SpikeSetup& v) { return JsonFields::WriteMembers(v); }
 

@@ -195,6 +195,14 @@ size_t CheckZone(Checker& c, const ReviveZoneData& z) {
     return corners;
 }
 
+void CheckBlackHole(Checker& c, const BlackHoleData& h) {
+    if (h.name) c.Text("name", *h.name);
+    c.Point("position", h.position);
+    CheckGivenSize(c, "radius", h.radius);
+    c.Point("pivotPos", h.pivotPos);
+    c.Number("pivotRotateSpeed", h.pivotRotateSpeed, -L::maxTurnSpeed, L::maxTurnSpeed);
+}
+
 // ---- blocks that overlap at the start ----
 
 // A block's outline in the level's plane, convex (a polygon block by its hull,
@@ -353,6 +361,13 @@ std::vector<LevelFinding> ValidateLevel(const GameLevelData& level, std::string_
         for (size_t i = 0; i < level.noReviveZonesData.size(); ++i) {
             auto item = c.Item(i);
             corners += CheckZone(c, level.noReviveZonesData[i]);
+        }
+    }
+    if (c.Count("blackHoleData", level.blackHoleData, L::maxBlackHoles)) {
+        auto list = c.Member("blackHoleData");
+        for (size_t i = 0; i < level.blackHoleData.size(); ++i) {
+            auto item = c.Item(i);
+            CheckBlackHole(c, level.blackHoleData[i]);
         }
     }
     if (corners > L::maxTotalCorners)
