@@ -172,7 +172,8 @@ void CheckLandingSpikes(const GameLevelData& level, const std::string& file, std
         std::string path = Index("blockData", i);
         if (b.shape == ShapeType::Circle) {
             if (whole(b.topSpikes))
-                out.push_back({file, path + ".topSpikes", "spikes all round a block that must be lit: the ball can never land on it"});
+                out.push_back({file, path + ".topSpikes", "spikes all round a block that must be lit: the ball can never land on it", false,
+                               Finding::Topic::LandingSpikes});
             continue;
         }
         if (b.shape != ShapeType::Box) continue;
@@ -191,10 +192,12 @@ void CheckLandingSpikes(const GameLevelData& level, const std::string& file, std
             allSpiked &= whole(*side.spikes);
             if (n.y > 0.7f && whole(*side.spikes))
                 out.push_back({file, path + "." + side.name,
-                               "spikes along the whole top of a block that must be lit: the ball lands there"});
+                               "spikes along the whole top of a block that must be lit: the ball lands there", false,
+                               Finding::Topic::LandingSpikes});
         }
         if (allSpiked)
-            out.push_back({file, path, "every side is spiked end to end: the ball can never land on this block"});
+            out.push_back({file, path, "every side is spiked end to end: the ball can never land on this block", false,
+                           Finding::Topic::LandingSpikes});
     }
 }
 
@@ -237,20 +240,31 @@ void CheckReach(const std::string& text, const GameLevelData& level, const std::
         starBounds.allStars = true;
         if (!take(Search(text, name, starBounds))) return;
     }
+    for (auto& f : ReachFindings(level, file, won, everLit, stars)) out.push_back(std::move(f));
+}
+
+} // namespace
+
+std::vector<Finding> ReachFindings(const GameLevelData& level, const std::string& file, bool won, uint64_t everLit,
+                                   uint32_t stars) {
+    std::vector<Finding> out;
+    size_t starCount = std::min<size_t>(level.starData.size(), 3);
     if (!won) {
         bool named = false;
         for (size_t i = 0; i < level.blockData.size() && i < 64; ++i)
             if (level.blockData[i].mustBeListToWin && !(everLit >> i & 1)) {
-                out.push_back({file, Index("blockData", i), "the solver never lit this block within its bounds"});
+                out.push_back({file, Index("blockData", i), "the solver never lit this block within its bounds", false,
+                               Finding::Topic::NeverLit});
                 named = true;
             }
         if (!named) out.push_back({file, "blockData", "the solver lit every block but never all in one attempt"});
     }
     for (size_t k = 0; k < starCount; ++k)
-        if (!(stars >> k & 1)) out.push_back({file, Index("starData", k), "the solver never collected this star"});
+        if (!(stars >> k & 1))
+            out.push_back({file, Index("starData", k), "the solver never collected this star", false,
+                           Finding::Topic::UnreachableStar});
+    return out;
 }
-
-} // namespace
 
 std::vector<Finding> LintShapes(const GameLevelData& level, const std::string& file) {
     std::vector<Finding> out;

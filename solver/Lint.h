@@ -33,6 +33,9 @@ struct Finding {
     std::string path;    // member path in the record, like "blockData[3].boxSize"
     std::string message;
     bool warning = false; // a design warning, not a fault
+    // What the finding is about, for tools that mark it on the level.
+    enum class Topic { Other, LandingSpikes, NeverLit, UnreachableStar };
+    Topic topic = Topic::Other;
 };
 
 struct LintOptions {
@@ -59,6 +62,12 @@ std::vector<Finding> LintLevel(const std::string& levelText, const std::string& 
 
 // The checks that need no play, for a parsed record.
 std::vector<Finding> LintShapes(const Game::GameLevelData& level, const std::string& file);
+
+// What a set of plays of the level reached, as findings: when none won, each
+// block that must be lit and that none lit (the first 64 blocks), and each star
+// none collected. `everLit` and `stars` are SearchResult's reach, or-ed.
+std::vector<Finding> ReachFindings(const Game::GameLevelData& level, const std::string& file, bool won,
+                                   uint64_t everLit, uint32_t stars);
 
 // The design warnings of one level (its text must parse and play).
 std::vector<Finding> LintWarnings(const std::string& levelText, const Game::GameLevelData& level, const std::string& file,

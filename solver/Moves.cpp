@@ -1,7 +1,11 @@
 #include "solver/Moves.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -65,8 +69,10 @@ template <class F> void Branch(bool inPlace, F&& f) {
         f();
         return;
     }
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        DieWithParent(parent);
         f();
         _exit(0);
     }
@@ -303,6 +309,15 @@ uint64_t StateKey(const LeafRecord& r, bool motion, bool withStars, NodeKind kin
     if (withStars) mix(r.starMask);
     if (motion) mix(r.frame / kMotionBucket);
     return h;
+}
+
+void DieWithParent(int parent) {
+#ifdef __linux__
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(5);
+#else
+    (void)parent;
+#endif
 }
 
 void PlayBatch(LevelSim& sim, const Batch& batch, int fd) {

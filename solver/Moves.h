@@ -80,4 +80,10 @@ struct Batch {
 // fork per decision and per parting of scripts.
 void PlayBatch(LevelSim& sim, const Batch& batch, int fd);
 
+// Called first in a forked child: the child is killed when `parent` (the
+// process that forked it) ends, so stopping a search's top process stops all of
+// them, and a child whose parent is already gone ends at once. Linux only; a
+// no-op elsewhere. Two system calls.
+void DieWithParent(int parent);
+
 } // namespace Lumora::Solver

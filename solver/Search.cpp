@@ -104,6 +104,7 @@ public:
             }
             double roundStart = Seconds();
             if (!PlayRound(round)) return _result;
+            if (_bounds.onRound) _bounds.onRound(_result.states, Seconds());
             if (_trace)
                 std::fprintf(stderr, "round of %zu states: %.2f s, %lld decisions so far, %zu queued\n", round.size(),
                              Seconds() - roundStart, _result.states, _open.size());
@@ -249,6 +250,7 @@ private:
     std::optional<Running> Launch(const Batch& batch, size_t index) {
         int p[2];
         if (pipe(p) != 0) return std::nullopt;
+        pid_t parent = getpid();
         pid_t pid = fork();
         if (pid < 0) {
             close(p[0]);
@@ -256,6 +258,7 @@ private:
             return std::nullopt;
         }
         if (pid == 0) {
+            DieWithParent(parent);
             setpgid(0, 0); // its own group, so a stop takes its branches too
             close(p[0]);
             PlayBatch(_sim, batch, p[1]);
@@ -442,8 +445,10 @@ SearchResult InHost(const std::string& levelText, const std::string& levelName,
         return failed;
     }
     std::fflush(nullptr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        DieWithParent(parent);
         close(p[0]);
         std::string error;
         SearchResult r;

@@ -29,6 +29,7 @@
 // Cost: per state, its share of the batch's script tree plus each decision's
 // frames (tens of frames at about 0.07 ms each), and one fork per decision.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct SearchBounds {
     double levelSeconds = 90;     // game time of one attempt (CTest's --seconds)
     int workers = 0;              // 0: one per core, at most 8
     bool allStars = false;        // a win must also collect every star
+    // Called after each round of the search with the decisions played so far
+    // and the seconds since it began. Runs in the search's host process (a fork
+    // of the caller), so it may only write to files or pipes, not to memory the
+    // caller reads.
+    std::function<void(long long states, double seconds)> onRound;
 
     // Empty when the bounds are sane, else what is wrong with them.
     std::string Check() const;

@@ -1,0 +1,194 @@
+#include "game/editor/LevelCheck.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include "game/editor/CheckProcess.h"
+#include "game/level/LevelValidator.h"
+#include "game/shared/JsonFields.h"
+
+namespace Lumora {
+
+// A winning script travels as its tap file, the form My levels keeps.
+namespace {
+std::string TapFileText(const TapScript& script) {
+    std::string out;
+    for (const Tap& t : script.taps) out += std::to_string(t.frame) + (t.right ? " R\n" : " L\n");
+    return out;
+}
+} // namespace
+
+void ReadValue(const Data::JsonFields::Json& j, TapScript& v) {
+    std::string text;
+    Data::JsonFields::ReadValue(j, text);
+    std::string error;
+    auto script = TapScript::Parse(text, error);
+    if (!script) throw Data::JsonFields::ReadError({}, error);
+    v = std::move(*script);
+}
+Data::JsonFields::OJson ToJson(const TapScript& v) { return TapFileText(v); }
+
+namespace Game {
+
+LUMORA_MEMBER_TABLE(CheckFinding, kind, target, index, path, message)
+LUMORA_MEMBER_TABLE(CheckResult, outcome, message, bestJumps, finishFrame, script, stars, starCount, exhaustive,
+                    outOfTime, states, seconds, findings)
+
+void SetTargetFromPath(CheckFinding& f) {
+    struct List {
+        std::string_view name;
+        CheckFinding::Target target;
+    };
+    static constexpr List kLists[] = {{"blockData", CheckFinding::Target::Block},
+                                      {"wallData", CheckFinding::Target::Wall},
+                                      {"starData", CheckFinding::Target::Star},
+                                      {"noReviveZonesData", CheckFinding::Target::Zone}};
+    std::string_view p = f.path;
+    f.target = CheckFinding::Target::Level;
+    f.index = -1;
+    if (p == "player" || p.substr(0, 7) == "player.") {
+        f.target = CheckFinding::Target::Start;
+        return;
+    }
+    for (const List& list : kLists) {
+        if (p.substr(0, list.name.size()) != list.name || p.size() <= list.name.size() + 2 ||
+            p[list.name.size()] != '[')
+            continue;
+        size_t close = p.find(']', list.name.size());
+        if (close == std::string_view::npos) return;
+        std::string_view digits = p.substr(list.name.size() + 1, close - list.name.size() - 1);
+        if (digits.empty() || digits.size() > 6) return;
+        int n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return;
+            n = n * 10 + (c - '0');
+        }
+        f.target = list.target;
+        f.index = n;
+        return;
+    }
+}
+
+std::string CheckResult::ScriptText() const { return TapFileText(script); }
+
+std::string CheckResult::ToJson() const { return Data::JsonFields::WriteMembers(*this).dump(); }
+
+std::optional<CheckResult> CheckResult::FromJson(std::string_view text, std::string* why) {
+    try {
+        return Data::JsonFields::ParseRecord<CheckResult>(text);
+    } catch (const Data::JsonFields::ReadError& e) {
+        if (why) *why = e.what();
+        return std::nullopt;
+    }
+}
+
+// ------------------------------------------------------------------ backends
+
+namespace {
+
+std::mutex gBackendLock;
+std::shared_ptr<CheckBackend> gBackend;
+
+std::shared_ptr<CheckBackend> CurrentBackend() {
+    std::lock_guard lock(gBackendLock);
+    if (gBackend) return gBackend;
+    return DefaultCheckBackend();
+}
+
+} // namespace
+
+void SetCheckBackend(std::shared_ptr<CheckBackend> backend) {
+    std::lock_guard lock(gBackendLock);
+    gBackend = std::move(backend);
+}
+
+// ------------------------------------------------------------------ the checker
+
+LevelChecker::LevelChecker(CheckOptions options) : _options(std::move(options)) {}
+
+LevelChecker::~LevelChecker() { Cancel(); }
+
+void LevelChecker::Join() {
+    if (_worker.joinable()) _worker.join();
+}
+
+bool LevelChecker::Start(const GameLevelData& record) {
+    Cancel();
+    _cancelled = false;
+    _finished = false;
+    _seconds = 0;
+    _states = 0;
+    _fraction = 0;
+    _progress = {};
+    _result = {};
+    _pending = {};
+    _status = Status::Done;
+
+    // A record the game would refuse is answered here, with the validator's words.
+    for (const LevelFinding& f : ValidateLevel(record, "level"))
+        if (f.IsError()) {
+            _result.outcome = CheckResult::Outcome::Unplayable;
+            _result.message = f.ToString();
+            CheckFinding finding{CheckFinding::Kind::Fault, CheckFinding::Target::Level, -1, f.path, f.message};
+            SetTargetFromPath(finding);
+            _result.findings.push_back(std::move(finding));
+            return true;
+        }
+
+    auto backend = CurrentBackend();
+    if (!backend) {
+        _result.outcome = CheckResult::Outcome::Failed;
+        _result.message = "Checking a level is not available here";
+        return false;
+    }
+    _status = Status::Running;
+    _worker = std::thread([this, backend, record, options = _options] {
+        auto began = std::chrono::steady_clock::now();
+        CheckResult r = backend->Run(record, options, _cancelled, [this](const CheckProgress& p) {
+            _seconds = p.seconds;
+            _states = p.states;
+            _fraction = p.fraction;
+        });
+        if (_cancelled) {
+            r = {};
+            r.outcome = CheckResult::Outcome::Cancelled;
+            r.message = "The check was cancelled";
+        }
+        r.seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - began).count();
+        std::lock_guard lock(_lock);
+        _pending = std::move(r);
+        _finished = true;
+    });
+    return true;
+}
+
+LevelChecker::Status LevelChecker::Poll() {
+    if (_status != Status::Running) return _status;
+    _progress.seconds = _seconds;
+    _progress.states = _states;
+    _progress.fraction = _fraction;
+    if (!_finished) return _status;
+    Join();
+    {
+        std::lock_guard lock(_lock);
+        _result = std::move(_pending);
+    }
+    _progress.seconds = _result.seconds;
+    _progress.fraction = 1;
+    _status = Status::Done;
+    return _status;
+}
+
+void LevelChecker::Cancel() {
+    if (_status != Status::Running) return;
+    _cancelled = true;
+    Join();
+    _result = {};
+    _result.outcome = CheckResult::Outcome::Cancelled;
+    _result.message = "The check was cancelled";
+    _status = Status::Done;
+}
+
+} // namespace Game
+} // namespace Lumora

@@ -1,0 +1,167 @@
+#pragma once
+// "Check" in the editor: proves a level record in the background while the
+// editor keeps drawing. The check plays the level with the solver (the winning
+// tap script with the fewest jumps, within a time bound) and runs the linter, and
+// reports each finding with the element it is about, by its index in the record,
+// so the editor can mark it on the level.
+//
+// Use: Start(record) once, Poll() every frame until it returns Done (it never
+// blocks), then Result(). Cancel() stops a check at once; the destructor cancels
+// too, so closing the editor leaves no process behind and no file in the data
+// folder.
+//
+// Desktop: a worker thread writes the record atomically to a temporary file in
+// the data folder ("level-check-<pid>-<n>.tmp", removed when the check ends; a
+// crash leaves a ".tmp" that the next start removes), runs this very program as
+// `<program> --check-level FILE --max-seconds S --workers W` (a fixed path and
+// plain argv, never a shell; see CheckMain in solver/CheckLevel.h) in its own
+// process group at a lower priority, and reads one JSON line of progress per
+// search round and the result at the end. The solver forks that process for its
+// snapshots, which is why it runs apart from the game's own process: the
+// game's services are process-wide. A cancel kills the process group; the
+// solver's processes also die with the process that forked them.
+// Cost on the caller's thread: Start writes one small file and starts a thread;
+// Poll reads two atomics and takes a lock only when the check has ended.
+//
+// The browser has no fork and no processes. There the check is not available
+// (Start refuses with a message) unless a backend is installed with
+// SetCheckBackend.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "game/flow/TapScript.h"
+#include "game/level/LevelData.h"
+
+namespace Lumora::Game {
+
+// One thing the check found, named by the element it is about.
+struct CheckFinding {
+    enum class Kind : int {
+        NeverLit = 0,        // a block that must be lit and that no attempt lit
+        UnreachableStar = 1, // a star no attempt collected
+        LandingSpikes = 2,   // spikes along the side the ball lands on
+        Fault = 3,           // any other fault of the linter (shapes, start point, zones)
+        Warning = 4,         // a design warning; the level still plays
+    };
+    enum class Target : int { Level = 0, Block = 1, Wall = 2, Star = 3, Zone = 4, Start = 5 };
+
+    Kind kind = Kind::Fault;
+    Target target = Target::Level;
+    int index = -1;      // in the record's list of that target; -1 for the level or the start
+    std::string path;    // the member as the linter names it: "blockData[3].topSpikes"
+    std::string message; // one line, for the player
+
+    bool operator==(const CheckFinding&) const = default;
+};
+
+// Reads a linter path ("blockData[3].topSpikes", "starData[0]", "player") into
+// target and index; anything else is the level as a whole.
+void SetTargetFromPath(CheckFinding& finding);
+
+struct CheckResult {
+    enum class Outcome : int {
+        Won = 0,        // the solver found a win: bestJumps and script are set
+        NotWon = 1,     // the level plays but no win was found (see exhaustive)
+        Unplayable = 2, // the validator refused the record (message says why)
+        Failed = 3,     // the check itself could not run (message says why)
+        Cancelled = 4,
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string message;     // the validator's or the check's reason; empty when won
+    int bestJumps = 0;
+    int finishFrame = 0;     // the frame the winning script wins on
+    TapScript script;        // the winning script (its first tap starts the level)
+    int stars = 0;           // stars the winning script collects
+    int starCount = 0;       // collectible stars in the level (at most three)
+    bool exhaustive = false; // every script of the solver's move set that could do better was tried
+    bool outOfTime = false;  // the time bound ended the search
+    int states = 0;          // decisions the solver played
+    float seconds = 0;       // how long the check took
+    std::vector<CheckFinding> findings;
+
+    bool Playable() const { return outcome == Outcome::Won || outcome == Outcome::NotWon; }
+    bool Won() const { return outcome == Outcome::Won; }
+    // The winning script as a tap file ("<frame> L|R" per line), as My levels keeps it.
+    std::string ScriptText() const;
+
+    // One line of JSON, and back (nullopt with *why on a text that is not one).
+    std::string ToJson() const;
+    static std::optional<CheckResult> FromJson(std::string_view text, std::string* why = nullptr);
+};
+
+struct CheckOptions {
+    double maxSeconds = 30; // wall-clock bound of the search (player levels are small)
+    int workers = 0;        // 0: half the cores, from 1 to 4 (the game keeps the rest)
+    // The program run in check mode; empty: this very program (/proc/self/exe).
+    std::string program;
+};
+
+// How far a check has come, as Poll leaves it.
+struct CheckProgress {
+    double seconds = 0;   // since Start
+    double fraction = 0;  // of the time bound used, 0 to 1
+    long long states = 0; // decisions played so far
+};
+
+// A check that runs somewhere else: the desktop's process, or what a platform
+// installs. Run is called on a worker thread and must return when `cancelled`
+// becomes true (within a frame or two).
+class CheckBackend {
+public:
+    virtual ~CheckBackend() = default;
+    virtual CheckResult Run(const GameLevelData& record, const CheckOptions& options,
+                            const std::atomic<bool>& cancelled, const std::function<void(const CheckProgress&)>& progress) = 0;
+};
+
+// Replaces the backend for checks started afterwards (nullptr: the platform's
+// default). For tests and other platforms.
+void SetCheckBackend(std::shared_ptr<CheckBackend> backend);
+
+class LevelChecker {
+public:
+    enum class Status { Idle, Running, Done };
+
+    explicit LevelChecker(CheckOptions options = {});
+    ~LevelChecker(); // cancels a running check and waits for it (at most a few ms)
+    LevelChecker(const LevelChecker&) = delete;
+    LevelChecker& operator=(const LevelChecker&) = delete;
+
+    // Starts checking a copy of the record. A record the validator refuses is
+    // Done at once with the Unplayable outcome; a check already running is
+    // cancelled first. False (and Done with Failed and the reason) when no check
+    // can run here.
+    bool Start(const GameLevelData& record);
+    // Non-blocking; call every frame. Done once the result is there.
+    Status Poll();
+    const CheckProgress& Progress() const { return _progress; }
+    // Stops the check; Poll then says Done with the Cancelled outcome. Waits for
+    // the worker (it kills the process group, so a few milliseconds).
+    void Cancel();
+    // Valid once Poll has returned Done.
+    const CheckResult& Result() const { return _result; }
+
+private:
+    void Join();
+
+    CheckOptions _options;
+    Status _status = Status::Idle;
+    CheckResult _result;
+    CheckProgress _progress;
+    std::thread _worker;
+    std::atomic<bool> _cancelled{false};
+    std::atomic<bool> _finished{false};
+    std::atomic<double> _seconds{0};
+    std::atomic<long long> _states{0};
+    std::atomic<double> _fraction{0};
+    std::mutex _lock; // guards _pending
+    CheckResult _pending;
+};
+
+} // namespace Lumora::Game
