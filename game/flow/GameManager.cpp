@@ -6,10 +6,12 @@
 #include "engine/core/World.h"
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/BackgroundArt.h"
 #include "game/camera/VirtualCameraController.h"
 #include "game/effects/ObjectPool.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
+#include "game/level/Chapters.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/level/PrefabAssets.h"
@@ -88,6 +90,9 @@ void GameManager::OnGameReady() {
     RefreshAllLevels();
     if (CheckForTestLevel()) return;
     Sound::SoundManager::PlayMusic("BGMusic");
+    // The menu stands under the sky of the level "play" starts.
+    if (auto* chapters = Data::Chapters::Instance())
+        BackgroundArt::ShowSky(chapters->SkyOf(GameDataBase::PlayerData().selectedLevelIdx()));
     CanvasController::Open(UI::Panels::Menu);
 }
 
@@ -156,6 +161,8 @@ void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSele
         return;
     }
     CanvasController::Open(UI::Panels::Game);
+    // The level is played under its chapter's sky.
+    if (auto* chapters = Data::Chapters::Instance()) BackgroundArt::ShowSky(chapters->SkyOf(levelIdx));
     GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
     if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
     Analytics::SendDeltaEvent::MissionStarted();
