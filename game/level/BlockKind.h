@@ -9,7 +9,8 @@
 // BallLanding.h).
 //
 // Adding a kind: write game/level/kinds/<Name>Block.cpp defining a
-// BlockKindOf<Members> and list it in BlockKinds() (BlockKind.cpp);
+// BlockKindOf<Members> and `const BlockKind& <Name>BlockKind()`; the build
+// lists every file of that folder in BlockKinds() (cmake/BlockKinds.cmake).
 // docs/architecture.md walks through one.
 //
 // Costs: kinds are few and fixed at start-up. A record or block holds values
@@ -47,8 +48,8 @@ private:
     std::vector<std::pair<const BlockKind*, std::any>> _values;
 };
 
-// The kinds of this build, in a fixed order (the order their members are
-// written in). Made on first use, then never changed.
+// The kinds of this build, in a fixed order (their files' names; the order
+// their members are written in). Made on first use, then never changed.
 const std::vector<const BlockKind*>& BlockKinds();
 
 class BlockKind {

@@ -412,3 +412,9 @@ OJson WriteMembers(const R& record) {
 }
 
 } // namespace Lumora::Data::JsonFields
+
+// The old macro spellings of a table, refused with what to write instead (for
+// branches begun before tables took the one form above).
+#define LUMORA_MEMBER_TABLE(...) \
+    static_assert(false, "write the member table as constexpr auto Members(JsonFields::Tag<R>) (JsonFields.h)")
+#define LUMORA_MEMBERS(...) LUMORA_MEMBER_TABLE()
