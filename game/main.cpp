@@ -7,10 +7,8 @@
 #include "game/flow/CommandLine.h"
 #include "game/flow/GameRun.h"
 
-#ifndef __EMSCRIPTEN__
 #include "game/editor/CheckProcess.h"
 #include "solver/CheckLevel.h"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -29,10 +27,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* LumoraWebScreen() {
 
 int main(int argc, char** argv) {
     using namespace Lumora;
-#ifndef __EMSCRIPTEN__
     // The editor's Check runs this program again in check mode (game/editor/LevelCheck.h).
     if (argc >= 2 && std::strcmp(argv[1], Game::kCheckLevelOption) == 0) return Solver::CheckMain(argc, argv);
-#endif
     CommandLine line;
     if (auto status = ParseCommandLine(argc, argv, line)) return *status;
     RunPlan plan;

@@ -14,26 +14,28 @@
 // the data folder ("level-check-<pid>-<n>.tmp", removed when the check ends; a
 // crash leaves a ".tmp" that the next start removes), runs this very program as
 // `<program> --check-level FILE --max-seconds S --workers W` (a fixed path and
-// plain argv, never a shell; see CheckMain in solver/CheckLevel.h) in its own
-// process group at a lower priority, and reads one JSON line of progress per
-// search round and the result at the end. The solver forks that process for its
-// snapshots, which is why it runs apart from the game's own process: the
-// game's services are process-wide. A cancel kills the process group; the
-// solver's processes also die with the process that forked them.
-// Cost on the caller's thread: Start writes one small file and starts a thread;
-// Poll reads two atomics and takes a lock only when the check has ended.
+// plain argv, never a shell; see solver/CheckLevel.h) in its own process group
+// at a lower priority, and reads one JSON line of progress per search round and
+// the result at the end. The solver forks that process for its workers, which is
+// why it runs apart from the game's own process: the game's services are
+// process-wide. A cancel kills the process group; the solver's processes also
+// die with the process that forked them.
 //
-// The browser has no fork and no processes. There the check is not available
-// (Start refuses with a message) unless a backend is installed with
-// SetCheckBackend.
-#include <atomic>
+// Browser: there is no fork and no thread. The check runs the same check mode
+// in a Web Worker (tools/web/check_worker.js) with its own instance of the
+// game's module, so the page keeps drawing; the solver there plays every
+// decision from a restart and a replay in that one worker, about 2 to 3 times
+// the CPU of the desktop's single worker, within the same time bound. The
+// worker gets the record as text and sends the same JSON lines back; a cancel
+// terminates it.
+//
+// Cost on the caller's thread: Start validates the record and starts a thread
+// or a worker; Poll reads what has arrived, never waits.
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "game/flow/TapScript.h"
@@ -110,26 +112,31 @@ struct CheckProgress {
     long long states = 0; // decisions played so far
 };
 
-// A check that runs somewhere else: the desktop's process, or what a platform
-// installs. Run is called on a worker thread and must return when `cancelled`
-// becomes true (within a frame or two).
+// Where a check runs: this program in check mode on the desktop, a Web Worker in
+// the browser, or what a test installs. One object per check; every call comes
+// from the thread that owns the LevelChecker, and none may block for long.
 class CheckBackend {
 public:
-    virtual ~CheckBackend() = default;
-    virtual CheckResult Run(const GameLevelData& record, const CheckOptions& options,
-                            const std::atomic<bool>& cancelled, const std::function<void(const CheckProgress&)>& progress) = 0;
+    virtual ~CheckBackend() = default; // cancels a check still running
+    // Starts checking the (validated) record; false with *why when it cannot.
+    virtual bool Begin(const GameLevelData& record, const CheckOptions& options, std::string& why) = 0;
+    // The result once there, else nullopt with `progress` brought up to date.
+    virtual std::optional<CheckResult> Poll(CheckProgress& progress) = 0;
+    // Stops the check and leaves no process or file behind.
+    virtual void Cancel() = 0;
 };
 
-// Replaces the backend for checks started afterwards (nullptr: the platform's
-// default). For tests and other platforms.
-void SetCheckBackend(std::shared_ptr<CheckBackend> backend);
+using CheckBackendFactory = std::function<std::unique_ptr<CheckBackend>()>;
+// Replaces the backend for checks started afterwards (empty: the platform's
+// own). For tests and other platforms.
+void SetCheckBackend(CheckBackendFactory factory);
 
 class LevelChecker {
 public:
     enum class Status { Idle, Running, Done };
 
     explicit LevelChecker(CheckOptions options = {});
-    ~LevelChecker(); // cancels a running check and waits for it (at most a few ms)
+    ~LevelChecker(); // cancels a running check
     LevelChecker(const LevelChecker&) = delete;
     LevelChecker& operator=(const LevelChecker&) = delete;
 
@@ -141,27 +148,19 @@ public:
     // Non-blocking; call every frame. Done once the result is there.
     Status Poll();
     const CheckProgress& Progress() const { return _progress; }
-    // Stops the check; Poll then says Done with the Cancelled outcome. Waits for
-    // the worker (it kills the process group, so a few milliseconds).
+    // Stops the check; Poll then says Done with the Cancelled outcome. On the
+    // desktop it kills the check's processes and waits for them (milliseconds).
     void Cancel();
     // Valid once Poll has returned Done.
     const CheckResult& Result() const { return _result; }
 
 private:
-    void Join();
-
     CheckOptions _options;
     Status _status = Status::Idle;
     CheckResult _result;
     CheckProgress _progress;
-    std::thread _worker;
-    std::atomic<bool> _cancelled{false};
-    std::atomic<bool> _finished{false};
-    std::atomic<double> _seconds{0};
-    std::atomic<long long> _states{0};
-    std::atomic<double> _fraction{0};
-    std::mutex _lock; // guards _pending
-    CheckResult _pending;
+    std::unique_ptr<CheckBackend> _job;
+    double _began = 0; // steady clock seconds at Start
 };
 
 } // namespace Lumora::Game
