@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
                  "instead (exit status 1 when there are faults; design warnings alone leave it 0)."};
     std::vector<std::string> files;
     Solver::SearchBounds bounds;
-    std::string outPath, witnessDir;
+    std::string outPath, witnessDir, windowsPath;
+    int windowCap = 30;
     bool lint = false;
     cli.add_option("levels", files, "Level JSON file (with --lint, any number)")->required();
     cli.add_option("--max-seconds", bounds.maxSeconds, "Wall-clock bound of the search (default 60)");
@@ -39,6 +40,12 @@ int main(int argc, char** argv) {
     cli.add_option("--witness-dir", witnessDir,
                    "With --lint: replay DIR/<level>.taps and DIR/<level>.stars.taps before searching")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--windows", windowsPath,
+                   "Instead of searching: play this winning tap script and print, as a JSON list, how many frames "
+                   "each tap may move with the script still winning (-1 for the first tap)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--window-cap", windowCap, "With --windows: count a window up to this many frames (default 30)")
+        ->check(CLI::Range(1, 1000));
     CLI11_PARSE(cli, argc, argv);
 
     if (std::string why = bounds.Check(); !why.empty()) {
@@ -114,6 +121,24 @@ int main(int argc, char** argv) {
     }
 
     std::string name = std::filesystem::path(files[0]).stem().string();
+    if (!windowsPath.empty()) {
+        auto text = Engine::Files::ReadFile(windowsPath);
+        std::string why;
+        auto script = text ? TapScript::Parse(*text, why) : std::nullopt;
+        if (!script) {
+            std::fprintf(stderr, "Cannot read tap script %s%s%s\n", windowsPath.c_str(), why.empty() ? "" : ": ", why.c_str());
+            return 2;
+        }
+        auto windows = Solver::TapWindows(texts[0], name, *script, windowCap, bounds.levelSeconds);
+        if (windows.empty()) {
+            std::fprintf(stderr, "%s: the script does not win this level\n", windowsPath.c_str());
+            return 1;
+        }
+        std::cout << "[";
+        for (size_t i = 0; i < windows.size(); ++i) std::cout << (i ? "," : "") << windows[i];
+        std::cout << "]" << std::endl;
+        return 0;
+    }
     auto result = Solver::Search(texts[0], name, bounds);
     if (!result.ok) {
         std::fprintf(stderr, "%s: %s\n", files[0].c_str(), result.error.c_str());

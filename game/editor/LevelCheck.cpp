@@ -30,9 +30,27 @@ Data::JsonFields::OJson ToJson(const TapScript& v) { return TapFileText(v); }
 
 namespace Game {
 
-LUMORA_MEMBER_TABLE(CheckFinding, kind, target, index, path, message)
-LUMORA_MEMBER_TABLE(CheckResult, outcome, message, bestJumps, finishFrame, script, stars, starCount, exhaustive,
-                    outOfTime, states, seconds, findings)
+constexpr auto Members(JsonFields::Tag<CheckFinding>) {
+    using R = CheckFinding;
+    using JsonFields::Member;
+    return std::make_tuple(Member("kind", &R::kind), Member("target", &R::target), Member("index", &R::index),
+                           Member("path", &R::path), Member("message", &R::message));
+}
+void ReadValue(const JsonFields::Json& j, CheckFinding& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const CheckFinding& v) { return JsonFields::WriteMembers(v); }
+
+constexpr auto Members(JsonFields::Tag<CheckResult>) {
+    using R = CheckResult;
+    using JsonFields::Member;
+    return std::make_tuple(Member("outcome", &R::outcome), Member("message", &R::message),
+                           Member("bestJumps", &R::bestJumps), Member("finishFrame", &R::finishFrame),
+                           Member("script", &R::script), Member("stars", &R::stars), Member("starCount", &R::starCount),
+                           Member("exhaustive", &R::exhaustive), Member("outOfTime", &R::outOfTime),
+                           Member("states", &R::states), Member("seconds", &R::seconds),
+                           Member("findings", &R::findings));
+}
+void ReadValue(const JsonFields::Json& j, CheckResult& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const CheckResult& v) { return JsonFields::WriteMembers(v); }
 
 void SetTargetFromPath(CheckFinding& f) {
     struct List {

@@ -11,7 +11,14 @@
 
 namespace Lumora::Game {
 
-LUMORA_MEMBER_TABLE(MyLevelEntry, id, name, bestJumps, winningScript)
+constexpr auto Members(JsonFields::Tag<MyLevelEntry>) {
+    using R = MyLevelEntry;
+    using JsonFields::Member;
+    return std::make_tuple(Member("id", &R::id), Member("name", &R::name), Member("bestJumps", &R::bestJumps),
+                           Member("winningScript", &R::winningScript));
+}
+void ReadValue(const JsonFields::Json& j, MyLevelEntry& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const MyLevelEntry& v) { return JsonFields::WriteMembers(v); }
 
 namespace {
 
@@ -23,7 +30,13 @@ struct IndexRecord {
     std::vector<MyLevelEntry> levels;
 };
 
-LUMORA_MEMBER_TABLE(IndexRecord, nextNumber, levels)
+constexpr auto Members(JsonFields::Tag<IndexRecord>) {
+    using R = IndexRecord;
+    using JsonFields::Member;
+    return std::make_tuple(Member("nextNumber", &R::nextNumber), Member("levels", &R::levels));
+}
+void ReadValue(const JsonFields::Json& j, IndexRecord& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const IndexRecord& v) { return JsonFields::WriteMembers(v); }
 
 constexpr std::string_view kIndexName = "index.json";
 constexpr std::string_view kIdPrefix = "level-";

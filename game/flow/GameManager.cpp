@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/core/World.h"
+#include "game/shared/ProcessState.h"
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
 #include "game/camera/VirtualCameraController.h"
@@ -33,12 +34,14 @@ using UI::CanvasController;
 
 namespace {
 // The level world and the interface reach the manager through the interfaces
-// they own; these look-ups are how they find it.
+// they own; these look-ups are how they find it. Kept once set, so a reset of
+// the process (ProcessState::ResetAll) puts back any a test replaced.
 const bool kLookupsSet = [] {
     Game::LevelHost::find = []() -> Game::LevelHost* { return GameManager::instance.Get(); };
     UI::GameFlow::existing = []() -> UI::GameFlow* { return GameManager::instance.Get(); };
     UI::GameFlow::create = []() -> UI::GameFlow* { return GameManager::Instance(); };
-    return true;
+    return ProcessState::Keep("GameManager hooks", Game::LevelHost::find, UI::GameFlow::existing,
+                              UI::GameFlow::create);
 }();
 } // namespace
 

@@ -93,7 +93,7 @@ public:
 
     BlockController();
 
-    // ---- from the level record ----
+    // ---- from the level record (copied both ways through its table, LevelMembers.h) ----
     int colorIdx = 0;
     bool mustBeListToWin = true;
     bool isKinematic = false;

@@ -4,14 +4,17 @@
 
 namespace Lumora::Game {
 
-// Each kind's file defines its accessor; the list below is the one place that
-// names them all (explicit, so no kind depends on static initialisation order
-// or on the linker keeping an object file nothing refers to).
-const BlockKind& BouncyBlockKind();
+// Each kind's file defines its accessor; the build lists the files
+// (cmake/BlockKinds.cmake), so a new kind needs no line here.
+#define LUMORA_BLOCK_KIND(Name) const BlockKind& Name##BlockKind();
+#include "BlockKindList.h"
+#undef LUMORA_BLOCK_KIND
 
 const std::vector<const BlockKind*>& BlockKinds() {
     static const std::vector<const BlockKind*> kinds = {
-        &BouncyBlockKind(),
+#define LUMORA_BLOCK_KIND(Name) &Name##BlockKind(),
+#include "BlockKindList.h"
+#undef LUMORA_BLOCK_KIND
     };
     return kinds;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A block kind: what a kind of block adds to the plain block, declared in one
 // file (game/level/kinds/). A kind names its record members once, with their
-// bounds, in one list; from that list the block record reads and writes them
+// bounds, in one member table (the same form as every record's); from it the block record reads and writes them
 // (flat in the block's JSON object, beside the plain members), the block
 // carries a copy of them, and the level checker refuses values out of bounds.
 // A kind also gives its look's rebuild hook (run at the end of every block
@@ -9,7 +9,8 @@
 // BallLanding.h).
 //
 // Adding a kind: write game/level/kinds/<Name>Block.cpp defining a
-// BlockKindOf<Members> and list it in BlockKinds() (BlockKind.cpp);
+// BlockKindOf<Members> and `const BlockKind& <Name>BlockKind()`; the build
+// lists every file of that folder in BlockKinds() (cmake/BlockKinds.cmake).
 // docs/architecture.md walks through one.
 //
 // Costs: kinds are few and fixed at start-up. A record or block holds values
@@ -20,8 +21,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -47,8 +48,8 @@ private:
     std::vector<std::pair<const BlockKind*, std::any>> _values;
 };
 
-// The kinds of this build, in a fixed order (the order their members are
-// written in). Made on first use, then never changed.
+// The kinds of this build, in a fixed order (their files' names; the order
+// their members are written in). Made on first use, then never changed.
 const std::vector<const BlockKind*>& BlockKinds();
 
 class BlockKind {
@@ -87,18 +88,16 @@ private:
     std::string _name;
 };
 
-// A kind whose members are the struct T (numbers and flags with defaults).
+// A kind whose members are the struct T (numbers and flags with defaults),
+// named by T's member table like any record's (JsonFields.h):
+//     constexpr auto Members(JsonFields::Tag<BouncyMembers>) {
+//         return std::make_tuple(JsonFields::Member("bounceSpeed", &BouncyMembers::bounceSpeed).Range(0, 100));
+//     }
+// A number member's range is what the level checker holds it to.
 template <class T>
 class BlockKindOf : public BlockKind {
 public:
-    struct Member {
-        const char* name;
-        std::variant<float T::*, int T::*, bool T::*> ptr;
-        double lo = 0, hi = 0; // numbers only: the checker's bounds
-    };
-
-    BlockKindOf(std::string name, std::vector<Member> members)
-        : BlockKind(std::move(name)), _members(std::move(members)) {}
+    explicit BlockKindOf(std::string name) : BlockKind(std::move(name)) {}
 
     // The kind's members of a record or block (the defaults when unset).
     const T& Of(const BlockKindValues& v) const {
@@ -106,30 +105,26 @@ public:
         return a ? *std::any_cast<T>(a) : _defaults;
     }
     T& Edit(BlockKindValues& v) const { return *std::any_cast<T>(&v.Slot(*this, std::any(_defaults))); }
-    const std::vector<Member>& Members() const { return _members; }
 
     void Read(const Data::JsonFields::Json& block, BlockKindValues& v) const final {
         bool any = false;
-        for (const Member& m : _members) any = any || block.contains(m.name);
+        Data::JsonFields::ForEachMember<T>([&](const auto& m) { any = any || block.contains(m.name); });
         if (!any) return;
-        T& t = Edit(v);
-        for (const Member& m : _members)
-            std::visit([&](auto p) { Data::JsonFields::Field(block, m.name, t.*p); }, m.ptr);
+        Data::JsonFields::ReadMembers(block, Edit(v));
     }
     void Write(Data::JsonFields::OJson& block, const BlockKindValues& v) const final {
         const T& t = Of(v);
         if (Same(t, _defaults)) return;
-        for (const Member& m : _members)
-            std::visit([&](auto p) { block[m.name] = Data::JsonFields::WriteValue(t.*p); }, m.ptr);
+        Data::JsonFields::AppendMembers(block, t);
     }
     bool Equal(const BlockKindValues& a, const BlockKindValues& b) const final { return Same(Of(a), Of(b)); }
     void VisitBounds(const BlockKindValues& v, const BoundVisitor& visit) const final {
         const T& t = Of(v);
-        for (const Member& m : _members) {
-            if (std::holds_alternative<bool T::*>(m.ptr)) continue;
-            double value = std::visit([&](auto p) { return static_cast<double>(t.*p); }, m.ptr);
-            visit(m.name, value, m.lo, m.hi);
-        }
+        Data::JsonFields::ForEachMember<T>([&](const auto& m) {
+            using Value = typename std::decay_t<decltype(m)>::Value;
+            if constexpr (std::is_arithmetic_v<Value> && !std::is_same_v<Value, bool>)
+                if (m.limits.ranged) visit(m.name, static_cast<double>(t.*m.ptr), m.limits.lo, m.limits.hi);
+        });
     }
     bool UsedBy(const BlockKindValues& v) const final { return Uses(Of(v)); }
     void Rebuild(BlockController& block) const final { RebuildLook(block, Of(ValuesOf(block))); }
@@ -149,14 +144,13 @@ protected:
 private:
     // Member by member, so T needs no operator== of its own (and a float
     // member compares as the file would write it).
-    bool Same(const T& a, const T& b) const {
-        for (const Member& m : _members)
-            if (std::visit([&](auto p) { return !(a.*p == b.*p); }, m.ptr)) return false;
-        return true;
+    static bool Same(const T& a, const T& b) {
+        bool same = true;
+        Data::JsonFields::ForEachMember<T>([&](const auto& m) { same = same && a.*m.ptr == b.*m.ptr; });
+        return same;
     }
     static const BlockKindValues& ValuesOf(const BlockController& block);
 
-    std::vector<Member> _members;
     T _defaults{};
 };
 

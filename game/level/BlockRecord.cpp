@@ -2,8 +2,8 @@
 #include "game/level/BlockController.h"
 
 #include <algorithm>
-#include <tuple>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -20,6 +20,7 @@
 #include "game/level/LevelBall.h"
 #include "game/level/LevelEvents.h"
 #include "game/level/LevelHost.h"
+#include "game/level/LevelMembers.h"
 #include "game/level/PlayerDummy.h"
 #include "game/level/PlayerLitArea.h"
 #include "game/level/PrefabAssets.h"
@@ -36,49 +37,13 @@ using namespace BlockSupport;
 
 namespace {
 
-// A field a block shares with its record: Load copies record -> block, SaveBlock
-// block -> record. Spikes, points, pivot and pose need more than a copy and are
-// handled beside the table.
-template <class T>
-struct Mirrored {
-    T BlockData::*record;
-    T BlockController::*block;
-};
-// Spelled out for compilers without deduction for aggregates (the wasm build).
-template <class T>
-Mirrored(T BlockData::*, T BlockController::*) -> Mirrored<T>;
-
-const auto kMirroredFields = std::make_tuple(
-    Mirrored{&BlockData::colorIdx, &BlockController::colorIdx},
-    Mirrored{&BlockData::mustBeListToWin, &BlockController::mustBeListToWin},
-    Mirrored{&BlockData::isKinematic, &BlockController::isKinematic},
-    Mirrored{&BlockData::shape, &BlockController::shape},
-    Mirrored{&BlockData::circleRadius, &BlockController::circleRadius},
-    Mirrored{&BlockData::boxSize, &BlockController::boxSize},
-    Mirrored{&BlockData::useEffector, &BlockController::useEffector},
-    Mirrored{&BlockData::effectorRadius, &BlockController::effectorRadius},
-    Mirrored{&BlockData::effectorPower, &BlockController::effectorPower},
-    Mirrored{&BlockData::useMove, &BlockController::useMove},
-    Mirrored{&BlockData::direction, &BlockController::direction},
-    Mirrored{&BlockData::localDirection, &BlockController::localDirection},
-    Mirrored{&BlockData::useRotation, &BlockController::useRotation},
-    Mirrored{&BlockData::rotateSpeed, &BlockController::rotateSpeed},
-    Mirrored{&BlockData::usePivotRotation, &BlockController::usePivotRotation},
-    Mirrored{&BlockData::pivotRotateSpeed, &BlockController::pivotRotationSpeed},
-    Mirrored{&BlockData::useExplode, &BlockController::useExplode},
-    Mirrored{&BlockData::showTutorialtext, &BlockController::showTutorialText},
-    Mirrored{&BlockData::tutorialText, &BlockController::tutorialText},
-    Mirrored{&BlockData::tutorialFontSize, &BlockController::tutorialFontSize},
-    Mirrored{&BlockData::tutorialTextOffset, &BlockController::tutorialTextOffset},
-    Mirrored{&BlockData::tutorialTextPivot, &BlockController::tutorialTextPivot},
-    Mirrored{&BlockData::tutorialImage, &BlockController::tutorialImage},
-    Mirrored{&BlockData::tutorialEffect, &BlockController::tutorialEffect},
-    Mirrored{&BlockData::doNotRevive, &BlockController::doNotRevive}
-);
-
+// The members a block copies from its record and back, as the record's table
+// names them (LevelMembers.h).
 template <class F>
-void ForEachMirrored(F&& f) {
-    std::apply([&](const auto&... field) { (f(field), ...); }, kMirroredFields);
+void ForEachCopied(F&& f) {
+    JsonFields::ForEachMember<BlockData>([&](const auto& member) {
+        if constexpr (std::decay_t<decltype(member)>::Copied()) f(member);
+    });
 }
 
 } // namespace
@@ -92,7 +57,7 @@ void BlockController::Load(const BlockData& record) {
     gameObject().name = b.ObjectName();
     gameObject().SetLocalPosition(b.position);
     gameObject().SetLocalRotation(b.RotationZ() + seen.extraTurn);
-    ForEachMirrored([&](const auto& field) { this->*field.block = b.*field.record; });
+    ForEachCopied([&](const auto& m) { this->*m.copy = b.*m.ptr; });
     kinds = b.kinds;
 
     // Copies without strips: the rebuild makes fresh ones.
@@ -135,7 +100,7 @@ BlockController::BlockData BlockController::SaveBlock() {
     b.name = gameObject().name;
     b.position = gameObject().LocalPosition();
     b.rotation = Quat::FromZDegrees(gameObject().Rotation());
-    ForEachMirrored([&](const auto& field) { b.*field.record = this->*field.block; });
+    ForEachCopied([&](const auto& m) { b.*m.ptr = this->*m.copy; });
     b.kinds = kinds;
     if (shape == ShapeType::Polygon && shapeMesh)
         for (const Vec3& p : shapeMesh->GetPolygonPoints()) b.polygonPoints.push_back(p.xy());

@@ -6,18 +6,20 @@
 #include "engine/core/Log.h"
 #include "game/level/LevelData.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/ProcessState.h"
 
 namespace Lumora::Data {
 
 namespace {
 // The player data clamps its level indices to the catalogue; it learns the
-// count from here, as progress sits below the level world.
+// count from here, as progress sits below the level world. Kept once set, so
+// a reset of the process puts it back after a test replaced it.
 const bool kCountSourceSet = [] {
     PlayerData::levelCountSource = [] {
         auto* assets = GameLevelAssets::Instance();
         return assets ? assets->LevelCount() : 0;
     };
-    return true;
+    return ProcessState::Keep("GameLevelAssets hooks", PlayerData::levelCountSource);
 }();
 // Checks by text. Keyed by the text's ownership, not its address: an entry
 // of a text that is gone can never be taken for a new text at the same place.

@@ -1,8 +1,9 @@
+// Reading and writing the level records through their member tables
+// (LevelMembers.h).
 #include "game/level/LevelData.h"
 
-#include <tuple>
-
 #include "engine/core/Log.h"
+#include "game/level/LevelMembers.h"
 
 namespace Lumora::Game {
 
@@ -10,8 +11,6 @@ using JsonFields::Json;
 using JsonFields::OJson;
 
 float RotationZDegrees(const Engine::Quat& q) { return q.ZDegrees(); }
-
-LUMORA_MEMBERS(SpikeSetup, useSpikes, maxRange, minRange)
 
 void ReadValue(const Json& j, SpikeSetup& v) {
     // A side without a spike record has no spikes.
@@ -21,13 +20,6 @@ void ReadValue(const Json& j, SpikeSetup& v) {
     }
     JsonFields::ReadMembers(j, v);
 }
-
-LUMORA_MEMBERS(BlockData,
-    name, position, rotation, colorIdx, mustBeListToWin, isKinematic, shape, circleRadius, boxSize, polygonPoints,
-    useEffector, effectorRadius, effectorPower, useMove, direction, localDirection, useRotation, rotateSpeed,
-    usePivotRotation, pivotRotateSpeed, pivotPos, topSpikes, botSpikes, leftSpikes, rightSpikes, useExplode,
-    explodePoints, showTutorialtext, tutorialText, tutorialFontSize, tutorialTextOffset, tutorialTextPivot,
-    tutorialImage, tutorialEffect, doNotRevive)
 
 // The plain members, then each kind's from the same object.
 void ReadValue(const Json& j, BlockData& v) {
@@ -41,14 +33,14 @@ OJson ToJson(const BlockData& v) {
     return j;
 }
 
-LUMORA_MEMBER_TABLE(WallData, name, position, rotation, size, disableOnJump)
-
-LUMORA_MEMBER_TABLE(ReviveZoneData, name, positions, mode, safeSpotPosition)
-
-LUMORA_MEMBER_TABLE(GameLevelData,
-    uid, version, player, jumps1Star, jumps2Star, blockData, wallData, starData, noReviveZonesData)
+void ReadValue(const Json& j, WallData& v) { JsonFields::ReadMembers(j, v); }
+void ReadValue(const Json& j, ReviveZoneData& v) { JsonFields::ReadMembers(j, v); }
+void ReadValue(const Json& j, GameLevelData& v) { JsonFields::ReadMembers(j, v); }
 
 OJson ToJson(const SpikeSetup& v) { return JsonFields::WriteMembers(v); }
+OJson ToJson(const WallData& v) { return JsonFields::WriteMembers(v); }
+OJson ToJson(const ReviveZoneData& v) { return JsonFields::WriteMembers(v); }
+OJson ToJson(const GameLevelData& v) { return JsonFields::WriteMembers(v); }
 
 std::optional<GameLevelData> ParseGameLevelData(std::string_view text, std::string_view sourceName) {
     try {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
+
+#include "game/level/LevelMembers.h"
 
 namespace Lumora::Game {
 
@@ -60,48 +63,46 @@ public:
         if (!std::isfinite(v)) Error("not a finite number");
         else Error(Num(v) + " is out of range (" + Num(lo) + " to " + Num(hi) + ")");
     }
-    void Coordinate(std::string_view name, float v) { Number(name, v, -L::maxCoordinate, L::maxCoordinate); }
-    void Point(std::string_view name, Vec2 v) {
+    // Each component of a point or rotation ("position.x").
+    void Components(std::string_view name, Vec2 v, double lo, double hi) {
         auto at = Member(name);
-        Coordinate("x", v.x);
-        Coordinate("y", v.y);
+        Number("x", v.x, lo, hi);
+        Number("y", v.y, lo, hi);
     }
-    void Point(std::string_view name, Vec3 v) {
+    void Components(std::string_view name, Vec3 v, double lo, double hi) {
         auto at = Member(name);
-        Coordinate("x", v.x);
-        Coordinate("y", v.y);
-        Coordinate("z", v.z);
+        Number("x", v.x, lo, hi);
+        Number("y", v.y, lo, hi);
+        Number("z", v.z, lo, hi);
     }
-    void Rotation(std::string_view name, const Quat& q) {
+    void Components(std::string_view name, const Quat& q, double lo, double hi) {
         auto at = Member(name);
-        for (auto [c, v] : {std::pair{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}})
-            Number(c, v, -L::maxQuaternion, L::maxQuaternion);
+        for (auto [c, v] : {std::pair{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}) Number(c, v, lo, hi);
     }
-    // A list of at most `max` corner points, each a coordinate; returns its length.
-    size_t Points(std::string_view name, const std::vector<Vec2>& points, size_t max) {
+    // A list of at most `max` points, each component within lo..hi.
+    void Points(std::string_view name, const std::vector<Vec2>& points, size_t max, double lo, double hi) {
         auto at = Member(name);
         if (points.size() > max) {
             Error(std::to_string(points.size()) + " points, at most " + std::to_string(max) + " allowed");
-            return points.size();
+            return;
         }
         for (size_t i = 0; i < points.size(); ++i) {
             auto item = Item(i);
-            Coordinate("x", points[i].x);
-            Coordinate("y", points[i].y);
+            Number("x", points[i].x, lo, hi);
+            Number("y", points[i].y, lo, hi);
         }
-        return points.size();
     }
     template <class E>
-    void Enum(std::string_view name, E e, int count) {
+    void Enum(std::string_view name, E e, int lo, int hi) {
         int v = static_cast<int>(e);
-        if (v >= 0 && v < count) return;
+        if (v >= lo && v <= hi) return;
         auto at = Member(name);
-        Error("unknown value " + std::to_string(v) + " (0 to " + std::to_string(count - 1) + ")");
+        Error("unknown value " + std::to_string(v) + " (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
     }
-    void Text(std::string_view name, std::string_view text) {
-        if (text.size() <= L::maxTextLength) return;
+    void Text(std::string_view name, std::string_view text, size_t max) {
+        if (text.size() <= max) return;
         auto at = Member(name);
-        Error("text of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(L::maxTextLength));
+        Error("text of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(max));
     }
     // A list longer than its limit is one error; its items are not looked at.
     template <class T>
@@ -118,14 +119,6 @@ private:
     std::vector<LevelFinding>& _out;
 };
 
-void CheckSpikes(Checker& c, std::string_view name, const SpikeSetup& s) {
-    auto at = c.Member(name);
-    // Out-of-range fractions are clamped when the block is built; only absurd
-    // ones are refused.
-    c.Coordinate("maxRange", s.maxRange);
-    c.Coordinate("minRange", s.minRange);
-}
-
 // A size the block gives itself (at or above the template threshold) must not
 // be negative nor too thin to simulate.
 void CheckGivenSize(Checker& c, std::string_view name, float v) {
@@ -137,62 +130,69 @@ void CheckGivenSize(Checker& c, std::string_view name, float v) {
     c.Number(name, v, 0, L::maxSize);
 }
 
-size_t CheckBlock(Checker& c, const BlockData& b) {
-    size_t corners = 0;
-    if (b.name) c.Text("name", *b.name);
-    c.Point("position", b.position);
-    c.Rotation("rotation", b.rotation);
-    c.Enum("shape", b.shape, 3);
-    // Below these thresholds the template's own size stays (see the record).
-    c.Number("circleRadius", b.circleRadius, -L::maxSize, L::maxSize);
+// What a record needs checked beyond its table's limits.
+template <class R>
+void CheckMore(Checker&, const R&) {}
+
+void CheckMore(Checker& c, const BlockData& b) {
+    // Below this threshold the template's own size stays (see the record).
     if (b.boxSize.SqrLength() >= 0.1f || !std::isfinite(b.boxSize.SqrLength())) {
         auto at = c.Member("boxSize");
         CheckGivenSize(c, "x", b.boxSize.x);
         CheckGivenSize(c, "y", b.boxSize.y);
     }
-    corners += c.Points("polygonPoints", b.polygonPoints, L::maxCorners);
-    c.Number("effectorRadius", b.effectorRadius, 0, L::maxSize);
-    c.Number("effectorPower", b.effectorPower, -L::maxFieldPower, L::maxFieldPower);
-    {
-        auto at = c.Member("direction");
-        c.Number("x", b.direction.x, -L::maxSpeed, L::maxSpeed);
-        c.Number("y", b.direction.y, -L::maxSpeed, L::maxSpeed);
-    }
-    c.Number("rotateSpeed", b.rotateSpeed, -L::maxTurnSpeed, L::maxTurnSpeed);
-    c.Number("pivotRotateSpeed", b.pivotRotateSpeed, -L::maxTurnSpeed, L::maxTurnSpeed);
-    c.Point("pivotPos", b.pivotPos);
-    CheckSpikes(c, "topSpikes", b.topSpikes);
-    CheckSpikes(c, "botSpikes", b.botSpikes);
-    CheckSpikes(c, "leftSpikes", b.leftSpikes);
-    CheckSpikes(c, "rightSpikes", b.rightSpikes);
-    c.Points("explodePoints", b.explodePoints, L::maxBurstPoints);
-    c.Text("tutorialText", b.tutorialText);
-    c.Number("tutorialFontSize", b.tutorialFontSize, -L::maxSize, L::maxSize);
-    c.Point("tutorialTextOffset", b.tutorialTextOffset);
-    c.Point("tutorialTextPivot", b.tutorialTextPivot);
-    c.Enum("tutorialImage", b.tutorialImage, 4);
-    c.Enum("tutorialEffect", b.tutorialEffect, 2);
     for (const BlockKind* kind : BlockKinds())
         kind->VisitBounds(b.kinds, [&](const char* name, double v, double lo, double hi) { c.Number(name, v, lo, hi); });
-    return corners;
 }
 
-void CheckWall(Checker& c, const WallData& w) {
-    if (w.name) c.Text("name", *w.name);
-    c.Point("position", w.position);
-    c.Rotation("rotation", w.rotation);
+void CheckMore(Checker& c, const WallData& w) {
     auto at = c.Member("size");
     // A zero size is a wall without a body; anything between is too thin.
     for (auto [name, v] : {std::pair{"x", w.size.x}, {"y", w.size.y}})
         if (v != 0) CheckGivenSize(c, name, v);
 }
 
-size_t CheckZone(Checker& c, const ReviveZoneData& z) {
-    if (z.name) c.Text("name", *z.name);
-    size_t corners = c.Points("positions", z.positions, L::maxCorners);
-    c.Enum("mode", z.mode, 2);
-    c.Point("safeSpotPosition", z.safeSpotPosition);
-    return corners;
+// Every member of a record that its table gives limits, in table order: a
+// nested record through its own table, a list of records counted and then
+// item by item; then what the record checks beyond its table.
+template <class R>
+void CheckMembers(Checker& c, const R& record) {
+    JsonFields::ForEachMember<R>([&](const auto& m) {
+        using T = typename std::decay_t<decltype(m)>::Value;
+        using JsonFields::MemberKind;
+        const JsonFields::Limits& lim = m.limits;
+        const T& v = record.*m.ptr;
+        constexpr MemberKind kind = JsonFields::KindOf<T>();
+        if constexpr (kind == MemberKind::Record) {
+            if constexpr (JsonFields::HasMembers<T>) {
+                auto at = c.Member(m.name);
+                CheckMembers(c, v);
+            }
+        } else if constexpr (kind == MemberKind::Text) {
+            if (lim.most) c.Text(m.name, v, lim.most);
+        } else if constexpr (kind == MemberKind::Name) {
+            if (lim.most && v) c.Text(m.name, *v, lim.most);
+        } else if constexpr (kind == MemberKind::Choice) {
+            if (lim.ranged) c.Enum(m.name, v, static_cast<int>(lim.lo), static_cast<int>(lim.hi));
+        } else if constexpr (kind == MemberKind::Integer || kind == MemberKind::Number) {
+            if (lim.ranged) c.Number(m.name, v, lim.lo, lim.hi);
+        } else if constexpr (kind == MemberKind::Point || kind == MemberKind::Point3 || kind == MemberKind::Rotation) {
+            if (lim.ranged) c.Components(m.name, v, lim.lo, lim.hi);
+        } else if constexpr (std::is_same_v<T, std::vector<Vec2>>) {
+            if (lim.most) c.Points(m.name, v, lim.most, lim.lo, lim.hi);
+        } else if constexpr (kind == MemberKind::List) {
+            if constexpr (JsonFields::HasMembers<typename T::value_type>) {
+                // A list longer than its limit is one error; its items are not looked at.
+                if (lim.most && !c.Count(m.name, v, lim.most)) return;
+                auto list = c.Member(m.name);
+                for (size_t i = 0; i < v.size(); ++i) {
+                    auto item = c.Item(i);
+                    CheckMembers(c, v[i]);
+                }
+            }
+        }
+    });
+    CheckMore(c, record);
 }
 
 // ---- blocks that overlap at the start ----
@@ -329,38 +329,19 @@ void ReportOverlaps(Checker& c, const std::vector<BlockData>& blocks) {
 std::vector<LevelFinding> ValidateLevel(const GameLevelData& level, std::string_view file) {
     std::vector<LevelFinding> out;
     Checker c(file, out);
-    c.Text("uid", level.uid);
-    c.Point("player", level.player);
+    CheckMembers(c, level);
+    // The polygons of the lists that were walked, together.
     size_t corners = 0;
-    bool blocksCounted = c.Count("blockData", level.blockData, L::maxBlocks);
-    if (blocksCounted) {
-        auto list = c.Member("blockData");
-        for (size_t i = 0; i < level.blockData.size(); ++i) {
-            auto item = c.Item(i);
-            corners += CheckBlock(c, level.blockData[i]);
-        }
-    }
-    if (c.Count("wallData", level.wallData, L::maxWalls)) {
-        auto list = c.Member("wallData");
-        for (size_t i = 0; i < level.wallData.size(); ++i) {
-            auto item = c.Item(i);
-            CheckWall(c, level.wallData[i]);
-        }
-    }
-    if (c.Count("starData", level.starData, L::maxStars)) c.Points("starData", level.starData, L::maxStars);
-    if (c.Count("noReviveZonesData", level.noReviveZonesData, L::maxZones)) {
-        auto list = c.Member("noReviveZonesData");
-        for (size_t i = 0; i < level.noReviveZonesData.size(); ++i) {
-            auto item = c.Item(i);
-            corners += CheckZone(c, level.noReviveZonesData[i]);
-        }
-    }
+    if (level.blockData.size() <= L::maxBlocks)
+        for (const BlockData& b : level.blockData) corners += b.polygonPoints.size();
+    if (level.noReviveZonesData.size() <= L::maxZones)
+        for (const ReviveZoneData& z : level.noReviveZonesData) corners += z.positions.size();
     if (corners > L::maxTotalCorners)
         c.Error("the polygons have " + std::to_string(corners) + " corners together, at most " +
                 std::to_string(L::maxTotalCorners) + " allowed");
     // Overlaps are only looked for among blocks that are themselves sound.
     bool errors = std::any_of(out.begin(), out.end(), [](const LevelFinding& f) { return f.IsError(); });
-    if (blocksCounted && !errors) ReportOverlaps(c, level.blockData);
+    if (!errors) ReportOverlaps(c, level.blockData);
     return out;
 }
 

@@ -40,7 +40,13 @@ struct ConditionData {
     std::string GeneratedId() const;
 };
 
-LUMORA_MEMBERS(ConditionData, id, statId, op, type, value, description, autoGenrateId)
+constexpr auto Members(JsonFields::Tag<ConditionData>) {
+    using R = ConditionData;
+    using JsonFields::Member;
+    return std::make_tuple(Member("id", &R::id), Member("statId", &R::statId), Member("op", &R::op),
+                           Member("type", &R::type), Member("value", &R::value), Member("description", &R::description),
+                           Member("autoGenrateId", &R::autoGenrateId));
+}
 
 // Reads the member table; an autoGenrateId record gets its generated id, and an
 // operator outside EQ..GTE is an error naming "op".

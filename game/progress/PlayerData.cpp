@@ -391,15 +391,38 @@ void AddMissing(OJson& out, const Json& kept) {
 }
 } // namespace
 
-LUMORA_MEMBER_TABLE(PlayerData::HighscoreData, score, stars)
+constexpr auto Members(JsonFields::Tag<PlayerData::HighscoreData>) {
+    using R = PlayerData::HighscoreData;
+    using JsonFields::Member;
+    return std::make_tuple(Member("score", &R::score), Member("stars", &R::stars));
+}
+void ReadValue(const JsonFields::Json& j, PlayerData::HighscoreData& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const PlayerData::HighscoreData& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(PlayerData::BoosterInfo, mandatoryCharges, regularCharges, isUnlocked, isPurchased)
+constexpr auto Members(JsonFields::Tag<PlayerData::BoosterInfo>) {
+    using R = PlayerData::BoosterInfo;
+    using JsonFields::Member;
+    return std::make_tuple(Member("mandatoryCharges", &R::mandatoryCharges),
+                           Member("regularCharges", &R::regularCharges), Member("isUnlocked", &R::isUnlocked),
+                           Member("isPurchased", &R::isPurchased));
+}
+void ReadValue(const JsonFields::Json& j, PlayerData::BoosterInfo& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const PlayerData::BoosterInfo& v) { return JsonFields::WriteMembers(v); }
 
 // The plain members of the record; the four dictionaries are read and written beside it.
-LUMORA_MEMBERS(PlayerData,
-    game_OrthographicMax, game_OrthographicMin, game_OrthographicZoomSpeed, game_OrthographicZoomChangeDirectionSpeed,
-    game_DampeningX, game_DampeningY, autoZoomToShow, wonLastGame, useStraightJumping, usePlayerCenterJumping,
-    useJumpThroughWalls)
+constexpr auto Members(JsonFields::Tag<PlayerData>) {
+    using R = PlayerData;
+    using JsonFields::Member;
+    return std::make_tuple(Member("game_OrthographicMax", &R::game_OrthographicMax),
+                           Member("game_OrthographicMin", &R::game_OrthographicMin),
+                           Member("game_OrthographicZoomSpeed", &R::game_OrthographicZoomSpeed),
+                           Member("game_OrthographicZoomChangeDirectionSpeed", &R::game_OrthographicZoomChangeDirectionSpeed),
+                           Member("game_DampeningX", &R::game_DampeningX),
+                           Member("game_DampeningY", &R::game_DampeningY), Member("autoZoomToShow", &R::autoZoomToShow),
+                           Member("wonLastGame", &R::wonLastGame), Member("useStraightJumping", &R::useStraightJumping),
+                           Member("usePlayerCenterJumping", &R::usePlayerCenterJumping),
+                           Member("useJumpThroughWalls", &R::useJumpThroughWalls));
+}
 
 void ReadValue(const Json& j, PlayerData& v) {
     JsonFields::RequireObject(j);

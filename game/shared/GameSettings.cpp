@@ -53,36 +53,120 @@ bool GameSettings::LoadJson(const std::string& json) {
 
 // ---- reading ----
 
-LUMORA_MEMBER_TABLE(AnimationCurve::Keyframe, time, value, inTangent, outTangent)
+constexpr auto Members(JsonFields::Tag<AnimationCurve::Keyframe>) {
+    using R = AnimationCurve::Keyframe;
+    using JsonFields::Member;
+    return std::make_tuple(Member("time", &R::time), Member("value", &R::value), Member("inTangent", &R::inTangent),
+                           Member("outTangent", &R::outTangent));
+}
+void ReadValue(const JsonFields::Json& j, AnimationCurve::Keyframe& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const AnimationCurve::Keyframe& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(AnimationCurve, keys)
+constexpr auto Members(JsonFields::Tag<AnimationCurve>) {
+    using R = AnimationCurve;
+    using JsonFields::Member;
+    return std::make_tuple(Member("keys", &R::keys));
+}
+void ReadValue(const JsonFields::Json& j, AnimationCurve& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const AnimationCurve& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(GameSettings::BlockSettings,
-    lineThickness, spikeThickness, spikeColliderThickness, uvScale, circlePartitions, polySpikesGraceArea,
-    blockExplodeDelay, pointsPlayerLightsUp, pointsBlockLightsUp, pointsExplodingPlayerLightsUp,
-    pointsExplodingBlockLightsUp, pointsExplodingExplosion)
+constexpr auto Members(JsonFields::Tag<GameSettings::BlockSettings>) {
+    using R = GameSettings::BlockSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("lineThickness", &R::lineThickness), Member("spikeThickness", &R::spikeThickness),
+                           Member("spikeColliderThickness", &R::spikeColliderThickness), Member("uvScale", &R::uvScale),
+                           Member("circlePartitions", &R::circlePartitions),
+                           Member("polySpikesGraceArea", &R::polySpikesGraceArea),
+                           Member("blockExplodeDelay", &R::blockExplodeDelay),
+                           Member("pointsPlayerLightsUp", &R::pointsPlayerLightsUp),
+                           Member("pointsBlockLightsUp", &R::pointsBlockLightsUp),
+                           Member("pointsExplodingPlayerLightsUp", &R::pointsExplodingPlayerLightsUp),
+                           Member("pointsExplodingBlockLightsUp", &R::pointsExplodingBlockLightsUp),
+                           Member("pointsExplodingExplosion", &R::pointsExplodingExplosion));
+}
+void ReadValue(const JsonFields::Json& j, GameSettings::BlockSettings& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const GameSettings::BlockSettings& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(GameSettings::InGameSettings,
-    reviveCheckMask, reviveYDistance, levelsPrPage, tutorialDoubleJumpTextOffset, tutorialDoubleJumpTextPivot,
-    tutorialDoubleJumpText, tutorialDoubleJumpFontSize, hapticFeedbackPlayerDead, hapticFeedbackCompleteLevel,
-    hapticFeedbackLightUpBlock, hapticFeedbackChangedSetting)
+constexpr auto Members(JsonFields::Tag<GameSettings::InGameSettings>) {
+    using R = GameSettings::InGameSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("reviveCheckMask", &R::reviveCheckMask),
+                           Member("reviveYDistance", &R::reviveYDistance), Member("levelsPrPage", &R::levelsPrPage),
+                           Member("tutorialDoubleJumpTextOffset", &R::tutorialDoubleJumpTextOffset),
+                           Member("tutorialDoubleJumpTextPivot", &R::tutorialDoubleJumpTextPivot),
+                           Member("tutorialDoubleJumpText", &R::tutorialDoubleJumpText),
+                           Member("tutorialDoubleJumpFontSize", &R::tutorialDoubleJumpFontSize),
+                           Member("hapticFeedbackPlayerDead", &R::hapticFeedbackPlayerDead),
+                           Member("hapticFeedbackCompleteLevel", &R::hapticFeedbackCompleteLevel),
+                           Member("hapticFeedbackLightUpBlock", &R::hapticFeedbackLightUpBlock),
+                           Member("hapticFeedbackChangedSetting", &R::hapticFeedbackChangedSetting));
+}
+void ReadValue(const JsonFields::Json& j, GameSettings::InGameSettings& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const GameSettings::InGameSettings& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(GameSettings::PlayerSettings,
-    jumpPower, gravityScale, killPlayerY, reduceGravityWhenHoldingJump, reduceGravityScale, maxReviveDistance,
-    reviveInvulnerabilityDuration, blinkSpeed, slowDownTarget)
+constexpr auto Members(JsonFields::Tag<GameSettings::PlayerSettings>) {
+    using R = GameSettings::PlayerSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("jumpPower", &R::jumpPower), Member("gravityScale", &R::gravityScale),
+                           Member("killPlayerY", &R::killPlayerY),
+                           Member("reduceGravityWhenHoldingJump", &R::reduceGravityWhenHoldingJump),
+                           Member("reduceGravityScale", &R::reduceGravityScale),
+                           Member("maxReviveDistance", &R::maxReviveDistance),
+                           Member("reviveInvulnerabilityDuration", &R::reviveInvulnerabilityDuration),
+                           Member("blinkSpeed", &R::blinkSpeed), Member("slowDownTarget", &R::slowDownTarget));
+}
+void ReadValue(const JsonFields::Json& j, GameSettings::PlayerSettings& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const GameSettings::PlayerSettings& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(GameSettings::CameraFocusSettings,
-    playerBorder, playerZoomBorder, blockBorder, blockZoomBorder, blockExplodePartsBorder,
-    blockExplodePartsFocusDuration, blockExplodePartsFocusFadeDuration, wallBorder, wallZoomBorder, blendTime,
-    blendCurve, zPosition, minOrthoSize, dampeningX, dampeningY, dampeningOrtho, zoomDirectionChangeSpeed,
-    sortBlocksByPriority, framingMargin, wholeLevelOrthoSize, zoomOutGameOverDuration, zoomOutWinDuration)
+constexpr auto Members(JsonFields::Tag<GameSettings::CameraFocusSettings>) {
+    using R = GameSettings::CameraFocusSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("playerBorder", &R::playerBorder), Member("playerZoomBorder", &R::playerZoomBorder),
+                           Member("blockBorder", &R::blockBorder), Member("blockZoomBorder", &R::blockZoomBorder),
+                           Member("blockExplodePartsBorder", &R::blockExplodePartsBorder),
+                           Member("blockExplodePartsFocusDuration", &R::blockExplodePartsFocusDuration),
+                           Member("blockExplodePartsFocusFadeDuration", &R::blockExplodePartsFocusFadeDuration),
+                           Member("wallBorder", &R::wallBorder), Member("wallZoomBorder", &R::wallZoomBorder),
+                           Member("blendTime", &R::blendTime), Member("blendCurve", &R::blendCurve),
+                           Member("zPosition", &R::zPosition), Member("minOrthoSize", &R::minOrthoSize),
+                           Member("dampeningX", &R::dampeningX), Member("dampeningY", &R::dampeningY),
+                           Member("dampeningOrtho", &R::dampeningOrtho),
+                           Member("zoomDirectionChangeSpeed", &R::zoomDirectionChangeSpeed),
+                           Member("sortBlocksByPriority", &R::sortBlocksByPriority),
+                           Member("framingMargin", &R::framingMargin),
+                           Member("wholeLevelOrthoSize", &R::wholeLevelOrthoSize),
+                           Member("zoomOutGameOverDuration", &R::zoomOutGameOverDuration),
+                           Member("zoomOutWinDuration", &R::zoomOutWinDuration));
+}
+void ReadValue(const JsonFields::Json& j, GameSettings::CameraFocusSettings& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const GameSettings::CameraFocusSettings& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(GameSettings::LevelSettings, safeColor, unsafeColor, drawZonesHighlights)
+constexpr auto Members(JsonFields::Tag<GameSettings::LevelSettings>) {
+    using R = GameSettings::LevelSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("safeColor", &R::safeColor), Member("unsafeColor", &R::unsafeColor),
+                           Member("drawZonesHighlights", &R::drawZonesHighlights));
+}
+void ReadValue(const JsonFields::Json& j, GameSettings::LevelSettings& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const GameSettings::LevelSettings& v) { return JsonFields::WriteMembers(v); }
 
-LUMORA_MEMBER_TABLE(GameSettings::SavedSettings, block, ingame, player, cameraFocus)
+constexpr auto Members(JsonFields::Tag<GameSettings::SavedSettings>) {
+    using R = GameSettings::SavedSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("block", &R::block), Member("ingame", &R::ingame), Member("player", &R::player),
+                           Member("cameraFocus", &R::cameraFocus));
+}
+void ReadValue(const JsonFields::Json& j, GameSettings::SavedSettings& v) { JsonFields::ReadMembers(j, v); }
+JsonFields::OJson ToJson(const GameSettings::SavedSettings& v) { return JsonFields::WriteMembers(v); }
 
 // The data asset: the sections above plus the file it came from.
-LUMORA_MEMBERS(GameSettings, filePath, block, ingame, player, cameraFocus, level)
+constexpr auto Members(JsonFields::Tag<GameSettings>) {
+    using R = GameSettings;
+    using JsonFields::Member;
+    return std::make_tuple(Member("filePath", &R::filePath), Member("block", &R::block), Member("ingame", &R::ingame),
+                           Member("player", &R::player), Member("cameraFocus", &R::cameraFocus),
+                           Member("level", &R::level));
+}
 
 void from_json(const Json& j, GameSettings& s) { JsonFields::ReadMembers(j, s); }
 

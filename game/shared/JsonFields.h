@@ -8,9 +8,11 @@
 // Records are written in declaration order (ordered_json) so exported files read
 // like the record definitions; reading does not depend on the order.
 //
-// A record names its members once, in a member table (name + member pointer,
-// see Members below); ReadMembers and WriteMembers read and write through it,
-// and the record's member initialisers are the defaults a missing member keeps.
+// A record names its members once, in a member table (JSON name + member
+// pointer + limits, see Members below); ReadMembers and WriteMembers read and
+// write through it, checkers read its limits, tools iterate it
+// (ForEachMember), and the record's member initialisers are the defaults a
+// missing member keeps.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -264,34 +266,105 @@ int EnumValue(E e) {
 
 // ---- member tables ----
 
-// One member of a record: its JSON name and where it sits.
-template <class R, class T>
+// What the checkers and tools may know of a member beyond its name: the range
+// of a number (of each component of a point or rotation, of an enumeration's
+// value, of each point of a list) and the most entries of a list or bytes of a
+// text. Unset, a member is not checked.
+struct Limits {
+    double lo = 0, hi = 0;
+    bool ranged = false;
+    size_t most = 0; // 0: no limit on the count
+};
+
+// What a member holds, for tools that show or edit records (an editor's
+// property panel picks its control from it).
+enum class MemberKind { Flag, Integer, Number, Choice, Point, Point3, Rotation, Color, Text, Name, List, Record };
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+template <class T>
+constexpr MemberKind KindOf() {
+    if constexpr (std::is_same_v<T, bool>) return MemberKind::Flag;
+    else if constexpr (std::is_enum_v<T>) return MemberKind::Choice;
+    else if constexpr (std::is_integral_v<T>) return MemberKind::Integer;
+    else if constexpr (std::is_floating_point_v<T>) return MemberKind::Number;
+    else if constexpr (std::is_same_v<T, Engine::Vec2>) return MemberKind::Point;
+    else if constexpr (std::is_same_v<T, Engine::Vec3>) return MemberKind::Point3;
+    else if constexpr (std::is_same_v<T, Engine::Quat>) return MemberKind::Rotation;
+    else if constexpr (std::is_same_v<T, Engine::Color>) return MemberKind::Color;
+    else if constexpr (std::is_same_v<T, std::string>) return MemberKind::Text;
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>) return MemberKind::Name;
+    else if constexpr (IsVector<T>::value) return MemberKind::List;
+    else return MemberKind::Record;
+}
+
+// No copy of the member elsewhere (see MemberRef::CopiedTo).
+struct NoCopy {};
+
+// One row of a record's member table: the member's JSON name (written out, so
+// renaming the C++ member never changes a file), where it sits in the record,
+// its limits, and optionally where a component keeps its own copy of it.
+template <class R, class T, class Copy = NoCopy>
 struct MemberRef {
+    using Record = R;
+    using Value = T;
     const char* name;
     T R::*ptr;
+    Limits limits{};
+    Copy copy{};
+
+    static constexpr MemberKind Kind() { return KindOf<T>(); }
+    static constexpr bool Copied() { return !std::is_same_v<Copy, NoCopy>; }
+
+    // The same row with a value range (numbers, components, enumeration values).
+    constexpr MemberRef Range(double lo, double hi) const {
+        MemberRef m = *this;
+        m.limits.lo = lo;
+        m.limits.hi = hi;
+        m.limits.ranged = true;
+        return m;
+    }
+    // The same row with at most `n` entries (lists) or bytes (texts).
+    constexpr MemberRef AtMost(size_t n) const {
+        MemberRef m = *this;
+        m.limits.most = n;
+        return m;
+    }
+    // The same row naming the member of `B` that copies it (a component built
+    // from the record, which loads from and saves to it through the table).
+    template <class B>
+    constexpr MemberRef<R, T, T B::*> CopiedTo(T B::*to) const {
+        return {name, ptr, limits, to};
+    }
 };
 template <class R, class T>
 constexpr MemberRef<R, T> Member(const char* name, T R::*ptr) {
     return {name, ptr};
 }
 
-// A record's table is a function found by argument-dependent lookup:
+// A record's table is a function found by argument-dependent lookup, beside
+// the record, returning its rows in file order:
 //     constexpr auto Members(JsonFields::Tag<WallData>) {
 //         using R = WallData;
 //         return std::make_tuple(Member("name", &R::name), Member("size", &R::size));
 //     }
-// LUMORA_MEMBERS and LUMORA_MEMBER_TABLE at the end of this file write it for
-// records whose JSON names are the members' own.
+// ReadMembers, WriteMembers and ForEachMember go through it. Every record of
+// the game declares its table this one way.
 template <class R>
 struct Tag {};
 
 template <class R>
 concept HasMembers = requires { Members(Tag<R>{}); };
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
+// Calls f(row) for each row of R's table, in table order (compile-time: each
+// call sees its row's own member type).
+template <class R, class F>
+constexpr void ForEachMember(F&& f) {
+    std::apply([&](const auto&... m) { (f(m), ...); }, Members(Tag<R>{}));
+}
 
 template <class R>
 OJson WriteMembers(const R& record);
@@ -340,41 +413,8 @@ OJson WriteMembers(const R& record) {
 
 } // namespace Lumora::Data::JsonFields
 
-// ---- tables that name each member once ----
-//
-// Where a record's JSON names are its members' names,
-//     LUMORA_MEMBER_TABLE(WallData, name, position, rotation, size, disableOnJump)
-// defines its table (Members, in that order), ReadValue and ToJson;
-// LUMORA_MEMBERS defines the table alone, for a record read or written with
-// more than its plain members. Use them at namespace scope, in the record's
-// namespace, in the one file that reads and writes it. A macro because C++ has
-// no other way to turn a member's name into its text; the preprocessor loop
-// below takes up to 64 members.
-#define LUMORA_MEMBERS(Record, ...)                                                      \
-    constexpr auto Members(::Lumora::Data::JsonFields::Tag<Record>) {                     \
-        using R = Record;                                                                 \
-        return std::make_tuple(LUMORA_JSON_FOR_EACH(LUMORA_JSON_MEMBER_ROW, __VA_ARGS__)); \
-    }
-
-#define LUMORA_MEMBER_TABLE(Record, ...)                                                 \
-    LUMORA_MEMBERS(Record, __VA_ARGS__)                                                  \
-    void ReadValue(const ::Lumora::Data::JsonFields::Json& j, Record& v) {                \
-        ::Lumora::Data::JsonFields::ReadMembers(j, v);                                    \
-    }                                                                                     \
-    ::Lumora::Data::JsonFields::OJson ToJson(const Record& v) {                           \
-        return ::Lumora::Data::JsonFields::WriteMembers(v);                               \
-    }
-
-#define LUMORA_JSON_MEMBER_ROW(name) ::Lumora::Data::JsonFields::Member(#name, &R::name)
-
-// macro(a), macro(b), ... for each argument: each pass of LUMORA_JSON_EXPAND
-// rescans once more, and every rescan takes the loop one argument further.
-#define LUMORA_JSON_FOR_EACH(macro, ...) __VA_OPT__(LUMORA_JSON_EXPAND(LUMORA_JSON_FOR_EACH_STEP(macro, __VA_ARGS__)))
-#define LUMORA_JSON_FOR_EACH_STEP(macro, first, ...) \
-    macro(first) __VA_OPT__(, LUMORA_JSON_FOR_EACH_AGAIN LUMORA_JSON_PARENS(macro, __VA_ARGS__))
-#define LUMORA_JSON_FOR_EACH_AGAIN() LUMORA_JSON_FOR_EACH_STEP
-#define LUMORA_JSON_PARENS ()
-#define LUMORA_JSON_EXPAND(...) LUMORA_JSON_EXPAND3(LUMORA_JSON_EXPAND3(LUMORA_JSON_EXPAND3(LUMORA_JSON_EXPAND3(__VA_ARGS__))))
-#define LUMORA_JSON_EXPAND3(...) LUMORA_JSON_EXPAND2(LUMORA_JSON_EXPAND2(LUMORA_JSON_EXPAND2(LUMORA_JSON_EXPAND2(__VA_ARGS__))))
-#define LUMORA_JSON_EXPAND2(...) LUMORA_JSON_EXPAND1(LUMORA_JSON_EXPAND1(LUMORA_JSON_EXPAND1(LUMORA_JSON_EXPAND1(__VA_ARGS__))))
-#define LUMORA_JSON_EXPAND1(...) __VA_ARGS__
+// The old macro spellings of a table, refused with what to write instead (for
+// branches begun before tables took the one form above).
+#define LUMORA_MEMBER_TABLE(...) \
+    static_assert(false, "write the member table as constexpr auto Members(JsonFields::Tag<R>) (JsonFields.h)")
+#define LUMORA_MEMBERS(...) LUMORA_MEMBER_TABLE()

@@ -6,6 +6,7 @@
 #include "engine/core/BuildInfo.h"
 #include "engine/core/Event.h"
 #include "game/level/LevelEvents.h"
+#include "game/level/LevelHost.h"
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/PlayerData.h"
 #include "game/progress/SaveFiles.h"
@@ -44,10 +45,29 @@ TEST(ProcessState, ResetAllPutsSwitchesHooksAndEventsBack) {
     EXPECT_EQ(heard, 0);
 }
 
+// The hooks filled in at start-up are kept as set, so a reset undoes a test's
+// replacement instead of emptying them.
+TEST(ProcessState, ResetAllPutsBootHooksBackAsTheyWereSet) {
+    auto* findBefore = Game::LevelHost::find;
+    ASSERT_NE(findBefore, nullptr);
+    ASSERT_TRUE(Data::PlayerData::levelCountSource);
+    Game::LevelHost::find = nullptr;
+    Data::PlayerData::levelCountSource = [] { return 99; };
+    UI::GameFlow::create = nullptr;
+
+    ProcessState::ResetAll();
+
+    EXPECT_EQ(Game::LevelHost::find, findBefore);
+    EXPECT_NE(UI::GameFlow::create, nullptr);
+    ASSERT_TRUE(Data::PlayerData::levelCountSource);
+    EXPECT_NE(Data::PlayerData::LevelCount(), 99);
+}
+
 TEST(ProcessState, EveryOwnerIsRegisteredOnce) {
     auto owners = ProcessState::Owners();
     for (const char* owner : {"Engine", "LevelEvents", "WinConditionChecker", "BoosterABTestConfig", "PlayerData",
-                              "GameFlow", "CanvasController", "FileManager", "GameData"}) {
+                              "GameFlow", "CanvasController", "FileManager", "GameData", "GameManager hooks",
+                              "GameLevelAssets hooks"}) {
         SCOPED_TRACE(owner);
         EXPECT_EQ(std::count(owners.begin(), owners.end(), owner), 1);
     }

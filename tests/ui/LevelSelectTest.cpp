@@ -12,6 +12,7 @@
 #include "game/level/GameLevel.h"
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/PlayerData.h"
+#include "game/shared/ProcessState.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_Levels.h"
@@ -39,7 +40,7 @@ protected:
     LevelSelectTest() : GameSceneTest("levels") {}
     void TearDown() override {
         GameSceneTest::TearDown();
-        Data::PlayerData::levelCountSource = _savedCount;
+        ProcessState::ResetAll(); // the level count source among the rest
     }
     UI_Levels& OpenList() {
         CanvasController::Open(Panels::Levels);
@@ -56,12 +57,8 @@ protected:
     }
     static bool Shown(const Handle<GameObject>& h) { return h && h->ActiveSelf(); }
     void UseLevelCount(int n) {
-        _savedCount = Data::PlayerData::levelCountSource;
         Data::PlayerData::levelCountSource = [n] { return n; };
     }
-
-private:
-    std::function<int()> _savedCount = Data::PlayerData::levelCountSource;
 };
 
 TEST_F(LevelSelectTest, TwentyTilesInTwoColumnsOverAListAsTallAsTheCatalogue) {

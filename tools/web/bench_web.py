@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Frame rate of the web page against a bare WebGL page, in headless Chromium.
 
-    bench_web.py [--web build/web] [--seconds 4] [--rounds 2] [--ratio R]
+    bench_web.py [--web build/web] [--seconds 4] [--rounds 2] [--ratio R] [--uncapped]
 
 On a 390 x 844 phone screen at 3x pixels, in one browser run, alternating:
 the bare page (a canvas of the same CSS size at the screen's full pixel
@@ -16,7 +16,9 @@ past the figure reached so far: 0.28 to 0.31 x on the shared development
 machine, where Chromium draws WebGL in software; it fails below 0.12 x, room
 for a loaded machine that still catches a page made several times slower.
 `--ratio` draws the game at that many pixels per CSS pixel instead of the
-page's own cap, for choosing the cap.
+page's own cap, for choosing the cap. `--uncapped` lets every page run past
+the display's 60 frames/s, so on a quiet machine the true margin shows
+instead of both pages resting at the display's rate.
 
 Skipped (exit 0) without the web build, Chromium or the websocket module,
 except under CI (CI=true), where that is a failure.
@@ -71,6 +73,10 @@ COUNT = """new Promise(function (done) {
 })"""
 
 
+# Chromium's switches that stop tying frames to the display's refresh.
+UNCAPPED = ("--disable-frame-rate-limit", "--disable-gpu-vsync")
+
+
 def frames_per_second(browser, seconds):
     return browser.js(COUNT % int(seconds * 1000)) or 0.0
 
@@ -81,6 +87,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=4.0)
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--ratio", type=float, default=0)
+    ap.add_argument("--uncapped", action="store_true",
+                    help="let frames run past the display's rate, so a margin above 60 frames/s shows")
     opts = ap.parse_args()
 
     web = pathlib.Path(opts.web)
@@ -100,7 +108,7 @@ def main():
         (folder / "bare.html").write_text(BARE)
         site = devtools.Site(folder)
         query = f"?ratio={opts.ratio}" if opts.ratio else ""
-        b = devtools.Browser(tmp / "profile")
+        b = devtools.Browser(tmp / "profile", UNCAPPED if opts.uncapped else ())
         try:
             b.phone(390, 844, 3)
             for _ in range(opts.rounds):

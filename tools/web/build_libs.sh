@@ -38,7 +38,10 @@ cmake_dep() { # name, source dir, cmake args...
   echo "== building $name for the web =="
   local b="$prefix/../build-${prefix##*/}-$name"
   rm -rf "$b"
-  emcmake cmake -S "$dir" -B "$b" -DCMAKE_BUILD_TYPE=Release \
+  # Built for size like the game, and as link-time-optimisable code so the
+  # final link drops what the game never calls (every byte is downloaded).
+  emcmake cmake -S "$dir" -B "$b" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_C_FLAGS_MINSIZEREL="-Oz -flto -DNDEBUG" -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -flto -DNDEBUG" \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTING=OFF -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@" > "$b.log" 2>&1 \
     || { tail -30 "$b.log"; exit 1; }
@@ -55,10 +58,31 @@ zlib_dep() { # zlib's own configure script (Debian's copy lacks what its CMake f
   echo "== building zlib for the web =="
   local b="$prefix/../build-${prefix##*/}-zlib"
   rm -rf "$b" && cp -r "$dir" "$b"
-  (cd "$b" && emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a \
+  (cd "$b" && CFLAGS="-Oz -flto" emconfigure ./configure --static --prefix="$prefix" && emmake make -j "$jobs" libz.a \
     && emmake make install) > "$b.log" 2>&1 || { tail -30 "$b.log"; exit 1; }
   rm -rf "$b"
   touch "$(stamp zlib)"
+}
+
+# FreeType with only the modules the game's fonts use: both are TrueType
+# (glyf outlines), drawn anti-aliased with the auto-hinter. The other font
+# drivers (Type 1, CFF, CID, PFR, Type 42, Windows, PCF, BDF) and the SDF and
+# SVG renderers are never asked for; leaving them out of the module list lets
+# the linker drop them from the download. Prints the patched copy's folder.
+freetype_source() { # unpacked source dir
+  local dir="$1" copy="$prefix/../src-${prefix##*/}-freetype"
+  if [ ! -f "$(stamp freetype)" ]; then
+    rm -rf "$copy" && cp -r "$dir" "$copy"
+    cat > "$copy/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+  fi
+  echo "$copy"
 }
 
 headers_dep() { # name, source include dir
@@ -86,8 +110,9 @@ build_web_libs() {
   # zlib first: FreeType then uses this one (the game links it too) instead of
   # compiling its own copy, whose symbols would clash with it.
   zlib_dep "$(fetch zlib)"
-  cmake_dep freetype "$(fetch freetype)" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" \
+  cmake_dep freetype "$(freetype_source "$(fetch freetype)")" -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  rm -rf "$prefix/../src-${prefix##*/}-freetype"
   cmake_dep sdl2-ttf "$(fetch libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
   cmake_dep png "$(fetch libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
   cmake_dep sdl2-image "$(fetch libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \

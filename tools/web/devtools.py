@@ -83,14 +83,14 @@ class Browser:
     Console calls and the browser's own log entries are kept in `console`
     as (level, text) pairs."""
 
-    def __init__(self, profile):
+    def __init__(self, profile, extra_args=()):
         import websocket  # python3-websocket
 
         self.port = free_port()
         args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--mute-audio", "--enable-unsafe-swiftshader", f"--user-data-dir={profile}", f"--remote-debugging-port={self.port}",
-                "about:blank"]
+                *extra_args, "about:blank"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium will not start as root otherwise
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -12,6 +12,7 @@
 // sized to the block.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/World.h"
 #include "engine/render/Sprite.h"
@@ -26,11 +27,16 @@ using namespace Engine;
 
 namespace {
 
+constexpr double kMaxBounceSpeed = 100;
+
 struct BouncyMembers {
     float bounceSpeed = 0;
 };
 
-constexpr double kMaxBounceSpeed = 100;
+constexpr auto Members(Data::JsonFields::Tag<BouncyMembers>) {
+    using Data::JsonFields::Member;
+    return std::make_tuple(Member("bounceSpeed", &BouncyMembers::bounceSpeed).Range(0, kMaxBounceSpeed));
+}
 constexpr const char* kMarksName = "BounceMarks";
 constexpr int kOrderMarks = 5; // with the motion arrows, over the fill and outline
 const Color kMarksColor{1, 1, 1, 0.82f};
@@ -61,7 +67,7 @@ Vec2 LocalSize(BlockController& block) {
 
 class BouncyKind final : public BlockKindOf<BouncyMembers> {
 public:
-    BouncyKind() : BlockKindOf("Bouncy", {{"bounceSpeed", &BouncyMembers::bounceSpeed, 0, kMaxBounceSpeed}}) {}
+    BouncyKind() : BlockKindOf("Bouncy") {}
 
 protected:
     bool Uses(const BouncyMembers& m) const override { return m.bounceSpeed > 0; }
