@@ -296,7 +296,8 @@ public:
             if (!right.empty()) ways.push_back({&right, 1});
             for (size_t k = 0; k < ways.size(); ++k) {
                 bool last = k + 1 == ways.size();
-                auto [members, input] = ways[k];
+                std::vector<int>* members = ways[k].first;
+                int input = ways[k].second; // not a structured binding: clang 14 cannot capture one
                 Branch(last, [&] {
                     Step(*members, input);
                     if (!last) Run(std::move(*members));

@@ -23,11 +23,11 @@
 //
 // Browser: there is no fork and no thread. The check runs the same check mode
 // in a Web Worker (tools/web/check_worker.js) with its own instance of the
-// game's module, so the page keeps drawing; the solver there plays every
-// decision from a restart and a replay in that one worker, about 2 to 3 times
-// the CPU of the desktop's single worker, within the same time bound. The
-// worker gets the record as text and sends the same JSON lines back; a cancel
-// terminates it.
+// game's module, so the page keeps drawing; the solver there runs the same
+// search (each decision from a restart and a replay, as on the desktop) on that
+// one worker instead of several processes, within the same time bound, so a
+// check takes a few times longer than on a desktop. The worker gets the record
+// as text and sends the same JSON lines back; a cancel terminates it.
 //
 // Cost on the caller's thread: Start validates the record and starts a thread
 // or a worker; Poll reads what has arrived, never waits.
