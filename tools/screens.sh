@@ -21,7 +21,14 @@ for size in 1080x1920 1920x1080; do
     (cd "$work/shots" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/skins-$size" \
         --script "$tools/skin-screens.script" &&
         "$lumora" --headless --quiet --debug --size "$size" --data-dir "$work/debug-$size" \
-        --script "$tools/debug-screen.script")
+        --script "$tools/debug-screen.script" &&
+        "$lumora" --headless --quiet --size "$size" --data-dir "$work/hud-$size" --level 6 --seconds 2 \
+        --script "$tools/hud-screen.script" >/dev/null)
+    # The booster screens start from a save of their own; their level list is
+    # the same picture as the one above.
+    rm -rf "$work/boosters" && mkdir -p "$work/boosters"
+    (cd "$work/boosters" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/boosters-$size" \
+        --boosters on --script "$tools/booster-screens.script" && rm levels.png && mv ./*.png "$work/shots/")
     for shot in "$work"/shots/*.png; do
         cp "$shot" "$out/$(basename "$shot" .png)-$size.png"
     done

@@ -400,8 +400,19 @@ Vec2 TextRenderer::Size() const {
     if (ppu <= 0) ppu = 100;
     TextStyle s = StyleFor(ppu);
     if (s.pixelSize <= 0) return {};
-    Vec2 px = TextCache::Instance().Measure(text, s);
-    return px * (fontSize / static_cast<float>(s.pixelSize));
+    // Laying a string out allocates; callers ask every frame (a hint kept in
+    // view), so the last measure is kept until the text or its style changes.
+    Measured& m = _measured;
+    if (m.pixelSize != s.pixelSize || m.outline != s.outline || m.lineSpacing != s.lineSpacing ||
+        m.font != s.font || m.text != text) {
+        m.px = TextCache::Instance().Measure(text, s);
+        m.text = text;
+        m.font = s.font;
+        m.pixelSize = s.pixelSize;
+        m.outline = s.outline;
+        m.lineSpacing = s.lineSpacing;
+    }
+    return m.px * (fontSize / static_cast<float>(s.pixelSize));
 }
 
 Rect TextRenderer::Bounds() const {

@@ -131,6 +131,8 @@ public:
     Color outlineColor = Color::Black();
 
     // Size of the text block in world units at the current camera scale.
+    // Cost: a layout of the string when the text or its style changed since the
+    // last call, else a comparison (no allocation).
     Vec2 Size() const;
     Rect Bounds() const override;
     void Collect(DrawList& list, const RenderView& view) override;
@@ -144,6 +146,14 @@ public:
 private:
     TextStyle StyleFor(float pixelsPerUnit) const;
     float _lastPpu = 0;
+    // The last measure and what it was made for.
+    struct Measured {
+        std::string text, font;
+        int pixelSize = 0, outline = 0;
+        float lineSpacing = 0;
+        Vec2 px{};
+    };
+    mutable Measured _measured;
 };
 
 } // namespace Lumora::Engine

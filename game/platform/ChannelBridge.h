@@ -92,6 +92,9 @@ public:
     // `call` runs when a rewarded video has been watched; only the latest request
     // is answered.
     void openVideo(Callback call);
+    // False where openVideo answers at once without showing a video (test mode,
+    // off Android): the interface then says what was granted.
+    bool HasVideoProvider() const { return UseHost(); }
     void pay(int num, Callback call);
 
     static void SetHost(std::shared_ptr<Lumora::Platform::IChannelHost> host);

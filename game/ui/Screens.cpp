@@ -4,6 +4,7 @@
 #include "engine/io/Prefs.h"
 #include "game/platform/DeviceServices.h"
 #include "game/ui/ChannelButtons.h"
+#include "game/ui/RewardNotice.h"
 #include "game/ui/SaveProblemAlert.h"
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Game.h"
@@ -79,6 +80,7 @@ void BuildCanvas(World& world) {
     auto& alert = MakeScreen(root, "Alert");
     BuildGenericAlert(alert);
     canvas.alert = &alert;
+    BuildRewardNotice(root);
     auto& blocker = MakeImage(root, "InteractionBlocker", {0.5f, 0.5f}, {}, {}, Color(0, 0, 0, 0));
     blocker.gameObject().GetComponent<RectTransform>()->Stretch();
     blocker.gameObject().SetActive(false);

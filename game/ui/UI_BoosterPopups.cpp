@@ -14,6 +14,7 @@
 #include "game/ui/BoosterIcons.h"
 #include "game/ui/ButtonBases.h"
 #include "game/ui/Localization.h"
+#include "game/ui/RewardNotice.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
@@ -101,6 +102,9 @@ void UI_BoosterInappButton::RewardPurchase() {
         auto* b = self.Get();
         if (!b) return;
         GrantBundle(b->inappInfo);
+        std::vector<std::pair<std::string, int>> granted;
+        for (auto& r : b->inappInfo.boosterRewards) granted.emplace_back(NameKey(r.boosterType), r.boosterAmmount);
+        RewardNotice::Granted(RewardNotice::Boosters(granted));
         ProductPurchasedSuccesfuly.Invoke();
     });
 }
@@ -162,7 +166,10 @@ void UI_BoosterRVOffer::WatchVideo() {
 void UI_BoosterRVOffer::ResolveResult(bool val) {
     UI_BoosterShopPopup::OnRVButtonResolved();
     if (val)
-        if (auto* s = BoosterService::Instance()) s->AddMandatoryBoosterCharges(boosterType, 1);
+        if (auto* s = BoosterService::Instance()) {
+            s->AddMandatoryBoosterCharges(boosterType, 1);
+            RewardNotice::Granted(RewardNotice::Boosters({{NameKey(boosterType), 1}}));
+        }
     HideButton();
 }
 

@@ -20,6 +20,7 @@
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/ui/ButtonBases.h"
 #include "game/ui/Localization.h"
+#include "game/ui/RewardNotice.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_BoosterPopups.h"
 #include "game/ui/UI_Skins.h"
@@ -111,6 +112,7 @@ void UI_GameOver::Revive() {
         p->_state = State::Revive;
         if (auto* b = p->reviveButton.Get()) b->interactable = false;
         Log::Info("RV: 'Used revive' rv here!");
+        RewardNotice::Granted(RewardNotice::Revive());
         p->ClosePopup(std::move(revive));
     });
 }
@@ -227,6 +229,7 @@ void UI_GameEnded::OnShown() {
     } else {
         Show(boosterOfferButton, false);
     }
+    FitCard();
     // The result goes to disk now rather than at the menu's idle save: a phone
     // (or a browser tab) may be closed from this popup with no pause first.
     if (isFirstTimeOpen) {
@@ -234,6 +237,28 @@ void UI_GameEnded::OnShown() {
         Data::GameData::SaveQueued();
         Prefs::Save();
     }
+}
+
+void UI_GameEnded::FitCard() {
+    float middle = 0;
+    for (GameObject* item : {newSkinsButton.Get(), boosterOfferButton.Get()}) {
+        if (!item || !item->ActiveSelf()) continue;
+        auto* rt = item->GetComponent<RectTransform>();
+        if (!rt) continue;
+        middle = rt->sizeDelta.y;
+        rt->anchoredPosition.y = kBottomPart + kSpacing + middle / 2;
+        break;
+    }
+    _middleFitted = middle > 0;
+    float height = kTopPart + kSpacing + (middle > 0 ? middle + kSpacing : 0) + kBottomPart;
+    if (auto* face = cardFace.Get()) face->sizeDelta = {kCardWidth, height};
+    if (auto* edge = cardEdge.Get()) edge->sizeDelta = {kCardWidth + 8, height + 8};
+}
+
+void UI_GameEnded::Update() {
+    UI_Popup::Update();
+    auto shown = [](const Handle<GameObject>& h) { return h && h->ActiveSelf(); };
+    if (_middleFitted != (shown(newSkinsButton) || shown(boosterOfferButton))) FitCard();
 }
 
 void UI_GameEnded::OpenAnimationComplete() {
@@ -331,7 +356,9 @@ void BuildGameOver(GameObject& popup) {
 
 void BuildGameEnded(GameObject& popup) {
     auto& ge = popup.AddComponent<UI_GameEnded>();
-    auto& card = MakePopupCard(popup, {900, 1240});
+    auto& card = MakePopupCard(popup, {UI_GameEnded::kCardWidth, 1240});
+    ge.cardFace = card.GetComponent<RectTransform>();
+    if (GameObject* edge = card.Parent()) ge.cardEdge = edge->GetComponent<RectTransform>();
     ge.winText = &MakeText(card, "WinText", "", {0.5f, 1}, {0, -130}, {820, 150}, 88, Palette::Text);
     for (int i = 0; i < 3; ++i) {
         auto& star = MakeImage(card, "Star" + std::to_string(i), {0.5f, 1}, {(i - 1) * 190.f, i == 1 ? -330.f : -360.f},
@@ -355,23 +382,23 @@ void BuildGameEnded(GameObject& popup) {
     Handle<UI_GameEnded> h(ge);
     auto& any = MakeFill(card, "AnyLevelWinPanel");
     ge.anyLevelWinPanel = &any;
-    auto& next = MakeButton(any, "NextButton", "gameEnded.next", {0.5f, 0}, {0, 420}, {600, 170}, Palette::Accent, [h] {
+    auto& next = MakeButton(any, "NextButton", "gameEnded.next", {0.5f, 0}, {0, 370}, {600, 170}, Palette::Accent, [h] {
         if (auto* p = h.Get()) p->GoNext();
     });
     next.firstFocus = true;
     ge.wonElements.push_back(&next.gameObject());
-    auto& retryBig = MakeButton(any, "RetryButton", "gameEnded.retry", {0.5f, 0}, {0, 420}, {600, 170}, Palette::Warm,
+    auto& retryBig = MakeButton(any, "RetryButton", "gameEnded.retry", {0.5f, 0}, {0, 370}, {600, 170}, Palette::Warm,
                                 [h] {
                                     if (auto* p = h.Get()) p->Retry();
                                 });
     retryBig.firstFocus = true;
     ge.lostElements.push_back(&retryBig.gameObject());
     auto& last = MakeFill(card, "LastLevelWinPanel");
-    MakeLabel(last, "AllDone", "gameEnded.lastLevel", {0.5f, 0}, {0, 420}, {800, 120}, 60, Palette::Gold);
+    MakeLabel(last, "AllDone", "gameEnded.lastLevel", {0.5f, 0}, {0, 370}, {800, 120}, 60, Palette::Gold);
     ge.lastLevelWinPanel = &last;
 
     auto row = [&](const char* name, const char* key, float x, void (UI_GameEnded::*f)()) {
-        auto& b = MakeButton(card, name, key, {0.5f, 0}, {x, 200}, {250, 120}, Palette::Inset, [h, f] {
+        auto& b = MakeButton(card, name, key, {0.5f, 0}, {x, 150}, {250, 120}, Palette::Inset, [h, f] {
             if (auto* p = h.Get()) (p->*f)();
         });
         // One size for the row: the longest caption (SETTINGS) fits at it, so
@@ -386,10 +413,12 @@ void BuildGameEnded(GameObject& popup) {
     ge.wonElements.push_back(row("ReplayButton", "gameEnded.replay", 0, &UI_GameEnded::Retry));
     ge.lostElements.push_back(row("SettingsButton", "menu.settings", 0, &UI_GameEnded::OpenSettings));
     row("LevelsButton", "menu.levels", 280, &UI_GameEnded::OpenLevelsMenu);
-    ge.newSkinsButton = &BuildSkinUnlockedButton(card, {0.5f, 0}, {0, 598}, [h] {
+    // Placed and the card sized when the popup shows (FitCard).
+    ge.newSkinsButton = &BuildSkinUnlockedButton(card, {0.5f, 0}, {0, 0}, [h] {
                              if (auto* p = h.Get()) p->OpenSkinsMenu();
                          }).gameObject();
-    ge.boosterOfferButton = &BuildBoosterOffer(card, {0.5f, 0}, {0, 592}).gameObject();
+    ge.boosterOfferButton = &BuildBoosterOffer(card, {0.5f, 0}, {0, 0}).gameObject();
+    ge.FitCard();
 }
 
 } // namespace Lumora::UI

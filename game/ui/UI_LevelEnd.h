@@ -50,6 +50,8 @@ public:
     std::vector<Engine::Handle<Engine::GameObject>> starImages;
     Engine::Handle<Engine::UIImage> progressDisplay;
     Engine::Handle<Engine::UIText> detailText;
+    // The card's outline and face, which grow and shrink with what it shows.
+    Engine::Handle<Engine::RectTransform> cardEdge, cardFace;
     bool isFirstTimeOpen = true;
     bool didWin = false;
     int nextDisplayOfNative = 0;
@@ -81,8 +83,23 @@ public:
     }
     bool IsLastLevel() const;
 
+    // The card's fixed parts, in the canvas's reference units: the top (title,
+    // stars or progress, the result line) down to the result line's bottom, the
+    // bottom (the row of buttons and the big button) up to the big button's
+    // top, and the spacing between the stacked parts.
+    static constexpr float kCardWidth = 900, kTopPart = 565, kBottomPart = 455, kSpacing = 75;
+    // Sizes the card to what it shows: the middle item (the new-skin badge or
+    // the booster offer) gets its own slot between the result line and the big
+    // button, spaced like the rest; without one the card closes up.
+    // Also when the middle item goes while the popup shows (the offer taken).
+    void FitCard();
+    void Update() override;
+
 protected:
     void OnShown() override;
+
+private:
+    bool _middleFitted = false; // whether the last fit gave the middle item a slot
 };
 
 void BuildGameOver(Engine::GameObject& popup);

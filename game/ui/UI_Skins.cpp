@@ -10,6 +10,7 @@
 #include "game/progress/SkinsState.h"
 #include "game/ui/CanvasController.h"
 #include "game/ui/GameFlow.h"
+#include "game/ui/RewardNotice.h"
 #include "game/ui/Widgets.h"
 
 namespace Lumora::UI {
@@ -44,6 +45,7 @@ void SkinInfoView::Unlock() {
         // A late answer for a popup that shows another skin, or none, unlocks nothing.
         if (!view || view->Data != skin || !view->gameObject().ActiveInHierarchy()) return;
         skin->Unlocked(true);
+        RewardNotice::Granted(RewardNotice::Skin(skin->description));
         view->ClosePopup([] { CanvasController::Open(Panels::Skins); });
     });
 }

@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Text.h"
+#include "game/effects/ObjectPool.h"
 #include "game/flow/TapScript.h"
 #include "support/AllocationCount.h"
 #include "support/GeneratedLevels.h"
@@ -96,17 +100,33 @@ TEST_P(LightingFrameTest, LightingBlocksAllocatesNothing) {
     const long long lastFrame = script->taps.empty() ? 0 : script->taps.back().frame + 600;
     long long counted = 0;
     int litWhileCounting = 0;
+    std::set<std::pair<const Engine::TextRenderer*, int>> captionSizes;
     for (long long frame = 0; frame <= lastFrame && level->LitBlockCount() < total; ++frame) {
         Input::BeginFrame();
         for (const Tap& tap : script->At(frame))
             Input::InjectTap({Input::ScreenSize().x * (tap.right ? 0.75f : 0.25f), Input::ScreenSize().y * 0.5f});
         const int litBefore = level->LitBlockCount();
+        const size_t hintsBefore = level->tutorialTexts.size();
         AllocationCount::count = 0;
         AllocationCount::counting = litBefore >= c.warm;
         game.world->Tick(1.0 / 60);
         AllocationCount::counting = false;
         if (level->LitBlockCount() == total) break; // the level ends in this frame
-        if (litBefore >= c.warm) {
+        // A level's hint is laid out when it first shows (its text looked up,
+        // measured and split to fit the view), and again at each text size the
+        // camera's zoom brings it to for the first time (text is drawn at its
+        // on-screen size, in steps): once per hint and size, as the warm-up is
+        // once per effect. The frames after it are counted.
+        const bool hintShown = level->tutorialTexts.size() > hintsBefore;
+        bool newCaptionSize = false;
+        if (Engine::Camera* cam = Engine::Camera::Main())
+            for (auto& [block, hint] : level->tutorialTexts)
+                if (TutorialText* t = hint.textObj.Get())
+                    if (Engine::TextRenderer* tr = t->tutorialText.Get()) {
+                        float em = tr->fontSize * std::fabs(tr->gameObject().LossyScale().y);
+                        newCaptionSize |= captionSizes.insert({tr, Engine::TextRenderer::PixelSizeFor(em, cam->PixelsPerUnit())}).second;
+                    }
+        if (litBefore >= c.warm && !hintShown && !newCaptionSize) {
             counted += AllocationCount::count.load();
             litWhileCounting += level->LitBlockCount() - litBefore;
         }

@@ -2,7 +2,9 @@
 
 Walks the screens of tools/screens.script, tools/skin-screens.script and
 tools/booster-screens.script, opens every panel and popup by name, and plays
-Level 3 to its double-jump hint, in English and in Chinese at one screen size
+Level 3 to its double-jump hint and Levels 4 and 17 to their hints, takes
+each reward of a rewarded video (a skin, a revive, a shop bundle, the level
+end's offer), in English and in Chinese at one screen size
 (given on the command line), dumping the interface wherever a screenshot would
 be taken. Each dump's texts are checked against their measured extent:
 
@@ -33,6 +35,38 @@ POPUPS = ["Settings", "Quit", "RateUs", "Level10Info", "PreLevelPopup", "Booster
 PANELS = ["Levels", "Skins"]
 LATIN = re.compile(r"[A-Za-z]")
 CJK = re.compile(r"[\u3000-\u303f\u3400-\u9fff\uff00-\uffef]")
+
+
+LEVEL_END_WITHOUT_SKIN = """100 press PlayButton
+130 press StartButton
+160 R
+264 R
+320 R
+641 press NextButton
+740 R
+785 L
+836 R
+882 R
+1200 dump level-end-no-skin.json
+"""
+
+
+# Level 1 won from the menu, then Level 2 lost to its revive offer (as tools/screens.script).
+LEVEL_2_REVIVE_OFFER = """100 press PlayButton
+130 press StartButton
+160 R
+264 R
+320 R
+641 press NextButton
+740 L
+788 R
+"""
+REWARD_RUNS = [
+    ("2 press SkinsButton\n51 press frost\n90 press UnlockButton\n100 dump reward-skin.json\n", []),
+    (LEVEL_2_REVIVE_OFFER + "1040 press ReviveButton\n1050 dump reward-revive.json\n", []),
+    ("2 press LevelsButton\n41 press LevelButton_1\n80 press ShopButton\n121 press BundleButton2\n"
+     "131 dump reward-bundle.json\n", ["--boosters", "on"]),
+]
 
 
 def as_dumps(script_text, prefix):
@@ -73,6 +107,19 @@ def walk(lang):
         # Level 3: landing on its second block teaches the double jump on the way down.
         run(work, lang, "10 R\n55 R\n90 dump level3-hint.json\n120 dump level3-hint-later.json\n",
             "--level", "3", "--seconds", "3")
+        # A win that unlocks no skin: Level 1 (which unlocks one), then Level 2.
+        run(work, lang, LEVEL_END_WITHOUT_SKIN)
+        # Each reward of a rewarded video, which the desktop grants at once.
+        for script, args in REWARD_RUNS:
+            run(work, lang, script, *args)
+        with open(os.path.join(TOOLS, "booster-screens.script")) as f:
+            run(work, lang, as_dumps(f.read(), "offer-") + "1481 press OfferWatchButton\n1490 dump reward-offer.json\n",
+                "--boosters", "on")
+        # The hints of the two rules nobody would guess: hitting a block from
+        # below (Level 4, resting on the start) and waiting for a lit moving
+        # block (Level 17, resting on the last block while the swing comes round).
+        run(work, lang, "10 R\n80 dump level4-hint.json\n", "--level", "4", "--seconds", "2")
+        run(work, lang, "10 R\n55 R\n109 R\n151 R\n245 dump level17-hint.json\n", "--level", "17", "--seconds", "5")
         dumps = {}
         for f in sorted(os.listdir(work)):
             if f.endswith(".json"):
@@ -107,6 +154,29 @@ def fit_faults(dumps):
     return faults
 
 
+def level_end_parts(dump):
+    """The level end's stacked parts, top to bottom, as [x, y, w, h]."""
+    card = "Canvas/Popups/GameEnded/Card/Face/"
+    by_path = {e["path"][len(card):]: e for e in dump["elements"] if e["path"].startswith(card)}
+    parts = [by_path["Detail"]["rect"]]
+    if "NewSkinsButton" in by_path:
+        parts.append(by_path["NewSkinsButton"]["rect"])
+    if "BoosterOfferButton/Name" in by_path:
+        parts.append(by_path["BoosterOfferButton/Name"]["box"])
+    big = by_path.get("AnyLevelWinPanel/NextButton") or by_path.get("AnyLevelWinPanel/RetryButton")
+    parts += [big["rect"], by_path["MenuButton"]["rect"]]
+    return parts
+
+
+def level_end_spacing_faults(dump):
+    parts = level_end_parts(dump)
+    gaps = [b[1] - (a[1] + a[3]) for a, b in zip(parts, parts[1:])]
+    # The gap between the big button and the row sets the measure.
+    unit = gaps[-1]
+    return [f"gap {i} is {g} px against {unit} px under the big button" for i, g in enumerate(gaps)
+            if not 0.6 * unit <= g <= 1.5 * unit]
+
+
 def shown_texts(dumps):
     """What a player reads: the testers' button of a development build (the
     sanitizer build is one) is left out."""
@@ -131,7 +201,8 @@ class ScreenTexts(unittest.TestCase):
             seen = {d["popup"] for d in dumps.values()} | {d["panel"] for d in dumps.values()}
             for want in POPUPS + PANELS + ["Menu", "Game", "GameEnded", "ReviveOffer", "Pause"]:
                 self.assertIn(want, seen, f"{lang}: no dump shows {want}")
-            self.assertTrue(dumps["level3-hint.json"]["hints"], f"{lang}: the double-jump hint is not shown")
+            for hinted in ("level3-hint.json", "level4-hint.json", "level17-hint.json"):
+                self.assertTrue(dumps[hinted]["hints"], f"{lang}: {hinted} shows no hint")
 
     def test_every_text_fits_its_box(self):
         for lang, dumps in self.walks.items():
@@ -146,6 +217,36 @@ class ScreenTexts(unittest.TestCase):
                        e["path"].split("/")[-2] in ("MenuButton", "SettingsButton", "LevelsButton")}
             self.assertEqual(len(heights), 3, f"{lang}: {heights}")
             self.assertEqual(len(set(heights.values())), 1, f"{lang}: captions drawn at different sizes: {heights}")
+
+    def test_the_level_end_stacks_its_parts_evenly(self):
+        # Result line, the skin badge or booster offer when there is one, the big
+        # button, the row: no part touches the next and no slot is left empty.
+        cases = {"screens-level-end.json": "a skin unlocked", "level-end-no-skin.json": "no skin unlocked",
+                 "boosters-booster-offer.json": "a booster offered", "screens-level-end-lost.json": "lost, no offer",
+                 "reward-offer.json": "the offer taken"}
+        for lang, dumps in self.walks.items():
+            for name, what in cases.items():
+                with self.subTest(lang=lang, case=what):
+                    self.assertEqual(dumps[name]["popup"], "GameEnded", name)
+                    faults = level_end_spacing_faults(dumps[name])
+                    self.assertEqual(faults, [], f"{name} ({what}): " + "; ".join(faults))
+            middles = [len(level_end_parts(dumps[n])) for n in cases]
+            self.assertEqual(middles, [4, 3, 4, 3, 3], f"{lang}: the cases show the badge and the offer where expected")
+
+    def test_a_reward_granted_without_a_video_is_named(self):
+        want = {"en": {"reward-skin.json": "the Frost skin", "reward-revive.json": "a revive",
+                       "reward-bundle.json": "Magic Hat × 1, Spring Shoes × 1, Metal Boots × 1",
+                       "reward-offer.json": "Magic Hat × 1"},
+                "zh": {"reward-skin.json": "皮肤「霜晶」", "reward-revive.json": "一次复活",
+                       "reward-bundle.json": "魔法帽 × 1、弹簧鞋 × 1、金属靴 × 1", "reward-offer.json": "魔法帽 × 1"}}
+        for lang, dumps in self.walks.items():
+            for name, reward in want[lang].items():
+                with self.subTest(lang=lang, dump=name):
+                    lines = [e["label"] for e in dumps[name]["elements"] if e["path"].startswith("Canvas/RewardNotice/")]
+                    self.assertEqual(len(lines), 1, f"{name}: no line says what was granted")
+                    self.assertIn(reward, lines[0])
+            # Screens without a reward show no line.
+            self.assertFalse([e for e in dumps["screens-menu.json"]["elements"] if "RewardNotice" in e["path"]])
 
     def test_chinese_shows_no_latin_letter_but_the_name(self):
         faults = [f"{n}: {p} {t!r}" for n, p, t in shown_texts(self.walks["zh"])
@@ -191,6 +292,19 @@ class TheCheckItself(unittest.TestCase):
         self.assertIn("'wide'", faults[0])
         self.assertIn("'boxed'", faults[1])
         self.assertIn("to jump t", faults[2])
+
+    def test_a_part_touching_the_next_and_an_empty_slot_are_faults(self):
+        def level_end(detail_bottom, offer, big_top):
+            card = "Canvas/Popups/GameEnded/Card/Face/"
+            elements = [{"path": card + "Detail", "rect": [0, detail_bottom - 90, 800, 90]},
+                        {"path": card + "AnyLevelWinPanel/RetryButton", "rect": [0, big_top, 600, 170]},
+                        {"path": card + "MenuButton", "rect": [0, big_top + 245, 250, 120]}]
+            if offer:
+                elements.append({"path": card + "BoosterOfferButton/Name", "rect": [0, 0, 1, 1], "box": offer})
+            return {"elements": elements}
+        self.assertEqual(level_end_spacing_faults(level_end(600, [0, 675, 820, 160], 910)), [])
+        self.assertEqual(len(level_end_spacing_faults(level_end(600, [0, 603, 820, 160], 770))), 2)
+        self.assertEqual(len(level_end_spacing_faults(level_end(600, None, 770))), 1)
 
 
 if __name__ == "__main__":
