@@ -79,13 +79,15 @@ private:
 };
 
 // The check process, driven by a worker thread of its own.
-class ProcessBackend final : public CheckBackend {
+// Any backend on a worker thread of its own.
+class ThreadJob final : public CheckJob {
 public:
-    ~ProcessBackend() override { Cancel(); }
+    explicit ThreadJob(std::shared_ptr<CheckBackend> backend) : _backend(std::move(backend)) {}
+    ~ThreadJob() override { Cancel(); }
 
     bool Begin(const GameLevelData& record, const CheckOptions& options, std::string&) override {
         _worker = std::thread([this, record, options] {
-            CheckResult r = Run(record, options, [this](const CheckProgress& p) {
+            CheckResult r = _backend->Run(record, options, _cancelled, [this](const CheckProgress& p) {
                 _states = p.states;
                 _fraction = p.fraction;
             });
@@ -111,9 +113,20 @@ public:
     }
 
 private:
-    CheckResult Run(const GameLevelData& record, const CheckOptions& options,
-                    const std::function<void(const CheckProgress&)>& progress) {
-        const std::atomic<bool>& cancelled = _cancelled;
+    std::shared_ptr<CheckBackend> _backend;
+    std::thread _worker;
+    std::atomic<bool> _cancelled{false}, _finished{false};
+    std::atomic<long long> _states{0};
+    std::atomic<double> _fraction{0};
+    std::mutex _lock; // guards _result
+    CheckResult _result;
+};
+
+// This program in check mode, as a child process.
+class ProcessBackend final : public CheckBackend {
+public:
+    CheckResult Run(const GameLevelData& record, const CheckOptions& options, const std::atomic<bool>& cancelled,
+                    const std::function<void(const CheckProgress&)>& progress) override {
         std::string program = options.program.empty() ? ThisProgram() : options.program;
         if (program.empty() || access(program.c_str(), X_OK) != 0)
             return Failed("The check program cannot be run: " + (program.empty() ? std::string("(unknown)") : program));
@@ -198,18 +211,14 @@ private:
         if (!result) return Failed(why);
         return *result;
     }
-
-    std::thread _worker;
-    std::atomic<bool> _cancelled{false}, _finished{false};
-    std::atomic<long long> _states{0};
-    std::atomic<double> _fraction{0};
-    std::mutex _lock; // guards _result
-    CheckResult _result;
 };
 
 } // namespace
 
-std::unique_ptr<CheckBackend> PlatformCheckBackend() { return std::make_unique<ProcessBackend>(); }
+std::unique_ptr<CheckJob> PlatformCheckJob(std::shared_ptr<CheckBackend> installed) {
+    if (!installed) installed = std::make_shared<ProcessBackend>();
+    return std::make_unique<ThreadJob>(std::move(installed));
+}
 
 } // namespace Lumora::Game
 

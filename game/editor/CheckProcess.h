@@ -12,8 +12,11 @@
 
 namespace Lumora::Game {
 
-// A new backend for one check, or nullptr where checks cannot run.
-std::unique_ptr<CheckBackend> PlatformCheckBackend();
+// A job for one check: on the desktop a worker thread running `installed` (or,
+// when none, this program in check mode); in the browser a Web Worker (an
+// installed backend needs threads, which the browser build does not have).
+// nullptr where checks cannot run.
+std::unique_ptr<CheckJob> PlatformCheckJob(std::shared_ptr<CheckBackend> installed);
 
 // The name of the check mode's option; its arguments are the level file, then
 // "--max-seconds S --workers W".

@@ -51,9 +51,9 @@ EM_JS(void, lumora_check_stop, (int id), {
     delete Module.lumoraChecks[id];
 });
 
-class WorkerBackend final : public CheckBackend {
+class WorkerJob final : public CheckJob {
 public:
-    ~WorkerBackend() override { Cancel(); }
+    ~WorkerJob() override { Cancel(); }
 
     bool Begin(const GameLevelData& record, const CheckOptions& options, std::string&) override {
         _output = CheckOutput(options.maxSeconds);
@@ -99,7 +99,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<CheckBackend> PlatformCheckBackend() { return std::make_unique<WorkerBackend>(); }
+std::unique_ptr<CheckJob> PlatformCheckJob(std::shared_ptr<CheckBackend> installed) {
+    if (installed) return nullptr; // it would need a thread
+    return std::make_unique<WorkerJob>();
+}
 
 } // namespace Lumora::Game
 

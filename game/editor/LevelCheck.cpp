@@ -105,11 +105,15 @@ std::optional<CheckResult> CheckResult::FromJson(std::string_view text, std::str
 namespace {
 
 std::mutex gBackendLock;
-CheckBackendFactory gFactory;
+std::shared_ptr<CheckBackend> gBackend;
 
-std::unique_ptr<CheckBackend> MakeBackend() {
-    std::lock_guard lock(gBackendLock);
-    return gFactory ? gFactory() : PlatformCheckBackend();
+std::unique_ptr<CheckJob> MakeJob() {
+    std::shared_ptr<CheckBackend> installed;
+    {
+        std::lock_guard lock(gBackendLock);
+        installed = gBackend;
+    }
+    return PlatformCheckJob(std::move(installed));
 }
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
@@ -123,9 +127,9 @@ CheckResult Cancelled() {
 
 } // namespace
 
-void SetCheckBackend(CheckBackendFactory factory) {
+void SetCheckBackend(std::shared_ptr<CheckBackend> backend) {
     std::lock_guard lock(gBackendLock);
-    gFactory = std::move(factory);
+    gBackend = std::move(backend);
 }
 
 // ------------------------------------------------------------------ the checker
@@ -151,7 +155,7 @@ bool LevelChecker::Start(const GameLevelData& record) {
             return true;
         }
 
-    _job = MakeBackend();
+    _job = MakeJob();
     std::string why = "Checking a level is not available here";
     if (!_job || !_job->Begin(record, _options, why)) {
         _job.reset();

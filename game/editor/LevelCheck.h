@@ -31,6 +31,7 @@
 //
 // Cost on the caller's thread: Start validates the record and starts a thread
 // or a worker; Poll reads what has arrived, never waits.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -112,12 +113,27 @@ struct CheckProgress {
     long long states = 0; // decisions played so far
 };
 
-// Where a check runs: this program in check mode on the desktop, a Web Worker in
-// the browser, or what a test installs. One object per check; every call comes
-// from the thread that owns the LevelChecker, and none may block for long.
+// A check that runs on a worker thread: the desktop's runs this program in check
+// mode; tests install their own. Run must return soon after `cancelled` becomes
+// true (within a frame or two) and may call `progress` from its thread.
 class CheckBackend {
 public:
-    virtual ~CheckBackend() = default; // cancels a check still running
+    virtual ~CheckBackend() = default;
+    virtual CheckResult Run(const GameLevelData& record, const CheckOptions& options,
+                            const std::atomic<bool>& cancelled,
+                            const std::function<void(const CheckProgress&)>& progress) = 0;
+};
+
+// Replaces the backend for checks started afterwards (nullptr: the platform's
+// own). For tests; the desktop runs an installed backend on a worker thread.
+void SetCheckBackend(std::shared_ptr<CheckBackend> backend);
+
+// One running check as LevelChecker drives it: a worker thread around a
+// CheckBackend on the desktop, a Web Worker in the browser (which has no
+// threads). Every call comes from the LevelChecker's thread; none blocks for long.
+class CheckJob {
+public:
+    virtual ~CheckJob() = default; // cancels a check still running
     // Starts checking the (validated) record; false with *why when it cannot.
     virtual bool Begin(const GameLevelData& record, const CheckOptions& options, std::string& why) = 0;
     // The result once there, else nullopt with `progress` brought up to date.
@@ -125,11 +141,6 @@ public:
     // Stops the check and leaves no process or file behind.
     virtual void Cancel() = 0;
 };
-
-using CheckBackendFactory = std::function<std::unique_ptr<CheckBackend>()>;
-// Replaces the backend for checks started afterwards (empty: the platform's
-// own). For tests and other platforms.
-void SetCheckBackend(CheckBackendFactory factory);
 
 class LevelChecker {
 public:
@@ -159,7 +170,7 @@ private:
     Status _status = Status::Idle;
     CheckResult _result;
     CheckProgress _progress;
-    std::unique_ptr<CheckBackend> _job;
+    std::unique_ptr<CheckJob> _job;
     double _began = 0; // steady clock seconds at Start
 };
 

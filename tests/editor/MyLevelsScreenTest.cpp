@@ -254,9 +254,8 @@ TEST_F(MyLevelsScreenTest, CheckProvesALevelSoItSharesAndKeepsTheWinningScript) 
 // A check that finds no win says so with what the linter found, and keeps no proof.
 class NoWin : public CheckBackend {
 public:
-    bool Begin(const GameLevelData&, const CheckOptions&, std::string&) override { return true; }
-    void Cancel() override {}
-    std::optional<CheckResult> Poll(CheckProgress&) override {
+    CheckResult Run(const GameLevelData&, const CheckOptions&, const std::atomic<bool>&,
+                    const std::function<void(const CheckProgress&)>&) override {
         CheckResult r;
         r.outcome = CheckResult::Outcome::NotWon;
         r.findings.push_back({CheckFinding::Kind::NeverLit, CheckFinding::Target::Block, 1, "blockData[1]",
@@ -270,7 +269,7 @@ TEST_F(MyLevelsScreenTest, ACheckWithoutAWinSaysWhyAndKeepsNoProof) {
         MyLevels store;
         store.Create("Out of reach", TwoBlocks());
     }
-    SetCheckBackend([] { return std::make_unique<NoWin>(); });
+    SetCheckBackend(std::make_shared<NoWin>());
     OpenScreen();
     TapButton("MyLevel_1");
     TapButton("ShareButton");
