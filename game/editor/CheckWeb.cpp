@@ -36,7 +36,7 @@ EM_JS(int, lumora_check_start, (const char* level, double seconds), {
 EM_JS(char*, lumora_check_take, (int id), {
     var job = Module.lumoraChecks && Module.lumoraChecks[id];
     if (!job || !job.lines.length) return 0;
-    var text = job.lines.join('');
+    var text = job.lines.join("");
     job.lines = [];
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
