@@ -46,7 +46,10 @@ void BrowserStart(const std::string& text, int maxBytes) {
                 // an element it can see, and a 16 px font keeps it from zooming.
                 el.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
                                    'font-size:16px;border:0;padding:0;z-index:-1';
-                t = Module.lumoraText = {el : el, dirty : false, submit : false, cancel : false};
+                // Member by member: a comma here would split the macro's argument.
+                t = Module.lumoraText = {};
+                t.el = el;
+                t.dirty = t.submit = t.cancel = false;
                 el.addEventListener('input', function() { t.dirty = true; });
                 el.addEventListener('keydown', function(e) {
                     e.stopPropagation();
