@@ -57,6 +57,38 @@ void Input::Release(Key k, unsigned char source) {
 }
 void Input::InjectKeyDown(Key k) { Press(k, Injected); }
 void Input::InjectKeyUp(Key k) { Release(k, Injected); }
+// Every finger down is a press of the pointer, as it always was (two thumbs
+// tapping in turn are two taps); only the first finger moves it.
+void Input::InjectTouchDown(long long id, Vec2 screenPos) {
+    auto& s = S();
+    for (auto& t : s.touches)
+        if (t.id == id) {
+            t.pos = screenPos;
+            return;
+        }
+    s.touches.push_back({id, screenPos});
+    InjectPointerDown(screenPos);
+}
+
+void Input::InjectTouchMove(long long id, Vec2 screenPos) {
+    auto& s = S();
+    for (size_t i = 0; i < s.touches.size(); ++i)
+        if (s.touches[i].id == id) {
+            s.touches[i].pos = screenPos;
+            if (i == 0) s.pos = screenPos;
+        }
+}
+
+void Input::InjectTouchUp(long long id, Vec2 screenPos) {
+    auto& s = S();
+    for (size_t i = 0; i < s.touches.size(); ++i)
+        if (s.touches[i].id == id) {
+            s.touches.erase(s.touches.begin() + static_cast<long>(i));
+            break;
+        }
+    InjectPointerUp(screenPos);
+}
+
 void Input::Reset() {
     auto& s = S();
     auto query = std::move(s.overUI);
@@ -186,10 +218,13 @@ void Input::HandleEvent(const SDL_Event& e) {
             s.pos = {static_cast<float>(e.motion.x), s.screen.y - static_cast<float>(e.motion.y)};
         break;
     case SDL_FINGERDOWN:
-        InjectPointerDown({e.tfinger.x * s.screen.x, (1.f - e.tfinger.y) * s.screen.y});
+        InjectTouchDown(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x * s.screen.x, (1.f - e.tfinger.y) * s.screen.y});
+        break;
+    case SDL_FINGERMOTION:
+        InjectTouchMove(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x * s.screen.x, (1.f - e.tfinger.y) * s.screen.y});
         break;
     case SDL_FINGERUP:
-        InjectPointerUp({e.tfinger.x * s.screen.x, (1.f - e.tfinger.y) * s.screen.y});
+        InjectTouchUp(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x * s.screen.x, (1.f - e.tfinger.y) * s.screen.y});
         break;
     case SDL_KEYDOWN: {
         Key k;

@@ -64,6 +64,15 @@ public:
     static void InjectPointerMove(Vec2 screenPos) { S().pos = screenPos; }
     // Down this frame, up at the start of the next.
     static void InjectTap(Vec2 screenPos);
+    // Fingers on the screen (touch screens only; the mouse is not one), in the
+    // order they went down. The first also drives the pointer, as before; the
+    // others are for gestures of two fingers (a pinch).
+    static int TouchCount() { return static_cast<int>(S().touches.size()); }
+    static Vec2 TouchPosition(int i) { return S().touches[static_cast<size_t>(i)].pos; }
+    // A finger down, moved or lifted (`id` tells fingers apart), as SDL reports them.
+    static void InjectTouchDown(long long id, Vec2 screenPos);
+    static void InjectTouchMove(long long id, Vec2 screenPos);
+    static void InjectTouchUp(long long id, Vec2 screenPos);
     static void InjectKeyDown(Key k);
     static void InjectKeyUp(Key k);
     static void Reset();
@@ -103,6 +112,11 @@ private:
             _SDL_GameController* handle;
         };
         std::vector<Controller> controllers;
+        struct Touch {
+            long long id;
+            Vec2 pos;
+        };
+        std::vector<Touch> touches;
     };
     static State& S();
 };

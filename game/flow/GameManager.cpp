@@ -144,7 +144,9 @@ void GameManager::StartSelectedLevel() { StartLevel(GameDataBase::PlayerData().s
 void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSelection*/) {
     currentLevelIndex = levelIdx;
     hasPlayedLastBlockEffect = false;
+    _startingLevel = true;
     CleanupScene();
+    _startingLevel = false;
     auto* prefabs = PrefabAssets::Instance();
     Game::GameLevel* level =
         prefabs ? Templates::Instantiate<Game::GameLevel>(prefabs->gameLevelClean) : nullptr;
@@ -153,15 +155,17 @@ void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSele
         return;
     }
     currentLevel = level;
-    level->Load(levelIdx + 1);
+    if (_testLevel) level->Load(levelIdx + 1, _testLevel);
+    else level->Load(levelIdx + 1);
     if (level->loadFailed) {
-        RefuseUnplayableLevel(levelIdx);
+        if (_testLevel) EndTestPlay(false);
+        else RefuseUnplayableLevel(levelIdx);
         return;
     }
     CanvasController::Open(UI::Panels::Game);
-    GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
+    if (!_testLevel) GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
     if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
-    Analytics::SendDeltaEvent::MissionStarted();
+    if (!_testLevel) Analytics::SendDeltaEvent::MissionStarted();
     level->ConfirmGameLoadFinalized();
 }
 
@@ -181,7 +185,7 @@ void GameManager::RefuseUnplayableLevel(int levelIdx) {
 
 void GameManager::RevivePlayer() {
     if (auto* level = currentLevel.Get()) level->RevivePlayer();
-    Analytics::SendDeltaEvent::MissionStarted();
+    if (!_testLevel) Analytics::SendDeltaEvent::MissionStarted();
     Game::WinConditionChecker::Revive();
 }
 
@@ -216,7 +220,31 @@ void GameManager::DeclineRevive() {
     OpenGameEnded(false);
 }
 
+void GameManager::StartTestPlay(std::shared_ptr<const TextResource> text, std::function<void(bool won)> onEnd) {
+    if (!text) return;
+    _testLevel = std::move(text);
+    _onTestEnd = std::move(onEnd);
+    TogglePause(false);
+    StartLevel(currentLevelIndex, false);
+}
+
+void GameManager::EndTestPlay(bool won) {
+    auto onEnd = std::move(_onTestEnd);
+    _onTestEnd = nullptr;
+    _testLevel.reset();
+    CleanupScene();
+    TogglePause(false);
+    World::Current().SetTimeScale(1);
+    if (auto* canvas = CanvasController::instance.Get()) canvas->CloseAllPopups();
+    if (onEnd) onEnd(won);
+}
+
 void GameManager::CleanupScene() {
+    // Leaving a test play (the pause's home button) ends it: the editor comes back.
+    if (_testLevel && !_startingLevel) {
+        EndTestPlay(false);
+        return;
+    }
     GameDataBase::PlayerData().wonLastGame = false;
     Game::WinConditionChecker::Reset();
     if (auto* level = currentLevel.Get()) {
@@ -258,6 +286,10 @@ void GameManager::OpenRevive() {
 }
 
 void GameManager::OpenGameEnded(bool didWin) {
+    if (_testLevel) {
+        EndTestPlay(didWin);
+        return;
+    }
     if (auto* popup = CanvasController::GetPopup<UI::UI_GameEnded>()) {
         popup->isFirstTimeOpen = true;
         popup->didWin = didWin;

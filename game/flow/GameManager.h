@@ -2,9 +2,11 @@
 // The conductor: start-up, starting and cleaning up levels, revive and level-end
 // entry points, the pause, and the saves on app pause, focus loss and idle time.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "game/level/LevelEvents.h" // GameState
 #include "game/progress/PlayerData.h"
 #include "game/shared/Singletons.h"
@@ -93,6 +95,14 @@ public:
     Game::GameLevel* CurrentLevel() const override { return currentLevel.Get(); }
     void SetReplay(bool replay) override { isReplay = replay; }
 
+    // A level played from outside the catalogue (the editor's test play): it
+    // runs by the rules of normal play (the revive offer, the boosters in use),
+    // records nothing (no progress, no selection, no analytics of a mission),
+    // and its end (won, lost, or left from the pause) calls `onEnd` instead of
+    // opening the level-end popup. Restarting from the pause plays it again.
+    void StartTestPlay(std::shared_ptr<const Engine::TextResource> text, std::function<void(bool won)> onEnd);
+    bool InTestPlay() const { return _testLevel != nullptr; }
+
     void AfterFrame() override;
     // Replaces the base's quit step: only marks the quit. The desktop shell
     // additionally writes a queued save (see OnApplicationQuit).
@@ -102,7 +112,11 @@ private:
     // A level that failed to load: cleaned up unstarted, the menu and an alert
     // naming it shown.
     void RefuseUnplayableLevel(int levelIdx);
+    void EndTestPlay(bool won);
     bool _paused = false;
+    std::shared_ptr<const Engine::TextResource> _testLevel;
+    std::function<void(bool won)> _onTestEnd;
+    bool _startingLevel = false; // StartLevel's own cleanup is no end of a test play
 };
 
 } // namespace Lumora::Data

@@ -136,6 +136,13 @@ void GameLevel::OnDestroy() {
 // ---- building ----
 
 void GameLevel::Load(int level) {
+    Data::TextAsset text;
+    if (auto* assets = Data::GameLevelAssets::Instance(); assets && level >= 1 && level <= assets->LevelCount())
+        text = assets->allLevels[level - 1];
+    Load(level, text);
+}
+
+void GameLevel::Load(int level, const Data::TextAsset& text) {
     isLoadFinalized = false;
     loadFailed = false;
     DropDead(stars);
@@ -148,9 +155,6 @@ void GameLevel::Load(int level) {
     DestroyObjects(stars);
     DestroyObjects(reviveZones);
 
-    Data::TextAsset text;
-    if (auto* assets = Data::GameLevelAssets::Instance(); assets && level >= 1 && level <= assets->LevelCount())
-        text = assets->allLevels[level - 1];
     if (!text) {
         Log::Error("No level with idx: " + std::to_string(levelIdx));
         loadFailed = true;

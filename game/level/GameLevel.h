@@ -9,6 +9,7 @@
 // The level root sits at the world origin: record positions are local to it and
 // the fall-out height (lowestY) mixes level-local block heights with the ball's
 // world height, which only agree there.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Routine.h"
 #include "game/level/LevelData.h"
 #include "game/shared/Event.h"
@@ -82,6 +84,9 @@ public:
     static constexpr double firstTapGuardSeconds = 0.1;
 
     void Load(int level);
+    // Builds the level from `text` instead of the catalogue entry (a level the
+    // player made, played from the editor); `level` is the number it shows.
+    void Load(int level, const std::shared_ptr<const Engine::TextResource>& text);
     void LoadPlayer();
     void FinalizeStartLevel();
     void ConfirmGameLoadFinalized();
