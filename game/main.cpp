@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/editor/MyLevelsScreen.h"
 #include "game/editor/OpenCode.h"
 #include "game/flow/CommandLine.h"
 #include "game/flow/GameRun.h"
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
         std::fputs(plan.output->c_str(), stdout);
         return 0;
     }
+    Game::InstallMyLevelsScreen();
     return RunGame(std::move(plan));
 }

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/input/TextInput.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@ void Input::BeginFrame() {
     s.pressTaken = false;
     s.wheel = 0;
     for (auto& k : s.keyDown) k = false;
+    TextInput::BeginFrame();
     if (s.releaseNextFrame) {
         s.releaseNextFrame = false;
         s.held = false;
@@ -90,6 +93,7 @@ void Input::InjectTouchUp(long long id, Vec2 screenPos) {
 }
 
 void Input::Reset() {
+    TextInput::Reset();
     auto& s = S();
     auto query = std::move(s.overUI);
     auto controllers = std::move(s.controllers);
@@ -200,6 +204,8 @@ void Input::HandleController(const SDL_Event& e) {
 
 void Input::HandleEvent(const SDL_Event& e) {
     auto& s = S();
+    // A text field being edited takes the keyboard.
+    if (TextInput::HandleEvent(e)) return;
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)

@@ -7,5 +7,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UISystem.h"

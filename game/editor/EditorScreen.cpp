@@ -84,7 +84,7 @@ void EditorScreen::Open(std::string levelId, std::function<void()> onClose) {
     _levelName = entry->name;
     if (auto* t = _title.Get()) t->text = _levelName;
     _doc = EditorDocument(std::move(*level));
-    FitView();
+    _fitPending = true;
     SetStatusKey("editor.status.hint");
     Changed();
 }
@@ -224,6 +224,10 @@ void EditorScreen::Update() {
             _lastFrame = frame;
             _redraw = true;
         }
+        if (_fitPending && frame.Width() > 0) {
+            _fitPending = false;
+            FitView();
+        }
     }
     HandlePointer();
     PollCheck();
@@ -242,6 +246,7 @@ void EditorScreen::Update() {
 }
 
 void EditorScreen::OnDestroy() {
+    _checker.reset(); // cancels a running check: no process outlives the editor
     if (openEditor.Get() == this) openEditor.Reset();
 }
 
@@ -261,6 +266,7 @@ void EditorScreen::Changed() {
     _leaveArmed = false;
     // Findings belong to the record they were found in.
     _marks.clear();
+    CancelCheck("editor.status.checkCancelledEdit");
     BuildPropertyRows();
     RefreshButtons();
 }

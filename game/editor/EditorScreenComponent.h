@@ -6,6 +6,7 @@
 //   PropertyPanel.cpp  the property panel's rows
 //   EditorPlay.cpp     test play and the check
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/editor/EditorDocument.h"
 #include "game/editor/EditorElements.h"
 #include "game/editor/EditorView.h"
+#include "game/editor/LevelCheck.h"
 #include "game/editor/LevelSketch.h"
 #include "game/editor/PropertyRows.h"
 
@@ -29,6 +31,8 @@ public:
     const std::string& LevelId() const { return _levelId; }
     const std::string& Status() const { return _statusText; }
     bool Playing() const { return _playing; }
+    bool Checking() const { return _checker != nullptr; }
+    const std::vector<SketchMark>& Marks() const { return _marks; }
 
     // ---- EditorScreen.cpp ----
     void Open(std::string levelId, std::function<void()> onClose);
@@ -84,6 +88,8 @@ private:
 
     // EditorPlay.cpp
     void PollCheck();
+    void CheckDone(const CheckResult& result);
+    void CancelCheck(const char* whyKey);
     void EndPlay(bool won);
 
     std::string _levelId;
@@ -97,7 +103,11 @@ private:
     std::string _statusText;
     bool _leaveArmed = false; // Done pressed after a refused save: the next leaves unsaved
     bool _redraw = true;
+    bool _fitPending = false; // frame the level once the view knows its size
     bool _playing = false;
+    std::unique_ptr<LevelChecker> _checker;
+    GameLevelData _checked;   // the record the running check is about
+    int _checkPercent = -1;   // last shown
     Engine::Rect _lastFrame;
     Engine::Vec2 _lastScreen;
 

@@ -42,10 +42,31 @@ double StepOf(const std::string& path, PropertyRow::Type type) {
     return 0.5;
 }
 
+// A switch of the record ("useMove", "showTutorialtext", "topSpikes.useSpikes")
+// is named "use..." or "show...": the numbers after it belong to it.
+bool IsSwitch(const std::string& key, const OJson& v) {
+    return v.is_boolean() && (key.rfind("use", 0) == 0 || key.rfind("show", 0) == 0);
+}
+
+// A nested record with a switch of its own (a side's spikes) is not another
+// switch's number.
+bool HasSwitch(const OJson& v) {
+    if (!v.is_object()) return false;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (IsSwitch(it.key(), it.value())) return true;
+    return false;
+}
+
 void Flatten(const OJson& obj, const std::string& prefix, std::vector<PropertyRow>& rows) {
+    bool switchedOff = false;
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         std::string path = prefix.empty() ? it.key() : prefix + "." + it.key();
         const OJson& v = it.value();
+        if (v.is_boolean()) {
+            if (IsSwitch(it.key(), v)) switchedOff = !v.get<bool>();
+        } else if (switchedOff && !HasSwitch(v)) {
+            continue; // a number of a switch that is off: hidden until it is on
+        }
         PropertyRow row;
         row.path = path;
         if (path == kRotation && IsQuat(v)) {

@@ -6,7 +6,9 @@
 // numbers and flags become rows, nested records ("boxSize", "topSpikes")
 // rows named "boxSize.x", "topSpikes.useSpikes". Lists (points, edited by
 // handles) and texts are left out; a turn shows as one "rotation" row in
-// degrees instead of its four quaternion parts.
+// degrees instead of its four quaternion parts. The record's switches (flags
+// named "use..." or "show...") own the numbers that follow them: while a switch
+// is off, those rows are left out, so a plain block shows a short list.
 //
 // Setting a row writes the value into that JSON form and reads the record back
 // through the same reader a level file goes through, so the panel can never

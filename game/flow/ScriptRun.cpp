@@ -5,6 +5,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Input.h"
+#include "engine/input/TextInput.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
@@ -85,6 +86,10 @@ void ScriptRun::BeforeTick(long long runFrame) {
             break;
         case ScriptAction::Kind::Key: Input::InjectKeyDown(KeyOf(a->arg)); break;
         case ScriptAction::Kind::Press: Press(*a); break;
+        case ScriptAction::Kind::Type:
+            if (TextInput::Active()) TextInput::Append(a->arg);
+            else _error = "line " + std::to_string(a->line) + ": type: no text field is being edited";
+            break;
         case ScriptAction::Kind::Open: Open(*a); break;
         default: break;
         }

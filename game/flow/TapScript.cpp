@@ -75,6 +75,15 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = std::string(rest);
         return true;
     }
+    if (word == "type") {
+        if (rest.empty()) {
+            why = "type needs the text to type";
+            return false;
+        }
+        a.kind = ScriptAction::Kind::Type;
+        a.arg = std::string(rest);
+        return true;
+    }
     if (word == "click") {
         std::string_view xs = Word(rest), ys = Word(rest);
         if (!ParseFraction(xs, a.x) || !ParseFraction(ys, a.y) || !rest.empty()) {
@@ -115,8 +124,9 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = file;
         return true;
     }
-    why = cmd.empty() ? "expected L, R, press, click, drag, key, shot, dump or open after the frame number"
-                      : "unknown command '" + std::string(cmd) + "' (L, R, press, click, drag, key, shot, dump, open)";
+    why = cmd.empty() ? "expected L, R, press, click, drag, key, type, shot, dump or open after the frame number"
+                      : "unknown command '" + std::string(cmd) +
+                            "' (L, R, press, click, drag, key, type, shot, dump, open)";
     return false;
 }
 

@@ -9,6 +9,8 @@
 //   "<frame> drag X1 Y1 X2 Y2"  press at the first point, move to the second
 //                          over ScriptAction::kDragFrames frames, release there
 //   "<frame> key NAME"     Escape, Left, Right, Up, Down, Space, Return or F1
+//   "<frame> type TEXT"    type the rest of the line into the text field being
+//                          edited (the run fails when none is)
 //   "<frame> shot FILE"    save a screenshot (PNG) after the frame
 //   "<frame> dump FILE"    write the visible interface as JSON after the frame
 //   "<frame> open NAME"    open the panel or popup of that name (Menu, RateUs,
@@ -36,12 +38,12 @@ struct TapScript {
 };
 
 struct ScriptAction {
-    enum class Kind { Tap, Press, Click, Drag, Key, Shot, Dump, Open };
+    enum class Kind { Tap, Press, Click, Drag, Key, Type, Shot, Dump, Open };
     static constexpr int kDragFrames = 12;
     long long frame = 0;
     Kind kind = Kind::Tap;
     bool right = false; // Tap
-    std::string arg;    // Press, Open: the name; Key: the key name; Shot and Dump: the file
+    std::string arg;    // Press, Open: the name; Key: the key name; Type: the text; Shot and Dump: the file
     float x = 0, y = 0; // Click, Drag: fractions of the screen from the top left
     float x2 = 0, y2 = 0; // Drag: where it ends
     int line = 0;       // where it came from, for error messages

@@ -31,6 +31,8 @@ void UI_Menu::OnEnable() {
     // wears a badge while new skins wait to be seen.
     Data::SkinsState::CheckConditionsForNewSkins();
     if (auto* badge = newSkinsBadge.Get()) badge->SetActive(Data::SkinsState::HasNewSkins());
+    if (auto* create = createButton.Get()) create->SetActive(static_cast<bool>(openCreate));
+    if (auto* settings = settingsButton.Get()) settings->anchoredPosition.x = openCreate ? 150.f : 0.f;
     if (auto* bridge = Constant::instance) bridge->changeState(1);
 }
 
@@ -58,6 +60,13 @@ void UI_Menu::StartSelectedLevel() {
 }
 
 void UI_Menu::OpenSettings() { CanvasController::Open(Popups::Settings); }
+
+void UI_Menu::OpenCreate() {
+    if (!openCreate) return;
+    if (auto* gm = GameFlow::FindOrCreate()) gm->CleanupScene();
+    if (auto* c = CanvasController::instance.Get()) c->CloseAllPopups();
+    openCreate();
+}
 
 void UI_Menu::OpenLevels() {
     if (auto* gm = GameFlow::FindOrCreate()) gm->CleanupScene();
@@ -162,9 +171,14 @@ void BuildMenu(GameObject& panel) {
     MakeLabel(badge.gameObject(), "New", "skins.new", {0.5f, 0.5f}, {}, {96, 46}, 32, Palette::Ink);
     badge.gameObject().SetActive(false);
     menu.newSkinsBadge = &badge.gameObject();
-    auto& settings = MakeButton(panel, "SettingsButton", "menu.settings", {0.5f, 0.2f}, {0, 0}, {420, 110},
+    auto& create = MakeButton(panel, "CreateButton", "menu.create", {0.5f, 0.2f}, {-150, 0}, {270, 110},
+                              Palette::Inset, [] { UI_Menu::OpenCreate(); });
+    create.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+    menu.createButton = &create.gameObject();
+    auto& settings = MakeButton(panel, "SettingsButton", "menu.settings", {0.5f, 0.2f}, {150, 0}, {270, 110},
                                 Palette::Inset, [] { UI_Menu::OpenSettings(); });
     settings.GetComponentInChildren<UIText>(true)->color = Palette::Text;
+    menu.settingsButton = settings.GetComponent<RectTransform>();
 
     // The global sound switch, top left.
     auto& sound = MakeButton(panel, "SoundSwitch", "", {0, 1}, {150, -110}, {220, 96}, Palette::Inset,

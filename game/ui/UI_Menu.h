@@ -1,5 +1,6 @@
 #pragma once
 // The main menu panel, the version label, and the rate-us rule.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,16 @@ public:
     Engine::Handle<Engine::GameObject> PreLevelPopup;
     // The "new" badge on the skins button.
     Engine::Handle<Engine::GameObject> newSkinsBadge;
+    Engine::Handle<Engine::GameObject> createButton;
+    Engine::Handle<Engine::RectTransform> settingsButton; // centred alone when there is no Create
+
+    // "Create": opens the player's own levels. The editor layer above sets it
+    // at start-up; without it the button stays hidden.
+    static inline std::function<void()> openCreate;
 
     void StartSelectedLevel();
     static void OpenSettings();
+    static void OpenCreate();
     static void OpenLevels();
     static void OpenSkins();
     void TogglePositionSwitch(bool v);
@@ -34,6 +42,9 @@ public:
 
     void OnEnable() override;
     void Update() override;
+
+private:
+    static inline const bool _kept = ::Lumora::ProcessState::Keep("UI_Menu", openCreate);
 };
 
 struct BuildData {

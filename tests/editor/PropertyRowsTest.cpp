@@ -28,6 +28,10 @@ const PropertyRow* Find(const std::vector<PropertyRow>& rows, const std::string&
 TEST(PropertyRows, EveryNumberAndFlagOfTheRecordHasARow) {
     GameLevelData level = Level();
     ElementRef block{ElementKind::Block, 0};
+    // Every switch on, so nothing is hidden.
+    BlockData& b = level.blockData[0];
+    b.useEffector = b.useMove = b.useRotation = b.usePivotRotation = b.useExplode = b.showTutorialtext = true;
+    for (SpikeSetup* s : {&b.topSpikes, &b.botSpikes, &b.leftSpikes, &b.rightSpikes}) s->useSpikes = true;
     auto rows = PropertyRows(level, block);
     // Each member the block's JSON form holds as a number or flag, nested ones by path.
     JsonFields::OJson j = ToJson(level.blockData[0]);
@@ -63,6 +67,24 @@ TEST(PropertyRows, EveryNumberAndFlagOfTheRecordHasARow) {
     EXPECT_EQ(Find(rows, "mustBeListToWin")->type, PropertyRow::Type::Flag);
     EXPECT_EQ(Find(rows, "colorIdx")->type, PropertyRow::Type::Integer);
     EXPECT_EQ(Find(rows, "topSpikes.useSpikes")->type, PropertyRow::Type::Flag);
+}
+
+TEST(PropertyRows, ASwitchThatIsOffHidesItsNumbers) {
+    GameLevelData level = Level();
+    ElementRef block{ElementKind::Block, 0};
+    auto rows = PropertyRows(level, block);
+    for (const char* hidden : {"direction.x", "rotateSpeed", "effectorRadius", "pivotPos.y", "topSpikes.maxRange",
+                               "tutorialFontSize"})
+        EXPECT_FALSE(Find(rows, hidden)) << hidden;
+    for (const char* shown : {"useMove", "topSpikes.useSpikes", "doNotRevive", "boxSize.x", "localDirection"})
+        EXPECT_TRUE(Find(rows, shown)) << shown;
+    ASSERT_TRUE(SetProperty(level, block, "useMove", 1));
+    ASSERT_TRUE(SetProperty(level, block, "topSpikes.useSpikes", 1));
+    rows = PropertyRows(level, block);
+    EXPECT_TRUE(Find(rows, "direction.x"));
+    EXPECT_TRUE(Find(rows, "topSpikes.maxRange"));
+    EXPECT_FALSE(Find(rows, "rotateSpeed"));
+    EXPECT_FALSE(Find(rows, "botSpikes.maxRange"));
 }
 
 TEST(PropertyRows, SettingARowChangesThatMemberAlone) {

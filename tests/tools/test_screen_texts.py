@@ -1,7 +1,9 @@
 """Every text a player meets fits its box, and speaks one language.
 
-Walks the screens of tools/screens.script, tools/skin-screens.script and
-tools/booster-screens.script, opens every panel and popup by name, and plays
+Walks the screens of tools/screens.script, tools/skin-screens.script,
+tools/booster-screens.script and tools/mylevels-screens.script (on a copy of
+tools/mylevels-seed, its level names in the language walked), opens every
+panel and popup by name, and plays
 Level 3 to its double-jump hint and Levels 4 and 17 to their hints, takes
 each reward of a rewarded video (a skin, a revive, a shop bundle, the level
 end's offer), in English and in Chinese at one screen size
@@ -13,14 +15,15 @@ be taken. Each dump's texts are checked against their measured extent:
   inside the nearest drawn box around it (button, card, backdrop) when it is
   laid out in that box;
 - a level hint in the world lies inside the screen;
-- with "zh" no text shows a Latin letter except the game's name; with "en" none
-  shows a CJK character.
+- with "zh" no text shows a Latin letter except the game's name and a shared
+  level's code and link (data, not words); with "en" none shows a CJK character.
 
   python3 tests/tools/test_screen_texts.py build/test/lumora 390x844
 """
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -78,9 +81,27 @@ def as_dumps(script_text, prefix):
     return "\n".join(out) + "\n"
 
 
-def run(workdir, lang, script, *args):
+# The seeded levels' names as a player of each language might give them.
+SEED_NAMES = {"en": None, "zh": ["初光", "远跳", "阶梯"]}
+# Texts that are a level code or link: the same letters in every language.
+CODE_PATHS = re.compile(r"/(Proven/Code|Proven/Link|CodeField(/Text)?)$")
+
+
+def run(workdir, lang, script, *args, seed=None):
     data = os.path.join(workdir, "data-" + lang + "-" + str(len(os.listdir(workdir))))
-    os.makedirs(data)
+    if seed:
+        shutil.copytree(seed, data)
+        names = SEED_NAMES[lang]
+        if names:
+            index_path = os.path.join(data, "MyLevels", "index.json")
+            with open(index_path) as f:
+                index = json.load(f)
+            for entry, name in zip(index["levels"], names):
+                entry["name"] = name
+            with open(index_path, "w") as f:
+                json.dump(index, f)
+    else:
+        os.makedirs(data)
     with open(os.path.join(data, "prefs.json"), "w") as f:
         json.dump({"lang": lang, "music": 1}, f)
     path = os.path.join(workdir, "walk.script")
@@ -98,6 +119,8 @@ def walk(lang):
                 run(work, lang, as_dumps(f.read(), name + "-"))
         with open(os.path.join(TOOLS, "booster-screens.script")) as f:
             run(work, lang, as_dumps(f.read(), "boosters-"), "--boosters", "on")
+        with open(os.path.join(TOOLS, "mylevels-screens.script")) as f:
+            run(work, lang, as_dumps(f.read(), "mylevels-"), seed=os.path.join(TOOLS, "mylevels-seed"))
         opened = []
         frame = 2
         for name in PANELS + POPUPS:
@@ -182,7 +205,7 @@ def shown_texts(dumps):
     sanitizer build is one) is left out."""
     for name, d in dumps.items():
         for e in d["elements"]:
-            if e["label"] and not e["path"].startswith("DebugCanvas/"):
+            if e["label"] and not e["path"].startswith("DebugCanvas/") and not CODE_PATHS.search(e["path"]):
                 yield name, e["path"], e["label"]
         for hint in d.get("hints", []):
             yield name, "hint", hint["label"]
@@ -203,6 +226,10 @@ class ScreenTexts(unittest.TestCase):
                 self.assertIn(want, seen, f"{lang}: no dump shows {want}")
             for hinted in ("level3-hint.json", "level4-hint.json", "level17-hint.json"):
                 self.assertTrue(dumps[hinted]["hints"], f"{lang}: {hinted} shows no hint")
+            shown = {e["path"].split("/")[-1] for d in dumps.values() for e in d["elements"]}
+            for want in ("MyLevel_1", "CopyLinkButton", "CheckButton", "ConfirmDeleteButton", "NameField",
+                         "ConfirmImportButton"):
+                self.assertIn(want, shown, f"{lang}: no dump shows My levels' {want}")
 
     def test_every_text_fits_its_box(self):
         for lang, dumps in self.walks.items():

@@ -1,0 +1,33 @@
+#pragma once
+// Watching a proven level play itself: the level of My levels is played in the
+// running game from its kept winning script, then the game goes back to where
+// the replay was started from.
+//
+// The level joins the catalogue as one guest entry past the last level for as
+// long as the replay lasts, so the level code path is the ordinary one; the
+// replay ends (guest removed, the selected level as it was) before the level
+// end would record a result, so a replay never touches the player's progress.
+// Taps go in on the fixed steps the script names (step 0 is the level's first
+// frame), which is what the solver and headless runs count: on the fixed frame
+// clock a replay plays exactly as the proof did.
+//
+// Cost: one component, a comparison per fixed step.
+#include <functional>
+#include <string>
+
+#include "game/level/LevelData.h"
+
+namespace Lumora::Game {
+
+/// Starts the replay now (the current level, if any, is left). `onDone` runs
+/// once the level has ended (won, or lost should the script no longer win it)
+/// and the replay is cleaned up; it does not run when the player leaves the
+/// level another way (pause menu), which ends the replay too. False with *why
+/// when the script cannot be read or the level cannot be played.
+bool PlayReplay(const GameLevelData& level, const std::string& name, const std::string& script,
+                std::function<void()> onDone, std::string* why = nullptr);
+
+/// Whether a replay is playing.
+bool ReplayPlaying();
+
+} // namespace Lumora::Game
