@@ -36,7 +36,7 @@ packages=(
 )
 # The web build and its browser tests (tools/web/build.sh checks the same).
 if [ "$mode" = test ] && [ "${LUMORA_SKIP_WEB:-}" != 1 ]; then
-  packages+=(emscripten binaryen dpkg-dev python3-fonttools chromium python3-websocket)
+  packages+=(emscripten binaryen dpkg-dev python3-fonttools chromium python3-websocket zopfli)
 fi
 
 missing=()

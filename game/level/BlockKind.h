@@ -23,6 +23,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -84,6 +85,20 @@ public:
     // away from it); nothing when the kind leaves landing as it is.
     virtual std::optional<LandingOutcome> Landing(const BlockController& block, Engine::Vec2 normal) const = 0;
 
+    // ---- for tools (an editor's property panel) ----
+    // One member as the kind's table names it, with where its value sits.
+    struct MemberAccess {
+        const char* name;
+        Data::JsonFields::MemberKind kind;
+        Data::JsonFields::Limits limits;
+        std::variant<float*, int*, bool*> value;
+    };
+    // Calls `visit` for each member, in table order, with a pointer into `v`
+    // (which holds the kind's members, at their defaults, from then on; a
+    // record whose members all stay at their defaults is still written as a
+    // plain block). The pointers last until `v` changes kinds or goes.
+    virtual void EditMembers(BlockKindValues& v, const std::function<void(const MemberAccess&)>& visit) const = 0;
+
 private:
     std::string _name;
 };
@@ -127,6 +142,13 @@ public:
         });
     }
     bool UsedBy(const BlockKindValues& v) const final { return Uses(Of(v)); }
+    void EditMembers(BlockKindValues& v, const std::function<void(const MemberAccess&)>& visit) const final {
+        T& t = Edit(v);
+        Data::JsonFields::ForEachMember<T>([&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            visit(MemberAccess{m.name, M::Kind(), m.limits, &(t.*m.ptr)});
+        });
+    }
     void Rebuild(BlockController& block) const final { RebuildLook(block, Of(ValuesOf(block))); }
     std::optional<LandingOutcome> Landing(const BlockController& block, Engine::Vec2 normal) const final {
         const T& t = Of(ValuesOf(block));

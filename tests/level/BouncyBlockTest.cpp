@@ -3,6 +3,10 @@
 // block's member, look and landing outcome.
 #include "support/LevelWorld.h"
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "game/level/BlockKind.h"
@@ -67,6 +71,35 @@ TEST(BlockKinds, TheBounceSpeedIsReadWrittenAndComparedWithThePlainMembers) {
     EXPECT_EQ(again->blockData, level->blockData);
     EXPECT_EQ(Game::WriteGameLevelData(*again), Game::WriteGameLevelData(*level));
     EXPECT_TRUE(*again == *level);
+}
+
+// A tool edits a kind's members through the same table: name, kind and
+// bounds as declared, and a value written through it is what the file holds.
+TEST(BlockKinds, ToolsEditTheKindsMembersThroughItsTable) {
+    BlockData record = ParseBlock(kPlain);
+    const BlockKind* bouncy = nullptr;
+    for (const BlockKind* k : BlockKinds())
+        if (k->Name() == "Bouncy") bouncy = k;
+    ASSERT_NE(bouncy, nullptr);
+    std::vector<std::string> names;
+    bouncy->EditMembers(record.kinds, [&](const BlockKind::MemberAccess& m) {
+        names.push_back(m.name);
+        if (std::string(m.name) != "bounceSpeed") return;
+        EXPECT_EQ(m.kind, Data::JsonFields::MemberKind::Number);
+        EXPECT_TRUE(m.limits.ranged);
+        EXPECT_EQ(m.limits.lo, 0);
+        EXPECT_EQ(m.limits.hi, 100);
+        ASSERT_TRUE(std::holds_alternative<float*>(m.value));
+        EXPECT_EQ(*std::get<float*>(m.value), 0.f);
+    });
+    EXPECT_EQ(names, std::vector<std::string>{"bounceSpeed"});
+    EXPECT_EQ(record, ParseBlock(kPlain)) << "opened for editing, still a plain block";
+    EXPECT_EQ(Game::ToJson(record).dump().find("bounceSpeed"), std::string::npos);
+
+    bouncy->EditMembers(record.kinds, [](const BlockKind::MemberAccess& m) { *std::get<float*>(m.value) = 24; });
+    EXPECT_TRUE(bouncy->UsedBy(record.kinds));
+    EXPECT_EQ(record, ParseBlock(kBouncy));
+    EXPECT_NE(Game::ToJson(record).dump().find("\"bounceSpeed\":24"), std::string::npos) << Game::ToJson(record).dump();
 }
 
 struct BoundCase {

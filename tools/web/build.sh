@@ -64,9 +64,10 @@ apt_update() { # at most once a run, and only when something is missing
 }
 
 # --- tools -------------------------------------------------------------------
-# The last two run the page tests (tools/web/test_web.py) in headless Chromium.
+# chromium and python3-websocket run the page tests (tools/web/test_web.py) in
+# headless Chromium; zopfli recompresses the icons.
 packages=(emscripten binaryen dpkg-dev cmake python3-fonttools fonts-quicksand fonts-wqy-microhei chromium
-  python3-websocket)
+  python3-websocket zopfli)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -161,6 +162,11 @@ for f in lumora.html lumora.js lumora.wasm lumora.data; do
   cp "$game_build/$f" "$out.new/$f"
 done
 "$native/lumora_icons" --web "$out.new"
+# The icon tool writes plain PNGs; zopfli's slower, exhaustive deflate makes the
+# same pixels a quarter smaller (about 26 KB of the download).
+for f in "$out.new"/*.png; do
+  zopflipng -y -m "$f" "$f" >/dev/null
+done
 "$py" "$root/tools/web/page_files.py" "$out.new" "$game_build/CMakeCache.txt"
 rm -rf "$out"
 mv "$out.new" "$out"
