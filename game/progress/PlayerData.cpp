@@ -110,7 +110,8 @@ void PlayerData::MatchLevelOrder(const std::vector<std::string>& uids, const std
     const bool keepsIndices = was.empty() || was == uids;
     bool moved = false;
     if (!keepsIndices) {
-        moved = true;
+        const auto oldScores = levelHighscores;
+        const auto oldShares = completionPercentages;
         const int oldSelected = GetValue(Key::SelectedLevelIdx, 0);
         const int oldUnlocked = values.contains(Key::UnlockedLevelIdx) ? values[Key::UnlockedLevelIdx] : oldSelected;
         std::map<int, HighscoreData> scores;
@@ -136,6 +137,10 @@ void PlayerData::MatchLevelOrder(const std::vector<std::string>& uids, const std
         if (int to = oldSelected; follow(oldSelected, to) != Fate::Gone) selected = to;
         values[Key::SelectedLevelIdx] = selected;
         values[Key::UnlockedLevelIdx] = std::max(unlocked, selected);
+        // A fresh player, or one whose results all kept their places, has
+        // nothing to write yet.
+        moved = levelHighscores != oldScores || completionPercentages != oldShares || selected != oldSelected ||
+                values[Key::UnlockedLevelIdx] != oldUnlocked;
     }
     // Results of levels that are back.
     for (auto it = highscoresElsewhere.begin(); it != highscoresElsewhere.end();) {

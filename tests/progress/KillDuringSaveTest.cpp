@@ -123,9 +123,11 @@ TEST(KillDuringSave, TheLastGoodProgressSurvivesEveryKill) {
     fs::create_directories(dataDir);
     Engine::Files::SetDataDir(dataDir);
     Data::PlayerData seed;
-    for (int level = 0; level < 5; ++level) seed.SetHighscore(level, 100 + level, 2);
+    // Levels at the same place in the order of saves without uids and today's,
+    // so the seed's results stay where they were written.
+    const std::set<int> good = {0, 1, 2, 3, 6};
+    for (int level : good) seed.SetHighscore(level, 100 + level, 2);
     ASSERT_TRUE(seed.SaveData());
-    const std::set<int> good = {0, 1, 2, 3, 4};
 
     // How long a whole run takes here, for the uniform kills.
     auto t0 = Clock::now();
