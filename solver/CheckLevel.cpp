@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/prctl.h>
 #endif
 
@@ -125,14 +125,16 @@ CheckResult CheckLevelText(const std::string& levelText, const std::string& name
 }
 
 int CheckMain(int argc, char** argv) {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // Ends with the game that started it, even when the game is killed.
     pid_t parent = getppid();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) return 2;
 #endif
+#ifndef __EMSCRIPTEN__
     // The game's frames come first.
     setpriority(PRIO_PROCESS, 0, 10);
+#endif
     CLI::App cli{"lumora --check-level: proves and lints a level for the editor, printing JSON lines"};
     std::string file;
     SearchBounds bounds;

@@ -107,7 +107,21 @@ bool LevelSim::BuildTables(std::string& error) {
 bool LevelSim::Restart(std::string& error) {
     if (!_run->Start(*_app, error)) return false;
     _frame = 0;
+    _played.clear();
     return BuildTables(error);
+}
+
+bool LevelSim::Rewind(const std::vector<Tap>& taps, long long frame) {
+    std::string error;
+    if (!Restart(error)) return false;
+    std::vector<Tap> script = taps; // `taps` may be Played() itself
+    size_t next = 0;
+    while (_frame < frame) {
+        bool tap = next < script.size() && script[next].frame == _frame;
+        Step(tap, tap && script[next].right);
+        while (next < script.size() && script[next].frame < _frame) ++next;
+    }
+    return true;
 }
 
 LevelSim::~LevelSim() = default;
@@ -115,7 +129,10 @@ LevelSim::~LevelSim() = default;
 void LevelSim::Step(bool tap, bool right) {
     // The order of App::Run: a new input frame, the script's taps, the tick.
     Input::BeginFrame();
-    if (tap) LevelRun::InjectTap(right);
+    if (tap) {
+        LevelRun::InjectTap(right);
+        _played.push_back({_frame, right});
+    }
     _app->world().Tick(1.0 / 60.0);
     ++_frame;
 }

@@ -5,9 +5,9 @@
 //
 // The game's services are process-wide (one world, one player record, static
 // singletons: the game runs on one thread by design), so there is one LevelSim
-// per process. The search forks the process to branch a run: a fork is a
-// complete snapshot of the world at that frame, for the cost of copying page
-// tables.
+// per process. The search branches a run by replaying it from a restart
+// (Rewind: the simulation is deterministic, so that is the same world) or by
+// forking the process (a complete snapshot, for the cost of copying page tables).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +50,12 @@ public:
     // Builds the level afresh in this process, as a retry does, and starts again at
     // frame 0. False with a reason.
     bool Restart(std::string& error);
+    // The taps played since the level was built or restarted, in frame order.
+    const std::vector<Tap>& Played() const { return _played; }
+    // The world as it was at `frame` when `taps` were played: a restart and a
+    // replay (costs the frames), for where there is no fork. False when the
+    // level could not be built again.
+    bool Rewind(const std::vector<Tap>& taps, long long frame);
 
     // Runs one frame, with a tap on the given side first when tap is set. Costs one
     // frame of game logic and physics; nothing is drawn and nothing allocates per
@@ -95,6 +101,7 @@ private:
     bool _fallsAreFinal = false; // nothing in the level can catch or lift a falling ball
     float _fastestBlock = 0;     // units per second
     long long _frame = 0;
+    std::vector<Tap> _played;
     long long _landings = 0;
     Game::LandingOutcome::Kind _lastLanding = Game::LandingOutcome::Kind::Ride;
     struct Tables;

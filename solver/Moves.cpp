@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/prctl.h>
 #endif
 
@@ -84,10 +84,10 @@ template <class F> void Branch(bool inPlace, F&& f) {
 // Every decision of the move set from one state, reached in this process.
 class Expansion {
 public:
-    Expansion(LevelSim& sim, const Batch& batch, int index, int fd)
+    Expansion(LevelSim& sim, const Batch& batch, int index, const RecordSink& sink, bool fork)
         : _sim(sim), _node(batch.nodes[static_cast<size_t>(index)]), _index(index),
-          _budget(batch.jumpBudget[static_cast<size_t>(index)]), _allStars(batch.allStars), _fd(fd),
-          _lastFrame(batch.lastFrame) {}
+          _budget(batch.jumpBudget[static_cast<size_t>(index)]), _allStars(batch.allStars), _sink(sink),
+          _fork(fork), _lastFrame(batch.lastFrame) {}
 
     // The simulation stands at the state's frame. `inPlace`: this is the last use
     // of this process's world, so the last decision may play here.
@@ -97,7 +97,7 @@ public:
             LeafRecord here = Snapshot(_sim, _index, LeafKind::Landed, nullptr, 0);
             if (StateKey(here, _sim.HasMotion(), _allStars, _node.kind) != _node.key) {
                 here.kind = LeafKind::Diverged;
-                WriteRecord(_fd, here);
+                _sink(here);
                 return;
             }
         }
@@ -124,7 +124,7 @@ public:
                 _sim.Step();
                 // Something happened while waiting: that is the outcome of not jumping.
                 if (auto kind = WaitEvent()) {
-                    WriteRecord(_fd, Snapshot(_sim, _index, *kind, nullptr, 0));
+                    _sink(Snapshot(_sim, _index, *kind, nullptr, 0));
                     return;
                 }
             }
@@ -137,6 +137,28 @@ public:
     }
 
 private:
+    // Plays f from this moment and comes back to it: in a forked copy, or (with
+    // no fork) here and then rebuilt by a replay.
+    template <class F> void Branch(bool inPlace, F&& f) {
+        if (inPlace || _fork) {
+            Solver::Branch(inPlace, f);
+            return;
+        }
+        std::vector<Tap> taps = _sim.Played();
+        long long frame = _sim.Frame();
+        bool sawAir = _sawAir;
+        long long landings = _landings;
+        f();
+        if (!_sim.Rewind(taps, frame)) {
+            LeafRecord lost{};
+            lost.node = _index;
+            lost.kind = LeafKind::Diverged;
+            _sink(lost);
+        }
+        _sawAir = sawAir;
+        _landings = landings;
+    }
+
     std::optional<LeafKind> WaitEvent() const {
         RunPhase p = _sim.Phase();
         if (p == RunPhase::Won) return LeafKind::Won;
@@ -157,12 +179,12 @@ private:
             _sim.Step(true, true);
             while (!_sim.CanJump()) {
                 if (_sim.Phase() == RunPhase::Failed || _sim.Frame() > kFirstTap + kStallFrames) {
-                    WriteRecord(_fd, Snapshot(_sim, _index, LeafKind::Failed, &tap, 1));
+                    _sink(Snapshot(_sim, _index, LeafKind::Failed, &tap, 1));
                     return;
                 }
                 _sim.Step();
             }
-            WriteRecord(_fd, Snapshot(_sim, _index, LeafKind::Spawned, &tap, 1));
+            _sink(Snapshot(_sim, _index, LeafKind::Spawned, &tap, 1));
         });
     }
 
@@ -180,7 +202,7 @@ private:
             while (_sim.Frame() < t2) {
                 _sim.Step();
                 if (auto kind = AfterTapEvent(t1)) {
-                    WriteRecord(_fd, Snapshot(_sim, _index, *kind, taps, 1));
+                    _sink(Snapshot(_sim, _index, *kind, taps, 1));
                     return;
                 }
             }
@@ -218,7 +240,7 @@ private:
                     if (*kind == LeafKind::Won) --tapCount;
                     else if (*kind == LeafKind::Landed || *kind == LeafKind::Launched) kind = LeafKind::Refused;
                 }
-                WriteRecord(_fd, Snapshot(_sim, _index, *kind, taps, tapCount));
+                _sink(Snapshot(_sim, _index, *kind, taps, tapCount));
                 return;
             }
             _sim.Step();
@@ -230,7 +252,8 @@ private:
     int _index;
     int _budget;
     bool _allStars;
-    int _fd;
+    const RecordSink& _sink;
+    bool _fork;
     long long _lastFrame;
     bool _sawAir = false;
     long long _landings = 0; // the ball's landings when the state was reached, or since the tap
@@ -240,7 +263,7 @@ private:
 // to this frame; the group parts where its scripts' inputs differ.
 class Walk {
 public:
-    Walk(LevelSim& sim, const Batch& batch, int fd) : _sim(sim), _batch(batch), _fd(fd) {
+    Walk(LevelSim& sim, const Batch& batch, const RecordSink& sink) : _sim(sim), _batch(batch), _sink(sink) {
         _next.assign(batch.nodes.size(), 0);
     }
 
@@ -263,7 +286,7 @@ public:
             for (size_t k = 0; k < reached.size(); ++k) {
                 int i = reached[k];
                 bool last = !moreAfter && k + 1 == reached.size();
-                Branch(last, [&] { Expansion(_sim, _batch, i, _fd).Run(last); });
+                Branch(last, [&] { Expansion(_sim, _batch, i, _sink, true).Run(last); });
                 if (last) return;
             }
             // Fork for every way but the last, which goes on in this process.
@@ -273,7 +296,8 @@ public:
             if (!right.empty()) ways.push_back({&right, 1});
             for (size_t k = 0; k < ways.size(); ++k) {
                 bool last = k + 1 == ways.size();
-                auto [members, input] = ways[k];
+                std::vector<int>* members = ways[k].first;
+                int input = ways[k].second; // not a structured binding: clang 14 cannot capture one
                 Branch(last, [&] {
                     Step(*members, input);
                     if (!last) Run(std::move(*members));
@@ -293,7 +317,7 @@ private:
 
     LevelSim& _sim;
     const Batch& _batch;
-    int _fd;
+    const RecordSink& _sink;
     std::vector<size_t> _next; // per state: its next tap
 };
 
@@ -312,7 +336,7 @@ uint64_t StateKey(const LeafRecord& r, bool motion, bool withStars, NodeKind kin
 }
 
 void DieWithParent(int parent) {
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(5);
 #else
@@ -320,10 +344,28 @@ void DieWithParent(int parent) {
 #endif
 }
 
-void PlayBatch(LevelSim& sim, const Batch& batch, int fd) {
-    std::vector<int> all(batch.nodes.size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-    Walk(sim, batch, fd).Run(std::move(all));
+void PlayBatch(LevelSim& sim, const Batch& batch, const RecordSink& sink, bool fork) {
+    if (fork) {
+        std::vector<int> all(batch.nodes.size());
+        for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+        Walk(sim, batch, sink).Run(std::move(all));
+        return;
+    }
+    for (size_t i = 0; i < batch.nodes.size(); ++i) {
+        const Node& n = batch.nodes[i];
+        if (!sim.Rewind(n.taps, n.frame)) {
+            LeafRecord lost{};
+            lost.node = static_cast<int32_t>(i);
+            lost.kind = LeafKind::Diverged;
+            sink(lost);
+            continue;
+        }
+        Expansion(sim, batch, static_cast<int>(i), sink, false).Run(true);
+    }
+}
+
+RecordSink PipeSink(int fd) {
+    return [fd](const LeafRecord& r) { WriteRecord(fd, r); };
 }
 
 } // namespace Lumora::Solver

@@ -14,11 +14,14 @@
 // stalls (no landing for 300 frames). Waiting on a surface that carries the ball
 // elsewhere (a landing on something else, a win, a fall) is an outcome too.
 //
-// Snapshots are forks: the caller's process holds the level at frame 0 and never
-// plays it; a batch forks it, walks the batch's scripts as a tree (a shared
-// prefix is played once, the process forks where scripts part) and forks again at
-// every decision, so each decision is played from an exact copy of the world.
+// Snapshots are replays: a state is reached by a restart and its script, and
+// each decision comes back to its moment the same way (LevelSim::Rewind). Or
+// forks: the caller's process holds the level at frame 0 and never plays it; a
+// batch forks it, walks the batch's scripts as a tree (a shared prefix is played
+// once, the process forks where scripts part) and forks again at every decision.
+// Either way each decision is played from an exact copy of the world.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/flow/TapScript.h"
@@ -71,14 +74,22 @@ struct Batch {
     bool allStars = false;        // the key tells collected stars apart
 };
 
-// Plays the batch from the level at frame 0 in `sim` (which it changes: call it in
-// a child process), writing each decision's outcome to `fd`. Each record names its
-// state; one state's records come together and in move-set order, so what the
-// caller makes of them does not depend on timing. A replay that does not reach
-// the state it was queued with is written as a Diverged record.
-// Cost: the frames of the scripts' tree plus every decision's frames, and one
-// fork per decision and per parting of scripts.
-void PlayBatch(LevelSim& sim, const Batch& batch, int fd);
+// Where a batch's outcomes go.
+using RecordSink = std::function<void(const LeafRecord&)>;
+// Writes each record whole to a pipe (from any of the batch's processes).
+RecordSink PipeSink(int fd);
+
+// Plays the batch from the level at frame 0 in `sim` (which it changes: with
+// `fork`, call it in a child process), giving each decision's outcome to `sink`.
+// Each record names its state; one state's records come together and in move-set
+// order, so what the caller makes of them does not depend on timing. A replay
+// that does not reach the state it was queued with is a Diverged record.
+// Cost with `fork`: the frames of the scripts' tree plus every decision's
+// frames, and one fork per decision and per parting of scripts. Without (where
+// there is no fork): no process at all, but each state is replayed from a
+// restart, and so is the moment of each decision but the last: about
+// (decisions x the state's frame) frames more.
+void PlayBatch(LevelSim& sim, const Batch& batch, const RecordSink& sink, bool fork);
 
 // Called first in a forked child: the child is killed when `parent` (the
 // process that forked it) ends, so stopping a search's top process stops all of

@@ -30,6 +30,9 @@ namespace {
 // States taken from the queue per round. A constant, so what a round holds never
 // depends on the number of workers.
 constexpr size_t kRoundStates = 192;
+// Batches per worker in a round: more of them even out the processes' share of a
+// round (the round waits for its last batch); fewer share more of their scripts.
+constexpr size_t kBatchesPerWorker = 8;
 
 // Plays the script from where the simulation stands to a win, a fall or the end
 // of the attempt.
@@ -126,6 +129,14 @@ private:
         }
     };
 
+    // The waits the move set tries from a state of this kind (Moves.h), as a
+    // measure of what expanding it costs.
+    int WaitCount(NodeKind kind) const {
+        if (kind == NodeKind::Root) return 1;
+        if (kind == NodeKind::Airborne) return 5;
+        return _motion ? 4 : 1;
+    }
+
     SearchResult Fail(std::string why) {
         _result.ok = false;
         _result.error = std::move(why);
@@ -171,7 +182,7 @@ private:
         std::stable_sort(byTaps.begin(), byTaps.end(), [&](int a, int b) {
             return TapsBefore(_nodes[static_cast<size_t>(a)].taps, _nodes[static_cast<size_t>(b)].taps);
         });
-        size_t batchCount = std::min(byTaps.size(), static_cast<size_t>(_workers) * 3);
+        size_t batchCount = std::min(byTaps.size(), static_cast<size_t>(_workers) * kBatchesPerWorker);
         int budgetCap = _result.found ? std::min(_bounds.maxJumps, _result.jumps) : _bounds.maxJumps;
         std::vector<Batch> batches(batchCount);
         std::vector<std::vector<int>> members(batchCount);
@@ -186,9 +197,66 @@ private:
             b.lastFrame = static_cast<long long>(_bounds.levelSeconds * 60);
             b.allStars = _bounds.allStars;
         }
+        // The dearest batches first, so the round does not wait on one started last.
+        std::vector<size_t> order(batchCount);
+        std::vector<int> cost(batchCount, 0);
+        for (size_t b = 0; b < batchCount; ++b) {
+            order[b] = b;
+            for (const Node& n : batches[b].nodes) cost[b] += WaitCount(n.kind);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cost[a] > cost[b]; });
 
         std::unordered_map<int, std::vector<LeafRecord>> outcomes;
         std::vector<bool> complete(batchCount, false);
+        if (Forks()) {
+            if (!PlayForked(batches, order, members, outcomes, complete)) return false;
+        } else {
+            // One batch after another in this process, the time bound checked between them.
+            for (size_t b : order) {
+                if (std::chrono::steady_clock::now() >= _deadline) {
+                    _result.stoppedBy = "time";
+                    break;
+                }
+                const auto& ids = members[b];
+                PlayBatch(_sim, batches[b], [&](const LeafRecord& rec) {
+                    if (rec.node >= 0 && static_cast<size_t>(rec.node) < ids.size())
+                        outcomes[ids[static_cast<size_t>(rec.node)]].push_back(rec);
+                }, false);
+                complete[b] = true;
+            }
+        }
+        // Outcomes in round order; a batch the time bound cut short counts for nothing.
+        std::vector<bool> taken(_nodes.size(), false);
+        for (size_t b = 0; b < batchCount; ++b)
+            if (complete[b])
+                for (int id : members[b]) taken[static_cast<size_t>(id)] = true;
+        for (int id : round) {
+            if (!taken[static_cast<size_t>(id)]) continue;
+            auto it = outcomes.find(id);
+            if (it == outcomes.end()) continue;
+            for (const LeafRecord& rec : it->second)
+                if (!Take(id, rec)) return false;
+        }
+        return true;
+    }
+
+    // Batches run on worker processes wherever there is fork; decisions fork
+    // too unless told to replay.
+    static bool Forks() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
+    bool DecisionsFork() const { return Forks() && _bounds.forkDecisions; }
+
+    // Plays the batches on up to `_workers` child processes at once, dearest first.
+    // False when the search failed.
+    bool PlayForked(const std::vector<Batch>& batches, const std::vector<size_t>& order,
+                    const std::vector<std::vector<int>>& members,
+                    std::unordered_map<int, std::vector<LeafRecord>>& outcomes, std::vector<bool>& complete) {
+        size_t batchCount = batches.size();
         std::vector<Running> running;
         size_t nextBatch = 0;
         bool outOfTime = false;
@@ -198,7 +266,7 @@ private:
                 for (auto& r : running) kill(-r.pid, SIGKILL);
             }
             while (!outOfTime && static_cast<int>(running.size()) < _workers && nextBatch < batchCount) {
-                auto r = Launch(batches[nextBatch], nextBatch);
+                auto r = Launch(batches[order[nextBatch]], order[nextBatch]);
                 if (!r) {
                     Fail("Could not start a search process: " + std::string(std::strerror(errno)));
                     return false;
@@ -232,18 +300,6 @@ private:
             }
         }
         if (outOfTime) _result.stoppedBy = "time";
-        // Outcomes in round order; a batch the time bound cut short counts for nothing.
-        std::vector<bool> taken(_nodes.size(), false);
-        for (size_t b = 0; b < batchCount; ++b)
-            if (complete[b])
-                for (int id : members[b]) taken[static_cast<size_t>(id)] = true;
-        for (int id : round) {
-            if (!taken[static_cast<size_t>(id)]) continue;
-            auto it = outcomes.find(id);
-            if (it == outcomes.end()) continue;
-            for (const LeafRecord& rec : it->second)
-                if (!Take(id, rec)) return false;
-        }
         return true;
     }
 
@@ -261,7 +317,7 @@ private:
             DieWithParent(parent);
             setpgid(0, 0); // its own group, so a stop takes its branches too
             close(p[0]);
-            PlayBatch(_sim, batch, p[1]);
+            PlayBatch(_sim, batch, PipeSink(p[1]), DecisionsFork());
             _exit(0);
         }
         setpgid(pid, pid);
@@ -343,23 +399,30 @@ private:
     // Plays the best script once more from the pristine level, as `lumora --taps`
     // would, and keeps its result line.
     void Verify() {
-        int p[2];
-        if (pipe(p) != 0) return;
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(p[0]);
-            PlayScript(_sim, _result.script, _bounds.levelSeconds);
-            std::string line = _sim.Result().ToJson();
-            (void)!write(p[1], line.data(), line.size());
-            _exit(0);
-        }
-        close(p[1]);
         std::string line;
-        char buf[1024];
-        ssize_t n;
-        while ((n = read(p[0], buf, sizeof buf)) > 0) line.append(buf, static_cast<size_t>(n));
-        close(p[0]);
-        waitpid(pid, nullptr, 0);
+        if (!Forks()) {
+            if (_sim.Rewind({}, 0)) {
+                PlayScript(_sim, _result.script, _bounds.levelSeconds);
+                line = _sim.Result().ToJson();
+            }
+        } else {
+            int p[2];
+            if (pipe(p) != 0) return;
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(p[0]);
+                PlayScript(_sim, _result.script, _bounds.levelSeconds);
+                line = _sim.Result().ToJson();
+                (void)!write(p[1], line.data(), line.size());
+                _exit(0);
+            }
+            close(p[1]);
+            char buf[1024];
+            ssize_t n;
+            while ((n = read(p[0], buf, sizeof buf)) > 0) line.append(buf, static_cast<size_t>(n));
+            close(p[0]);
+            waitpid(pid, nullptr, 0);
+        }
         _result.resultLine = line;
         auto j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded() || j.value("result", "") != "won" || j.value("jumps", -1) != _result.jumps) {
@@ -433,6 +496,27 @@ namespace {
 SearchResult InHost(const std::string& levelText, const std::string& levelName,
                     const std::function<SearchResult(LevelSim&)>& body) {
     SearchResult failed;
+#ifdef __EMSCRIPTEN__
+    // No fork: the level is built in this process, once (a browser worker's own
+    // module instance runs one check).
+    static std::unique_ptr<LevelSim> sim;
+    static std::string built;
+    std::string error;
+    if (sim && built != levelText) {
+        failed.error = "Only one level per process here";
+        return failed;
+    }
+    if (!sim) {
+        sim = LevelSim::Start(levelText, levelName, "/tmp/lumora-check", error);
+        built = levelText;
+    } else if (!sim->Rewind({}, 0)) {
+        error = "The level " + levelName + " could not be built again";
+        sim.reset();
+    }
+    if (sim) return body(*sim);
+    failed.error = error;
+    return failed;
+#endif
     std::error_code ec;
     std::string dataDir = (std::filesystem::temp_directory_path(ec) / "lumora-solve-XXXXXX").string();
     if (!mkdtemp(dataDir.data())) {

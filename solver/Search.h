@@ -19,15 +19,24 @@
 //
 // Snapshots: the search runs in a forked host process that builds the level once
 // and never plays it. A round's states are split into batches of neighbours in
-// tap order; each batch forks the pristine host, plays its scripts as a tree
-// (shared prefixes once) and forks at every decision, so each decision is played
-// from an exact copy of the world. Batches run in parallel worker processes, up
-// to `workers` at once. The game's services are process-wide by design, so
-// processes, not threads, give each worker its own world. A replay that does not
-// reach the state it was queued with is reported as a fault of the simulation.
+// tap order, the dearest first; each batch forks the pristine host and runs in
+// parallel with the others, up to `workers` at once. In a batch, each state is
+// reached by a restart and a replay of its script, and so is the moment of each
+// decision but the last: the simulation is deterministic, so a replay is an
+// exact copy of the world. (With `forkDecisions`, a batch instead plays its
+// scripts as a tree, shared prefixes once, and forks at every decision; same
+// answers, but on this machine a fork costs more than a replay of a few hundred
+// frames: it duplicates some 480 memory areas, most of them the 85 shared
+// libraries the game links, and takes about 270 copy-on-write faults.) The
+// game's services are process-wide by design, so processes, not threads, give
+// each worker its own world. A replay that does not reach the state it was
+// queued with is reported as a fault of the simulation. Where there is no fork
+// (the browser), everything runs in the calling process, one batch after
+// another.
 //
-// Cost: per state, its share of the batch's script tree plus each decision's
-// frames (tens of frames at about 0.07 ms each), and one fork per decision.
+// Cost: per state, a replay of its script, and per decision a replay to the
+// decision's moment plus the decision's own frames (tens of frames; a frame is
+// about 0.02 to 0.07 ms), one fork per batch.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,6 +53,11 @@ struct SearchBounds {
     double levelSeconds = 90;     // game time of one attempt (CTest's --seconds)
     int workers = 0;              // 0: one per core, at most 8
     bool allStars = false;        // a win must also collect every star
+    // Each decision from a forked copy of the world instead of a restart and a
+    // replay. Same answers; on this machine about 1.6 to 2 times slower (a fork
+    // copies some 480 memory areas' page tables, a replay of a few hundred
+    // frames costs less). Never in the browser, which has no fork.
+    bool forkDecisions = false;
     // Called after each round of the search with the decisions played so far
     // and the seconds since it began. Runs in the search's host process (a fork
     // of the caller), so it may only write to files or pipes, not to memory the

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     cli.add_option("--level-seconds", bounds.levelSeconds, "Game time of one attempt (default 90, as CTest plays)");
     cli.add_option("--workers", bounds.workers, "Worker processes (default 0: one per core, at most 8)");
     cli.add_flag("--all-stars", bounds.allStars, "A win must also collect every star");
+    cli.add_flag("--fork-decisions", bounds.forkDecisions,
+                 "Play each decision from a forked copy of the world, not from a replay (same answers, slower)");
     cli.add_option("--out", outPath, "Also write the tap file here");
     cli.add_flag("--lint", lint, "Check the levels for design faults instead of printing a script");
     cli.add_option("--witness-dir", witnessDir,

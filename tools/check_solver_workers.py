@@ -7,6 +7,10 @@ bound, is met at the same point by every run.
 
     python3 tools/check_solver_workers.py --build build/release
     python3 tools/check_solver_workers.py --build build/release --workers-list 1,3,6 "Level 12" "Level 23"
+    python3 tools/check_solver_workers.py --build build/release --workers-list 1,8,8f
+
+A count ending in "f" runs with --fork-decisions (each decision from a forked
+copy of the world instead of a replay), which must give the same answer too.
 
 Prints one line per level and exits with status 1 when any level differs.
 """
@@ -28,8 +32,9 @@ def level_number(path):
 
 def solve(binary, level, workers, max_states):
     start = time.monotonic()
-    out = subprocess.run([binary, level, "--workers", str(workers), "--max-states", str(max_states),
-                          "--max-seconds", "3600"], capture_output=True, text=True)
+    fork = ["--fork-decisions"] if workers.endswith("f") else []
+    out = subprocess.run([binary, level, "--workers", workers.rstrip("f"), "--max-states", str(max_states),
+                          "--max-seconds", "3600"] + fork, capture_output=True, text=True)
     seconds = time.monotonic() - start
     if out.returncode not in (0, 1):
         return None, seconds, out.stderr.strip()
@@ -42,16 +47,19 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("levels", nargs="*", help='level names like "Level 12" (default: every shipped level)')
     ap.add_argument("--build", default="build/release", help="build folder with lumora-solve")
+    ap.add_argument("--binary", help="the lumora-solve to run (default: the one in --build)")
     ap.add_argument("--workers-list", default="1,3,8")
     ap.add_argument("--max-states", default=4000, type=int)
     args = ap.parse_args()
 
-    binary = os.path.join(args.build, "lumora-solve")
+    binary = args.binary or os.path.join(args.build, "lumora-solve")
     if args.levels:
         paths = [os.path.join(ROOT, "resources", "GameLevels", n + ".json") for n in args.levels]
     else:
         paths = sorted(glob.glob(os.path.join(ROOT, "resources", "GameLevels", "Level *.json")), key=level_number)
-    workers = [int(w) for w in args.workers_list.split(",")]
+    workers = args.workers_list.split(",")
+    if not all(w.rstrip("f").isdigit() for w in workers):
+        ap.error("--workers-list takes counts like 1,3,8 or 8f")
     differ = []
     for path in paths:
         name = os.path.basename(path)[:-5]

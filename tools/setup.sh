@@ -32,7 +32,7 @@ packages=(
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
   lintian appstream
-  xvfb openbox
+  xvfb openbox xdotool x11-utils libx11-dev
 )
 # The web build and its browser tests (tools/web/build.sh checks the same).
 if [ "$mode" = test ] && [ "${LUMORA_SKIP_WEB:-}" != 1 ]; then
@@ -100,6 +100,7 @@ case "$mode" in
     else
       LUMORA_NATIVE_BUILD="$root/build/test" bash "$root/tools/web/build.sh" --jobs "$jobs"
       /usr/bin/python3 "$root/tools/web/test_web.py" --desktop "$root/build/test/lumora"
+      /usr/bin/python3 "$root/tools/web/test_my_levels_web.py" --desktop "$root/build/test/lumora"
       /usr/bin/python3 "$root/tools/web/bench_web.py"
     fi
     # CI, as root on a machine of its own, also installs the .deb as a player

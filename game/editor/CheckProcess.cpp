@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -50,17 +52,6 @@ int WorkersFor(const CheckOptions& o) {
     return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
 }
 
-// A progress line: {"progress":{"states":N,"seconds":S}}.
-void ReadProgress(const std::string& line, double bound, const std::function<void(const CheckProgress&)>& progress) {
-    auto j = nlohmann::json::parse(line, nullptr, false);
-    if (!j.is_object() || !j.contains("progress") || !j["progress"].is_object()) return;
-    CheckProgress p;
-    p.states = j["progress"].value("states", 0LL);
-    p.seconds = j["progress"].value("seconds", 0.0);
-    p.fraction = std::clamp(p.seconds / bound, 0.0, 1.0);
-    progress(p);
-}
-
 // The level file the check reads: in the data folder, one per check, gone when
 // the check ends however it ends.
 class LevelFile {
@@ -87,6 +78,51 @@ private:
     fs::path _path;
 };
 
+// The check process, driven by a worker thread of its own.
+// Any backend on a worker thread of its own.
+class ThreadJob final : public CheckJob {
+public:
+    explicit ThreadJob(std::shared_ptr<CheckBackend> backend) : _backend(std::move(backend)) {}
+    ~ThreadJob() override { Cancel(); }
+
+    bool Begin(const GameLevelData& record, const CheckOptions& options, std::string&) override {
+        _worker = std::thread([this, record, options] {
+            CheckResult r = _backend->Run(record, options, _cancelled, [this](const CheckProgress& p) {
+                _states = p.states;
+                _fraction = p.fraction;
+            });
+            std::lock_guard lock(_lock);
+            _result = std::move(r);
+            _finished = true;
+        });
+        return true;
+    }
+
+    std::optional<CheckResult> Poll(CheckProgress& progress) override {
+        progress.states = _states;
+        progress.fraction = _fraction;
+        if (!_finished) return std::nullopt;
+        if (_worker.joinable()) _worker.join();
+        std::lock_guard lock(_lock);
+        return _result;
+    }
+
+    void Cancel() override {
+        _cancelled = true;
+        if (_worker.joinable()) _worker.join();
+    }
+
+private:
+    std::shared_ptr<CheckBackend> _backend;
+    std::thread _worker;
+    std::atomic<bool> _cancelled{false}, _finished{false};
+    std::atomic<long long> _states{0};
+    std::atomic<double> _fraction{0};
+    std::mutex _lock; // guards _result
+    CheckResult _result;
+};
+
+// This program in check mode, as a child process.
 class ProcessBackend final : public CheckBackend {
 public:
     CheckResult Run(const GameLevelData& record, const CheckOptions& options, const std::atomic<bool>& cancelled,
@@ -140,7 +176,7 @@ public:
 
         auto began = std::chrono::steady_clock::now();
         auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
-        std::string text, resultLine;
+        CheckOutput output(options.maxSeconds);
         bool hung = false;
         while (true) {
             if (cancelled || elapsed() > options.maxSeconds + kGraceSeconds) {
@@ -156,12 +192,8 @@ public:
             ssize_t n = read(out[0], buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
-            text.append(buf, static_cast<size_t>(n));
-            for (size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
-                std::string line = text.substr(0, end);
-                if (line.rfind("{\"result\":", 0) == 0) resultLine = line;
-                else ReadProgress(line, options.maxSeconds, progress);
-            }
+            output.Add(std::string_view(buf, static_cast<size_t>(n)));
+            progress(output.Progress());
         }
         close(out[0]);
         int status = 0;
@@ -169,33 +201,25 @@ public:
         if (cancelled) return Failed("The check was cancelled");
         if (hung) return Failed("The check did not finish in time and was stopped");
 
-        auto j = nlohmann::json::parse(resultLine, nullptr, false);
-        if (resultLine.empty() || j.is_discarded() || !j.contains("result")) {
+        if (!output.HasResult()) {
             if (WIFSIGNALED(status))
                 return Failed("The check stopped unexpectedly (signal " + std::to_string(WTERMSIG(status)) + ")");
             return Failed("The check stopped without a result (exit status " +
                           std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
         }
-        auto result = CheckResult::FromJson(j["result"].dump(), &why);
-        if (!result) return Failed("The check's result could not be read: " + why);
+        auto result = output.Result(&why);
+        if (!result) return Failed(why);
         return *result;
     }
 };
 
 } // namespace
 
-std::shared_ptr<CheckBackend> DefaultCheckBackend() {
-    static auto backend = std::make_shared<ProcessBackend>();
-    return backend;
+std::unique_ptr<CheckJob> PlatformCheckJob(std::shared_ptr<CheckBackend> installed) {
+    if (!installed) installed = std::make_shared<ProcessBackend>();
+    return std::make_unique<ThreadJob>(std::move(installed));
 }
 
-} // namespace Lumora::Game
-
-#else
-
-namespace Lumora::Game {
-// No processes in the browser: a check needs a backend installed by the page.
-std::shared_ptr<CheckBackend> DefaultCheckBackend() { return nullptr; }
 } // namespace Lumora::Game
 
 #endif

@@ -1,8 +1,7 @@
 #include "game/editor/LevelCheck.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <sstream>
+#include <mutex>
 
 #include "game/editor/CheckProcess.h"
 #include "game/level/LevelValidator.h"
@@ -108,10 +107,22 @@ namespace {
 std::mutex gBackendLock;
 std::shared_ptr<CheckBackend> gBackend;
 
-std::shared_ptr<CheckBackend> CurrentBackend() {
-    std::lock_guard lock(gBackendLock);
-    if (gBackend) return gBackend;
-    return DefaultCheckBackend();
+std::unique_ptr<CheckJob> MakeJob() {
+    std::shared_ptr<CheckBackend> installed;
+    {
+        std::lock_guard lock(gBackendLock);
+        installed = gBackend;
+    }
+    return PlatformCheckJob(std::move(installed));
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+CheckResult Cancelled() {
+    CheckResult r;
+    r.outcome = CheckResult::Outcome::Cancelled;
+    r.message = "The check was cancelled";
+    return r;
 }
 
 } // namespace
@@ -127,20 +138,10 @@ LevelChecker::LevelChecker(CheckOptions options) : _options(std::move(options)) 
 
 LevelChecker::~LevelChecker() { Cancel(); }
 
-void LevelChecker::Join() {
-    if (_worker.joinable()) _worker.join();
-}
-
 bool LevelChecker::Start(const GameLevelData& record) {
     Cancel();
-    _cancelled = false;
-    _finished = false;
-    _seconds = 0;
-    _states = 0;
-    _fraction = 0;
     _progress = {};
     _result = {};
-    _pending = {};
     _status = Status::Done;
 
     // A record the game would refuse is answered here, with the validator's words.
@@ -154,45 +155,27 @@ bool LevelChecker::Start(const GameLevelData& record) {
             return true;
         }
 
-    auto backend = CurrentBackend();
-    if (!backend) {
+    _job = MakeJob();
+    std::string why = "Checking a level is not available here";
+    if (!_job || !_job->Begin(record, _options, why)) {
+        _job.reset();
         _result.outcome = CheckResult::Outcome::Failed;
-        _result.message = "Checking a level is not available here";
+        _result.message = why;
         return false;
     }
+    _began = Now();
     _status = Status::Running;
-    _worker = std::thread([this, backend, record, options = _options] {
-        auto began = std::chrono::steady_clock::now();
-        CheckResult r = backend->Run(record, options, _cancelled, [this](const CheckProgress& p) {
-            _seconds = p.seconds;
-            _states = p.states;
-            _fraction = p.fraction;
-        });
-        if (_cancelled) {
-            r = {};
-            r.outcome = CheckResult::Outcome::Cancelled;
-            r.message = "The check was cancelled";
-        }
-        r.seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - began).count();
-        std::lock_guard lock(_lock);
-        _pending = std::move(r);
-        _finished = true;
-    });
     return true;
 }
 
 LevelChecker::Status LevelChecker::Poll() {
     if (_status != Status::Running) return _status;
-    _progress.seconds = _seconds;
-    _progress.states = _states;
-    _progress.fraction = _fraction;
-    if (!_finished) return _status;
-    Join();
-    {
-        std::lock_guard lock(_lock);
-        _result = std::move(_pending);
-    }
-    _progress.seconds = _result.seconds;
+    auto r = _job->Poll(_progress);
+    _progress.seconds = Now() - _began;
+    if (!r) return _status;
+    _job.reset();
+    _result = std::move(*r);
+    _result.seconds = static_cast<float>(_progress.seconds);
     _progress.fraction = 1;
     _status = Status::Done;
     return _status;
@@ -200,11 +183,9 @@ LevelChecker::Status LevelChecker::Poll() {
 
 void LevelChecker::Cancel() {
     if (_status != Status::Running) return;
-    _cancelled = true;
-    Join();
-    _result = {};
-    _result.outcome = CheckResult::Outcome::Cancelled;
-    _result.message = "The check was cancelled";
+    _job->Cancel();
+    _job.reset();
+    _result = Cancelled();
     _status = Status::Done;
 }
 

@@ -14,26 +14,29 @@
 // the data folder ("level-check-<pid>-<n>.tmp", removed when the check ends; a
 // crash leaves a ".tmp" that the next start removes), runs this very program as
 // `<program> --check-level FILE --max-seconds S --workers W` (a fixed path and
-// plain argv, never a shell; see CheckMain in solver/CheckLevel.h) in its own
-// process group at a lower priority, and reads one JSON line of progress per
-// search round and the result at the end. The solver forks that process for its
-// snapshots, which is why it runs apart from the game's own process: the
-// game's services are process-wide. A cancel kills the process group; the
-// solver's processes also die with the process that forked them.
-// Cost on the caller's thread: Start writes one small file and starts a thread;
-// Poll reads two atomics and takes a lock only when the check has ended.
+// plain argv, never a shell; see solver/CheckLevel.h) in its own process group
+// at a lower priority, and reads one JSON line of progress per search round and
+// the result at the end. The solver forks that process for its workers, which is
+// why it runs apart from the game's own process: the game's services are
+// process-wide. A cancel kills the process group; the solver's processes also
+// die with the process that forked them.
 //
-// The browser has no fork and no processes. There the check is not available
-// (Start refuses with a message) unless a backend is installed with
-// SetCheckBackend.
+// Browser: there is no fork and no thread. The check runs the same check mode
+// in a Web Worker (tools/web/check_worker.js) with its own instance of the
+// game's module, so the page keeps drawing; the solver there runs the same
+// search (each decision from a restart and a replay, as on the desktop) on that
+// one worker instead of several processes, within the same time bound, so a
+// check takes a few times longer than on a desktop. The worker gets the record
+// as text and sends the same JSON lines back; a cancel terminates it.
+//
+// Cost on the caller's thread: Start validates the record and starts a thread
+// or a worker; Poll reads what has arrived, never waits.
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "game/flow/TapScript.h"
@@ -110,26 +113,41 @@ struct CheckProgress {
     long long states = 0; // decisions played so far
 };
 
-// A check that runs somewhere else: the desktop's process, or what a platform
-// installs. Run is called on a worker thread and must return when `cancelled`
-// becomes true (within a frame or two).
+// A check that runs on a worker thread: the desktop's runs this program in check
+// mode; tests install their own. Run must return soon after `cancelled` becomes
+// true (within a frame or two) and may call `progress` from its thread.
 class CheckBackend {
 public:
     virtual ~CheckBackend() = default;
     virtual CheckResult Run(const GameLevelData& record, const CheckOptions& options,
-                            const std::atomic<bool>& cancelled, const std::function<void(const CheckProgress&)>& progress) = 0;
+                            const std::atomic<bool>& cancelled,
+                            const std::function<void(const CheckProgress&)>& progress) = 0;
 };
 
 // Replaces the backend for checks started afterwards (nullptr: the platform's
-// default). For tests and other platforms.
+// own). For tests; the desktop runs an installed backend on a worker thread.
 void SetCheckBackend(std::shared_ptr<CheckBackend> backend);
+
+// One running check as LevelChecker drives it: a worker thread around a
+// CheckBackend on the desktop, a Web Worker in the browser (which has no
+// threads). Every call comes from the LevelChecker's thread; none blocks for long.
+class CheckJob {
+public:
+    virtual ~CheckJob() = default; // cancels a check still running
+    // Starts checking the (validated) record; false with *why when it cannot.
+    virtual bool Begin(const GameLevelData& record, const CheckOptions& options, std::string& why) = 0;
+    // The result once there, else nullopt with `progress` brought up to date.
+    virtual std::optional<CheckResult> Poll(CheckProgress& progress) = 0;
+    // Stops the check and leaves no process or file behind.
+    virtual void Cancel() = 0;
+};
 
 class LevelChecker {
 public:
     enum class Status { Idle, Running, Done };
 
     explicit LevelChecker(CheckOptions options = {});
-    ~LevelChecker(); // cancels a running check and waits for it (at most a few ms)
+    ~LevelChecker(); // cancels a running check
     LevelChecker(const LevelChecker&) = delete;
     LevelChecker& operator=(const LevelChecker&) = delete;
 
@@ -141,27 +159,19 @@ public:
     // Non-blocking; call every frame. Done once the result is there.
     Status Poll();
     const CheckProgress& Progress() const { return _progress; }
-    // Stops the check; Poll then says Done with the Cancelled outcome. Waits for
-    // the worker (it kills the process group, so a few milliseconds).
+    // Stops the check; Poll then says Done with the Cancelled outcome. On the
+    // desktop it kills the check's processes and waits for them (milliseconds).
     void Cancel();
     // Valid once Poll has returned Done.
     const CheckResult& Result() const { return _result; }
 
 private:
-    void Join();
-
     CheckOptions _options;
     Status _status = Status::Idle;
     CheckResult _result;
     CheckProgress _progress;
-    std::thread _worker;
-    std::atomic<bool> _cancelled{false};
-    std::atomic<bool> _finished{false};
-    std::atomic<double> _seconds{0};
-    std::atomic<long long> _states{0};
-    std::atomic<double> _fraction{0};
-    std::mutex _lock; // guards _pending
-    CheckResult _pending;
+    std::unique_ptr<CheckJob> _job;
+    double _began = 0; // steady clock seconds at Start
 };
 
 } // namespace Lumora::Game

@@ -131,8 +131,9 @@ TEST(SolverReference, AgreesWithABruteForceOnSmallLevels) {
 
 // Rounds are fixed in size and taken in one order, so the worker count changes
 // only how soon the answer comes: the script, its finish and even the number of
-// decisions played are the same. A state bound keeps the motion level short; it
-// too is met at the same point whatever the worker count.
+// decisions played are the same. So does the way back to a decision's moment (a
+// replay from a restart, or a forked copy). A state bound keeps the motion level
+// short; it too is met at the same point whatever the worker count.
 TEST(SolverReference, SameAnswerForAnyWorkerCount) {
     struct Case {
         const char* what;
@@ -145,21 +146,28 @@ TEST(SolverReference, SameAnswerForAnyWorkerCount) {
     for (auto& c : cases) {
         std::string text = Read(c.level);
         SearchResult first;
-        for (int workers : {1, 3, 8}) {
-            SearchBounds b = Bounds(workers);
+        struct Run {
+            int workers;
+            bool fork;
+        };
+        for (Run run : {Run{1, false}, Run{3, false}, Run{8, false}, Run{3, true}}) {
+            SearchBounds b = Bounds(run.workers);
             b.maxStates = c.maxStates;
+            b.forkDecisions = run.fork;
             auto r = Search(text, "workers", b);
-            ASSERT_TRUE(r.ok) << c.what << ", " << workers << " workers: " << r.error;
-            if (workers == 1) {
+            std::string how = std::string(c.what) + ", " + std::to_string(run.workers) + " workers" +
+                              (run.fork ? ", forking" : ", replaying");
+            ASSERT_TRUE(r.ok) << how << ": " << r.error;
+            if (run.workers == 1) {
                 first = r;
                 continue;
             }
-            EXPECT_EQ(r.found, first.found) << c.what << ", " << workers << " workers";
-            EXPECT_EQ(r.jumps, first.jumps) << c.what << ", " << workers << " workers";
-            EXPECT_EQ(r.finishFrame, first.finishFrame) << c.what << ", " << workers << " workers";
-            EXPECT_EQ(r.script.taps, first.script.taps) << c.what << ", " << workers << " workers";
-            EXPECT_EQ(r.states, first.states) << c.what << ", " << workers << " workers";
-            EXPECT_EQ(r.exhaustive, first.exhaustive) << c.what << ", " << workers << " workers";
+            EXPECT_EQ(r.found, first.found) << how;
+            EXPECT_EQ(r.jumps, first.jumps) << how;
+            EXPECT_EQ(r.finishFrame, first.finishFrame) << how;
+            EXPECT_EQ(r.script.taps, first.script.taps) << how;
+            EXPECT_EQ(r.states, first.states) << how;
+            EXPECT_EQ(r.exhaustive, first.exhaustive) << how;
         }
     }
 }

@@ -71,9 +71,10 @@ function(lumora_web_page target)
     "-lidbfs.js"
     "-sALLOW_MEMORY_GROWTH=1"
     "-sINITIAL_MEMORY=67108864"
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','UTF8ToString']"
-    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden','_LumoraWebScreen']"
-    "-sENVIRONMENT=web"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain','UTF8ToString','ccall','lengthBytesUTF8','stringToUTF8']"
+    "-sEXPORTED_FUNCTIONS=['_main','_LumoraWebBack','_LumoraWebHidden','_LumoraWebScreen','_LumoraWebCheckStart','_LumoraWebCheckPoll','_malloc','_free']"
+    # worker: the editor's Check runs the module again in a Web Worker.
+    "-sENVIRONMENT=web,worker"
     "-sMINIFY_HTML=0")
   # The packed files are read at link time: a changed level, sound or font
   # relinks the page.

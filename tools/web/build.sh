@@ -161,6 +161,10 @@ mkdir -p "$out.new"
 for f in lumora.html lumora.js lumora.wasm lumora.data; do
   cp "$game_build/$f" "$out.new/$f"
 done
+# The editor's Check runs in a worker of its own (game/editor/LevelCheck.h).
+for f in check_worker.js; do
+  cp "$root/tools/web/$f" "$out.new/$f"
+done
 "$native/lumora_icons" --web "$out.new"
 # The icon tool writes plain PNGs; zopfli's slower, exhaustive deflate makes the
 # same pixels a quarter smaller (about 26 KB of the download).

@@ -21,7 +21,7 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 
 # The page's files, in the order the service worker stores them.
-PAGE = ["lumora.html", "lumora.js", "lumora.wasm", "lumora.data", "manifest.webmanifest",
+PAGE = ["lumora.html", "lumora.js", "lumora.wasm", "lumora.data", "check_worker.js", "manifest.webmanifest",
         "favicon.ico", "apple-touch-icon.png", "icon-192.png", "icon-maskable-512.png"]
 BACKGROUND = "#0b0f1e"  # the page's own background and theme colour (shell.html)
 

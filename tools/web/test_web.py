@@ -14,6 +14,9 @@
    the service worker's copy.
 1b. A level shared as a code opens from its link (lumora.html#level=CODE)
    and, played from the same script, ends as on the desktop.
+1c. The editor's Check in the normal page on the phone screen: it wins a
+   small level in a Web Worker with the same best script as the desktop's
+   check mode, and the page keeps drawing frames while it runs.
 4. Screenshots of the menu, a level in play and the level end, upright and in
    landscape, in the output folder (look at them); the upright menu must be
    drawn at the screen's full size and not be blank.
@@ -216,6 +219,41 @@ def main():
                       ("" if kept else f" ({missed or 'reached'}; stored: {json.dumps(record)[:300]})"))
             finally:
                 b.close()
+
+        # 1c. The editor's Check runs beside the page and agrees with the desktop.
+        steps = ROOT / "tests" / "solver" / "fixtures" / "steps.json"
+        desktop_check = subprocess.run(
+            [str(desktop), "--check-level", str(steps), "--max-seconds", "60", "--workers", "1"],
+            capture_output=True, text=True, timeout=180).stdout.strip().splitlines()
+        desktop_result = json.loads(desktop_check[-1])["result"] if desktop_check else {}
+        b = browser()
+        try:
+            b.open(page)
+            check(b.wait_ready(90), "the page starts for the Check")
+            started = b.js("""(function () {
+                window.lumoraFrames = 0;
+                (function tick() { window.lumoraFrames++; requestAnimationFrame(tick); })();
+                return Module.ccall('LumoraWebCheckStart', 'number', ['string'], [%s]);
+            })()""" % json.dumps(steps.read_text()))
+            began = time.time()
+            frames0 = b.js("window.lumoraFrames")
+            line = ""
+            while started and not line and time.time() - began < 150:
+                time.sleep(0.25)
+                line = b.js("Module.ccall('LumoraWebCheckPoll', 'string', [], [])")
+            seconds = time.time() - began
+            fps = (b.js("window.lumoraFrames") - frames0) / max(seconds, 0.001)
+            got = json.loads(line) if line else {}
+            same = (got.get("outcome") == 0 and got.get("bestJumps") == desktop_result.get("bestJumps") and
+                    got.get("script") == desktop_result.get("script"))
+            check(bool(started) and same,
+                  f"the Check in the browser wins as on the desktop: {line[:300] or 'no result'}; "
+                  f"desktop {json.dumps(desktop_result)[:300]}")
+            # Software drawing on a busy machine: the page must keep going, not stall.
+            check(fps >= 5, f"the page keeps drawing during the Check: {fps:.1f} frames/s over {seconds:.1f} s")
+            print(f"browser Check: {seconds:.1f} s, {fps:.1f} frames/s meanwhile")
+        finally:
+            b.close()
 
         # 3. Offline after one visit.
         b = browser()
