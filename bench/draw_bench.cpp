@@ -1,6 +1,6 @@
 // The game's own frames drawn on the software renderer at 1080 x 1920 (what
 // headless runs, screenshots and machines without a GPU use): the menu as the
-// game opens, and the largest shipped level in play. Each frame is drawn as the
+// game opens, and Level 12 (the goal level) in play. Each frame is drawn as the
 // app draws it: the world (cleared to the camera's background), then the
 // interface. Reports the time per frame (goal: 5 ms) with the draw calls and
 // triangles, and the share of frames whose still leading layers (backgrounds,

@@ -1,14 +1,16 @@
 // Levels played headless without drawing: the cost of one frame of physics and
 // game logic, and of loading and building a level.
 //
-// BM_LevelFrame runs Level 12 (the largest shipped level) and generated levels
+// BM_LevelFrame runs Level 12 (the largest of the first sixty levels) and generated levels
 // of 50, 200, 800 and 2000 box blocks (the most a level file may hold). Each
 // round of the level's frames alternates with as many steps of a bare Box2D
 // world copied, just before the round, from the level's own bodies as they are
 // then (same shapes, masses, speeds, awake or asleep; same step and
-// iterations; one untimed step finds its contacts), so the ratio of the two is measured in one run against the same
-// bodies in the same states; the bodies awake at each round's end are counted
-// in both and printed. Heap allocations during the level's frames are counted
+// iterations; one untimed step finds its contacts), given what the game does
+// to them besides (BareCopy: the blocks' spring, the ball's jumps and rides),
+// so the ratio of the two is measured in one run against the same bodies in
+// the same states; the bodies awake at each round's end are counted in both
+// and printed. Only Box2D's steps of the copy are timed. Heap allocations during the level's frames are counted
 // as well.
 // The goals: at most 3 times bare Box2D at every size, a cost per block that
 // does not grow with the level, and no allocation in a running level's frame.
@@ -46,6 +48,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "game/level/BlockController.h"
+#include "game/level/BlockSpring.h"
+#include "game/level/GameLevel.h"
+#include "game/level/LevelBall.h"
+#include "game/level/PlayerDummy.h"
 
 using namespace Lumora;
 using namespace Lumora::Engine;
@@ -53,15 +61,110 @@ using namespace Lumora::Engine;
 namespace {
 
 constexpr int kFramesPerRound = 120;
+constexpr size_t kFramesPerRoundMax = kFramesPerRound;
 constexpr int kSettleFrames = 120;
 
 // ---------------------------------------------------------------- bare Box2D copy
 
-// A fresh b2World with a copy of every body and fixture of `src`, in the same
-// order and state, and no listener: what the level's bodies cost in Box2D alone.
-std::unique_ptr<b2World> CopyBodies(b2World& src) {
-    auto w = std::make_unique<b2World>(src.GetGravity());
+// The level's bodies copied into a fresh b2World with no listener, and what the
+// game does to them that Box2D alone would not: the spring that holds each
+// dynamic block to its place (the same pull, applied as the game applies it,
+// as a force that does not wake the body), and the ball's jumps and landings
+// (its body leaves the world while it rides a block and comes back with the
+// jump's speed: the copy follows each change the frame it happens). Without
+// them the copy's pushed blocks drift on and stay awake while the game's
+// settle and sleep, which flattered the ratio.
+struct BareCopy {
+    struct Held {
+        b2Body* body;
+        Vec2 rest;
+        float restRotation; // degrees
+        Vec2 motion;        // how the place moves, units per second
+        float spin;         // degrees per second
+    };
+    // A body the game moves by hand (the ball: its jumps, its rides on a block
+    // while its own body is out of the world; the dummy that stands in for it
+    // there), as it was after each of the game's frames in a round.
+    struct State {
+        bool enabled, awake;
+        b2BodyType type;
+        b2Transform pose;
+        b2Vec2 velocity;
+        float angularVelocity;
+    };
+    struct Followed {
+        const Rigidbody2D* source; // the game's (its Box2D body may be remade)
+        b2Body* copy;
+        std::vector<State> states;
+    };
+    std::unique_ptr<b2World> world;
+    std::vector<Held> held;
+    std::vector<Followed> followed;
+
+    // After the game's frame: what each followed body is now (reserved: no allocation).
+    void Record() {
+        const float toRad = kDeg2Rad;
+        for (Followed& f : followed) {
+            const Rigidbody2D& b = *f.source;
+            b2BodyType type = b.IsDynamic() ? b2_dynamicBody : b.IsKinematic() ? b2_kinematicBody : b2_staticBody;
+            Vec2 p = b.Position(), v = b.Velocity();
+            f.states.push_back({b.Simulated(), b.IsAwake(), type, b2Transform(b2Vec2(p.x, p.y), b2Rot(b.Rotation() * toRad)),
+                                b2Vec2(v.x, v.y), b.AngularVelocity() * toRad});
+        }
+    }
+    // One step as the game's frame `frame` of the round took it; returns the
+    // time Box2D spent in it (the game's own additions are not timed).
+    double Step(size_t frame, float dt) {
+        for (Followed& f : followed) {
+            if (frame >= f.states.size()) continue;
+            const State& s = f.states[frame];
+            b2Body* c = f.copy;
+            // Free flight agrees by itself; a jump, a landing or a move by hand does not.
+            bool differs = s.enabled != c->IsEnabled() || s.type != c->GetType() || s.awake != c->IsAwake() ||
+                           (s.velocity - c->GetLinearVelocity()).Length() > 2.f ||
+                           (s.pose.p - c->GetPosition()).Length() > 0.25f;
+            if (!differs) continue;
+            c->SetType(s.type);
+            c->SetEnabled(s.enabled);
+            c->SetTransform(s.pose.p, s.pose.q.GetAngle());
+            c->SetLinearVelocity(s.velocity);
+            c->SetAngularVelocity(s.angularVelocity);
+            c->SetAwake(s.awake);
+        }
+        for (Held& h : held) {
+            h.rest += h.motion * dt;
+            h.restRotation += h.spin * dt;
+            b2Body* b = h.body;
+            if (!b->IsAwake()) continue;
+            const float toDeg = 180.f / kPi;
+            Game::SpringPull pull = Game::RestSpringPull(
+                {b->GetPosition().x, b->GetPosition().y}, b->GetAngle() * toDeg,
+                {b->GetLinearVelocity().x, b->GetLinearVelocity().y}, b->GetAngularVelocity() * toDeg, h.rest,
+                h.restRotation, h.motion, h.spin, dt);
+            float mass = b->GetMass();
+            b2Vec2 c = b->GetLocalCenter();
+            float inertia = b->GetInertia() - mass * b2Dot(c, c);
+            b->ApplyForceToCenter(b2Vec2(pull.dv.x * mass / dt, pull.dv.y * mass / dt), false);
+            if (inertia > 0 && pull.dav != 0) b->ApplyTorque(inertia * pull.dav * kDeg2Rad / dt, false);
+        }
+        auto t0 = std::chrono::steady_clock::now();
+        world->Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+// A copy of every body and fixture of `src`, in the same order and state.
+BareCopy CopyBodies(b2World& src, const Game::GameLevel* level) {
+    BareCopy out;
+    out.world = std::make_unique<b2World>(src.GetGravity());
+    b2World* w = out.world.get();
     w->SetAllowSleeping(src.GetAllowSleeping());
+    // The ball and its stand-in, followed frame by frame.
+    std::vector<const Rigidbody2D*> byHand;
+    if (level && level->player)
+        if (auto* rb = level->player->gameObject().GetComponent<Rigidbody2D>()) byHand.push_back(rb);
+    for (auto* dummy : World::Current().FindObjectsOfType<Game::PlayerDummy>())
+        if (auto* rb = dummy->gameObject().GetComponent<Rigidbody2D>()) byHand.push_back(rb);
     // Box2D keeps its body list newest first: copy oldest first to keep the order.
     std::vector<b2Body*> bodies;
     for (b2Body* b = src.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
@@ -99,8 +202,26 @@ std::unique_ptr<b2World> CopyBodies(b2World& src) {
         b2MassData md;
         b->GetMassData(&md);
         if (def.type == b2_dynamicBody) copy->SetMassData(&md);
+        // Owners: user data is a Rigidbody2D, or a collider's static body (low bit set).
+        uintptr_t owner = b->GetUserData().pointer;
+        auto* rb = (owner & 1u) ? nullptr : reinterpret_cast<Rigidbody2D*>(owner);
+        if (!rb) continue;
+        if (std::find(byHand.begin(), byHand.end(), rb) != byHand.end()) {
+            out.followed.push_back({rb, copy, {}});
+            out.followed.back().states.reserve(kFramesPerRoundMax);
+            continue;
+        }
+        auto* block = rb->gameObject().GetComponent<Game::BlockController>();
+        if (!block || def.type != b2_dynamicBody || !block->HeldBySpring()) continue;
+        BareCopy::Held h{copy, block->RestPosition(), block->RestRotation(), {}, 0};
+        if (block->IsMoving() && block->useMove)
+            h.motion = block->localDirection ? rb->gameObject().Up() * block->direction.y +
+                                                   rb->gameObject().Right() * block->direction.x
+                                             : block->direction;
+        if (block->IsMoving() && block->useRotation) h.spin = block->rotateSpeed;
+        out.held.push_back(h);
     }
-    return w;
+    return out;
 }
 
 // ---------------------------------------------------------------- frames
@@ -110,18 +231,18 @@ struct FrameFigures {
     long long allocations = 0, frames = 0;
     long long rounds = 0, awakeLevel = 0, awakeBare = 0; // bodies awake at each round's end, summed
     int blocks = 0;
-    int arg = 0; // the benchmark's argument: 0 for the largest shipped level
+    int arg = 0; // the benchmark's argument: 0 for Level 12 (LevelFixtures::GoalLevel)
 };
 
 // The ratio to bare Box2D past which the program fails. The goal is 3; what
-// keeps the small levels above it is the fixed cost of a frame (interface
-// walk, particles, the ball's queries) against a bare world of sleeping
-// bodies that costs under 1 us (README, "Performance").
+// keeps the small levels near it is the fixed cost of a frame (interface
+// walk, particles, the ball's animation and queries, the framing) against a
+// bare world of a few bodies that costs about 1 us (README, "Performance").
 double RatioBound(int arg) {
     switch (arg) {
-    case 0: return 30;  // Level 12, 7 blocks: about 13 measured
-    case 50: return 10; // about 4
-    default: return 6;  // 200 to 2000 blocks: 1.3 to 2.7
+    case 0: return 8;  // Level 12, 7 blocks: 3.2 to 3.5 measured
+    case 50: return 8; // 3.5 to 4
+    default: return 6; // 200 to 2000 blocks: 1.8 to 3
     }
 }
 constexpr double kRatioGoal = 3;
@@ -138,6 +259,10 @@ std::map<std::string, FrameFigures> g_frames;
 
 using Clock = std::chrono::steady_clock;
 
+// One timed frame of a round, kept out of line so a profiler can collect just
+// these (valgrind --tool=callgrind --toggle-collect='*PlayTimedFrame*').
+[[gnu::noinline]] void PlayTimedFrame(LevelFixtures::Game& game, long long& frameNo) { game.Play(1, frameNo); }
+
 void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     LevelFixtures::Game game;
     if (!game.Start(plan)) {
@@ -150,31 +275,36 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
     game.Play(kSettleFrames, frameNo); // the first tap starts the level; let it settle
     FrameFigures fig;
     fig.blocks = game.BlockCount();
+    Game::GameLevel* level = Data::GameManager::Instance() ? Data::GameManager::Instance()->currentLevel.Get() : nullptr;
+    const float dt = static_cast<float>(world.fixedDeltaTime());
     for (auto _ : state) {
         state.PauseTiming();
-        auto bare = CopyBodies(physics.Box2D()); // the level's bodies as they are now
+        BareCopy bare = CopyBodies(physics.Box2D(), level); // the level's bodies as they are now
         // A new world's first step pairs every shape; the level's world has its
         // contacts already. One untimed step gives the copy its own.
-        bare->Step(world.fixedDeltaTime(), PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
+        bare.world->Step(dt, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
         state.ResumeTiming();
-        auto t0 = Clock::now();
         AllocationCount::counting = true;
         long long before = AllocationCount::count.load();
-        game.Play(kFramesPerRound, frameNo);
+        double levelUs = 0;
+        for (int f = 0; f < kFramesPerRound; ++f) {
+            auto t0 = Clock::now();
+            PlayTimedFrame(game, frameNo);
+            levelUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            bare.Record();
+        }
         fig.allocations += AllocationCount::count.load() - before;
         AllocationCount::counting = false;
-        auto t1 = Clock::now();
-        for (int i = 0; i < kFramesPerRound; ++i)
-            bare->Step(world.fixedDeltaTime(), PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
-        auto t2 = Clock::now();
-        fig.engineUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        fig.bareUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        double bareUs = 0;
+        for (int f = 0; f < kFramesPerRound; ++f) bareUs += bare.Step(static_cast<size_t>(f), dt);
+        fig.engineUs += levelUs;
+        fig.bareUs += bareUs;
         fig.frames += kFramesPerRound;
         ++fig.rounds;
         fig.awakeLevel += AwakeBodies(physics.Box2D());
-        fig.awakeBare += AwakeBodies(*bare);
+        fig.awakeBare += AwakeBodies(*bare.world);
         state.PauseTiming();
-        bare.reset();
+        bare.world.reset();
         state.ResumeTiming();
     }
     double n = static_cast<double>(fig.frames);
@@ -198,7 +328,7 @@ void RunFrames(benchmark::State& state, const LevelFixtures::LevelPlan& plan) {
 }
 
 void BM_LevelFrame(benchmark::State& state) { RunFrames(state, LevelFixtures::Plan(static_cast<int>(state.range(0)))); }
-// 0 is the largest shipped level; other arguments are generated levels of that many blocks.
+// 0 is Level 12; other arguments are generated levels of that many blocks.
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_LevelLoad(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "game/editor/EditorScreen.h"
 #include "game/editor/MyLevelsScreen.h"
 #include "game/editor/OpenCode.h"
 #include "game/flow/CommandLine.h"
@@ -63,5 +64,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     Game::InstallMyLevelsScreen();
+    Game::InstallEditor();
     return RunGame(std::move(plan));
 }

@@ -59,6 +59,7 @@ std::unique_ptr<LevelSim> LevelSim::Start(const std::string& levelText, const st
         sim->_fallsAreFinal &= !b.useEffector && !b.useRotation && !b.usePivotRotation && !b.useExplode;
         if (b.useMove) sim->_fastestBlock = std::max(sim->_fastestBlock, b.direction.Length());
     }
+    for (auto& h : sim->_record.blackHoleData) sim->_hasMotion |= h.Orbits();
 
     Files::SetDataDir(dataDir);
     Log::SetStderrLevel(LogLevel::Error);

@@ -71,6 +71,7 @@ const Kind kKinds[] = {
     {"a block that need not be lit", "dim|need not be lit", [](const GameLevelData& l) { return AnyBlock(l, [](const BlockData& b) { return !b.mustBeListToWin; }); }},
     {"a vanishing wall", "vanish", [](const GameLevelData& l) { return std::any_of(l.wallData.begin(), l.wallData.end(), [](auto& w) { return w.disableOnJump; }); }},
     {"a revive zone", "revive", [](const GameLevelData& l) { return !l.noReviveZonesData.empty(); }},
+    {"a black hole", "black hole|dark|swallow", [](const GameLevelData& l) { return !l.blackHoleData.empty(); }},
 };
 
 bool HintNames(const GameLevelData& l, const Kind& k) {
@@ -87,6 +88,7 @@ std::vector<Vec2> Layout(const GameLevelData& l) {
     std::vector<Vec2> points;
     for (auto& b : l.blockData) points.push_back(b.position);
     for (auto& w : l.wallData) points.push_back(w.position);
+    for (auto& h : l.blackHoleData) points.push_back(h.position);
     return points;
 }
 

@@ -29,6 +29,9 @@ for size in 1080x1920 1920x1080; do
     rm -rf "$work/boosters" && mkdir -p "$work/boosters"
     (cd "$work/boosters" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/boosters-$size" \
         --boosters on --script "$tools/booster-screens.script" && rm levels.png && mv ./*.png "$work/shots/")
+    # The editor, on a level built by its script from a fresh folder.
+    (cd "$work/shots" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/editor-$size" \
+        --script "$tools/editor-screens.script")
     # My levels, on a folder holding a proven level and two unproven ones.
     rm -rf "$work/mylevels-$size" && cp -r "$tools/mylevels-seed" "$work/mylevels-$size"
     (cd "$work/shots" && "$lumora" --headless --quiet --size "$size" --data-dir "$work/mylevels-$size" \

@@ -32,7 +32,7 @@ packages=(
   vorbis-tools python3-matplotlib
   fonts-quicksand fonts-wqy-microhei
   lintian appstream
-  xvfb openbox
+  xvfb openbox xdotool x11-utils libx11-dev
 )
 # The web build and its browser tests (tools/web/build.sh checks the same).
 if [ "$mode" = test ] && [ "${LUMORA_SKIP_WEB:-}" != 1 ]; then

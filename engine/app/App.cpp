@@ -71,12 +71,18 @@ bool App::Init(std::string& error) {
         int x = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.x;
         int y = place.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : place.y;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         _window = SDL_CreateWindow(_config.title.c_str(), x, y, place.width, place.height, flags);
         if (!_window) {
             error = std::string("Could not open a window (") + SDL_GetError() +
                     "); run with --headless for a run without a window (see --help).";
             return false;
+        }
+        // Fullscreen once the window exists: how depends on whether a window
+        // manager runs, which only the window can tell. Without one the window
+        // is moved only once the X server has shown it (after the first events).
+        if (place.fullscreen) {
+            if (WindowPlacement::WindowManagerRuns(_window)) WindowPlacement::SetFullscreen(_window, true);
+            else _fullscreenOnceShown = true;
         }
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
@@ -187,6 +193,10 @@ void App::PumpEvents() {
             break;
         default: Input::HandleEvent(e); break;
         }
+    }
+    if (_fullscreenOnceShown) {
+        _fullscreenOnceShown = false;
+        ToggleFullscreen();
     }
 }
 

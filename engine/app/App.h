@@ -108,6 +108,7 @@ private:
     bool _quitting = false;
     bool _minimised = false, _focused = true;
     bool _shotTaken = false, _finished = false;
+    bool _fullscreenOnceShown = false; // a stored fullscreen still to apply (no window manager)
     bool _inputSeen = true; // the last step ran a frame, so the input edges were seen
     int _exitCode = 0;
     unsigned long long _lastCounter = 0;

@@ -43,7 +43,12 @@ public:
     static void Remember(SDL_Window* window);
     // Switches between a plain window and fullscreen at the desktop's
     // resolution, and stores which one it is now. Returns the new state.
+    // Where no window manager runs (an X server alone) fullscreen is the window
+    // itself, borderless, moved and sized to its display.
     static bool ToggleFullscreen(SDL_Window* window);
+    static bool SetFullscreen(SDL_Window* window, bool on);
+    // False on an X server with no window manager; true elsewhere.
+    static bool WindowManagerRuns(SDL_Window* window);
     static bool IsFullscreen(SDL_Window* window);
     // F11, or Enter with Alt held (not a key repeat).
     static bool IsFullscreenKey(const SDL_Event& e);

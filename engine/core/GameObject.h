@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -228,6 +229,7 @@ private:
     void Touch(); // after a change of the local transform or the parent
     void InvalidateWorld();
     void CountWatchersUp(int delta) const; // on every ancestor
+    template <class T> static T* As(Component* c); // c as a T, or nullptr
 
     World* _world;
     GameObject* _parent = nullptr;
@@ -273,11 +275,22 @@ T& GameObject::AddComponent(Args&&... args) {
     return static_cast<T&>(Attach(std::move(c), TypeSlot<T>(), detail::PhasesOf<T>()));
 }
 
+// A final type has no subclasses, so its components are the ones whose slot is
+// its own: one compare instead of a dynamic_cast, which walks type names and was
+// most of the interface's per-frame layout.
+template <class T>
+T* GameObject::As(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return c->_typeSlot == TypeSlot<T>() ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : _components)
         if (!c->_destroyed)
-            if (auto t = dynamic_cast<T*>(c.get())) return t;
+            if (auto t = As<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -286,7 +299,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
         if (!c->_destroyed)
-            if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto t = As<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -311,7 +324,7 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : _components)
         if (!c->_destroyed)
-            if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto t = As<T>(c.get())) out.push_back(t);
     for (auto* ch : _children) ch->GetComponentsInChildren<T>(out, includeInactive);
 }
 

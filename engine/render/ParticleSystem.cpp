@@ -186,6 +186,9 @@ void ParticleSystem::EmitOne() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt < 0) dt = 0;
+    // Stopped with nothing alive: nothing to age, move or emit (most of a
+    // level's systems, most of the time).
+    if (!_playing && _particles.empty()) return;
     // Age and move what lives, then emit, so new particles start where they were born.
     Vec2 g = gravity * main.gravityModifier;
     if (main.simulationSpace == SimulationSpace::Local) g = gameObject().WorldToLocal().ApplyVector(g);

@@ -10,13 +10,15 @@
 // object's local scale grows the result about the pivot and scales the
 // children's sizes and offsets with it, so a scale tween animates a whole card.
 //
-// Cost: ScreenRect() walks up to the canvas (depth of the tree); the interface
-// system computes every rectangle once per frame top-down with RectIn instead.
+// Cost: ScreenRect() walks up to the canvas once (depth of the tree); the
+// interface system computes every rectangle once per frame top-down with RectIn
+// instead. RectTransform and UICanvas are final, so looking them up on an
+// object is a compare per component (GameObject::GetComponent).
 #include "engine/core/World.h"
 
 namespace Lumora::Engine {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -32,6 +34,9 @@ public:
     Rect ScreenRect() const;
     // The same, given the parent's screen rectangle and the canvas scale factor.
     Rect RectIn(const Rect& parent, float canvasScale) const;
+    // The same, with the parent object's lossy scale known (a walk down the
+    // tree carries it; the call above goes up the tree for it).
+    Rect RectIn(const Rect& parent, float canvasScale, Vec2 parentScale) const;
     // The rectangle of what this element sits in: the parent's element, the
     // canvas, or the whole screen.
     Rect ParentRect() const;
@@ -46,7 +51,7 @@ enum class ScreenMatchMode {
 
 // The root of an interface tree, with its scaler: reference pixels to screen
 // pixels. Canvases draw after the world, in sortingOrder.
-class UICanvas : public Component {
+class UICanvas final : public Component {
 public:
     Vec2 referenceResolution{1080, 1920};
     ScreenMatchMode matchMode = ScreenMatchMode::Expand;

@@ -54,14 +54,16 @@ void UISystem::Build() {
         if (!c->gameObject().ActiveInHierarchy()) continue;
         float k = c->ScaleFactor();
         _nodes.push_back({&c->gameObject(), screen, screen, k});
-        for (auto* ch : c->gameObject().Children()) Walk(*ch, screen, screen, k);
+        Vec2 lossy = c->gameObject().LossyScale();
+        for (auto* ch : c->gameObject().Children()) Walk(*ch, screen, screen, k, lossy);
     }
 }
 
-void UISystem::Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale) {
+void UISystem::Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale, Vec2 parentScale) {
     if (!go.ActiveSelf()) return;
     auto* rt = go.GetComponent<RectTransform>();
-    Rect r = rt ? rt->RectIn(parentRect, scale) : parentRect;
+    Rect r = rt ? rt->RectIn(parentRect, scale, parentScale) : parentRect;
+    Vec2 lossy = Vec2::Scale(parentScale, go.LocalScale());
     // A negative scale turns the rectangle over: the node keeps it upright, for
     // hit tests and culling, and notes the flip for drawing. Children lay out in
     // the turned-over rectangle, so a mirrored group stays mirrored.
@@ -71,7 +73,7 @@ void UISystem::Walk(GameObject& go, const Rect& parentRect, const Rect& clip, fl
     _nodes.push_back({&go, upright, clip, scale, mx, my});
     // A scroll view's viewport clips what is inside it.
     Rect childClip = ClipsChildren(go) ? Intersect(clip, r) : clip;
-    for (auto* ch : go.Children()) Walk(*ch, r, childClip, scale);
+    for (auto* ch : go.Children()) Walk(*ch, r, childClip, scale, lossy);
 }
 
 bool UISystem::ClipsChildren(const GameObject& go) const {
@@ -90,6 +92,11 @@ const UISystem::Node* UISystem::NodeOf(const GameObject& go) const {
 
 std::optional<Rect> UISystem::ScreenRectOf(const GameObject& go) {
     Build();
+    if (const Node* n = NodeOf(go)) return n->rect;
+    return std::nullopt;
+}
+
+std::optional<Rect> UISystem::LaidOutRectOf(const GameObject& go) const {
     if (const Node* n = NodeOf(go)) return n->rect;
     return std::nullopt;
 }

@@ -58,6 +58,10 @@ public:
 
     // The screen rectangle of an active interface object, or nullopt.
     std::optional<Rect> ScreenRectOf(const GameObject& go);
+    // The same as of the last layout (this frame's once the interface system
+    // has run, else the previous frame's), without laying out again: a search
+    // of the active elements, for per-frame readers of a few rectangles.
+    std::optional<Rect> LaidOutRectOf(const GameObject& go) const;
     // The topmost raycast-target graphic under a screen point, or nullptr.
     UIGraphic* Raycast(Vec2 screenPos);
     bool IsOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }
@@ -90,7 +94,8 @@ private:
     };
     // Lays out and computes the flat list for the current screen.
     void Build();
-    void Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale);
+    // parentScale: the parent object's lossy scale, carried down the walk.
+    void Walk(GameObject& go, const Rect& parentRect, const Rect& clip, float scale, Vec2 parentScale);
     // Whether an enabled scroll view on `go` clips its children.
     bool ClipsChildren(const GameObject& go) const;
     const Node* NodeOf(const GameObject& go) const;

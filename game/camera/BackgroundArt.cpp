@@ -87,9 +87,9 @@ constexpr int kStarCount = 460;
 
 } // namespace
 
-std::shared_ptr<Texture> BackgroundArt::Gradient() {
-    return ProceduralTextures::Cached("scenery:gradient", [] {
-        const Color top = Color::FromHex(0x141a44), mid = Color::FromHex(0x0b0e27), bottom = Color::FromHex(0x05060e);
+namespace {
+std::shared_ptr<Texture> GradientTexture(const std::string& key, Color top, Color mid, Color bottom) {
+    return ProceduralTextures::Cached(key, [=] {
         return Texture::Generate(
             4, 256,
             [&](float, float v) {
@@ -98,6 +98,32 @@ std::shared_ptr<Texture> BackgroundArt::Gradient() {
             },
             "SceneryGradient");
     });
+}
+
+std::string HexKey(Color c) {
+    char buf[16];
+    auto byte = [](float f) { return static_cast<unsigned>(std::lround(Mathf::Clamp01(f) * 255)); };
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
+}
+} // namespace
+
+std::shared_ptr<Texture> BackgroundArt::Gradient() {
+    return GradientTexture("scenery:gradient", Color::FromHex(0x141a44), Color::FromHex(0x0b0e27), Color::FromHex(0x05060e));
+}
+
+std::shared_ptr<Texture> BackgroundArt::Gradient(Color top, Color bottom) {
+    return GradientTexture("scenery:gradient:" + HexKey(top) + ":" + HexKey(bottom), top, Color::Lerp(top, bottom, 0.5f),
+                           bottom);
+}
+
+void BackgroundArt::ShowSky(const std::optional<Data::ChapterSky>& sky) {
+    auto* scaler = World::Current().FindObjectOfType<BGScaler>();
+    SpriteRenderer* r = scaler ? scaler->sr.Get() : nullptr;
+    if (!r) return;
+    auto texture = sky ? Gradient(sky->top, sky->bottom) : Gradient();
+    if (r->sprite && r->sprite->texture == texture) return;
+    r->sprite = Sprite::Create(texture, 100);
 }
 
 std::shared_ptr<Texture> BackgroundArt::StarDust() {

@@ -146,22 +146,60 @@ Rect CameraFocus::FullLevelRect() const {
     const auto& s = GameSettings::CameraFocus();
     RectSum sum;
     if (auto* p = player.Get(); p && !p->PlayerDead()) sum.Add(Expand(p->worldRect(), s.playerZoomBorder));
-    if (!_blocksRect.valid) {
+    TakeRectMoves();
+    if (!_counted.unionValid) {
         RectSum blocks;
-        for (auto& b : unlitBlocks)
-            if (auto* bc = b.Get()) blocks.Add(Expand(bc->worldRect(), s.blockZoomBorder));
-        // A moving lit block would drag the view around with it.
-        for (auto& b : litBlocks)
-            if (auto* bc = b.Get(); bc && !bc->useMove) blocks.Add(Expand(bc->worldRect(), s.blockZoomBorder));
-        _blocksRect = {true, blocks.r.has_value(), blocks.Get()};
+        for (const Rect& r : _counted.rects) blocks.Add(r);
+        _counted.unionValid = true;
+        _counted.any = blocks.r.has_value();
+        _counted.all = blocks.Get();
     }
-    if (_blocksRect.any) sum.Add(_blocksRect.rect);
+    if (_counted.any) sum.Add(_counted.all);
     for (auto& w : walls)
         if (auto* wall = w.Get()) sum.Add(Expand(wall->worldRect(), s.wallZoomBorder));
     if (auto* level = CurrentLevel())
         for (auto& star : level->GetSpawnedStars())
             if (auto* c = star.Get()) sum.Add(Expand(c->worldRect(), s.wallZoomBorder));
     return sum.Get();
+}
+
+void CameraFocus::TakeRectMoves() const {
+    const float border = GameSettings::CameraFocus().blockZoomBorder;
+    CountedBlocks& c = _counted;
+    if (!c.measured) {
+        c.blocks.clear();
+        c.rects.clear();
+        c.slots.clear();
+        auto count = [&](BlockController* bc) {
+            c.slots.emplace_back(bc, static_cast<uint32_t>(c.blocks.size()));
+            c.blocks.emplace_back(bc);
+            c.rects.push_back(Expand(bc->worldRect(), border));
+        };
+        for (auto& b : unlitBlocks)
+            if (auto* bc = b.Get()) count(bc);
+        // A moving lit block would drag the view around with it.
+        for (auto& b : litBlocks)
+            if (auto* bc = b.Get(); bc && !bc->useMove) count(bc);
+        std::sort(c.slots.begin(), c.slots.end());
+        c.measured = true;
+        c.unionValid = false;
+    } else if (_rectAllMoved) {
+        for (size_t i = 0; i < c.blocks.size(); ++i)
+            if (auto* bc = c.blocks[i].Get()) c.rects[i] = Expand(bc->worldRect(), border);
+        c.unionValid = false;
+    } else {
+        for (auto& h : _rectMoved) {
+            const BlockController* bc = h.Get();
+            if (!bc) continue; // gone: the lists republish
+            auto it = std::lower_bound(c.slots.begin(), c.slots.end(), bc,
+                                       [](const auto& e, const BlockController* b) { return e.first < b; });
+            if (it == c.slots.end() || it->first != bc) continue; // not counted (a burst's part, a moving lit block)
+            c.rects[it->second] = Expand(bc->worldRect(), border);
+            c.unionValid = false;
+        }
+    }
+    _rectMoved.clear();
+    _rectAllMoved = false;
 }
 
 // ---- the kept block lists ----
@@ -179,7 +217,7 @@ void CameraFocus::RebuildLists(Game::GameLevel* level) {
     unlitBlocks.clear();
     litBlocks.clear();
     _gridItems.clear();
-    _blocksRect.valid = false;
+    _counted.measured = false;
     _seenLevel = level;
     _seenVersion = level ? level->BlocksVersion() : 0;
     _seenSize = level ? level->blocks.size() : 0;
@@ -197,6 +235,10 @@ void CameraFocus::RebuildLists(Game::GameLevel* level) {
     _gridItems.reserve(n);
     // A frame's move reports: a few per awake block.
     _moved.reserve(std::max<size_t>(64, 4 * n));
+    _rectMoved.reserve(_moved.capacity());
+    _counted.blocks.reserve(n);
+    _counted.rects.reserve(n);
+    _counted.slots.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         BlockController* bc = level->blocks[i].Get();
         if (!bc) continue;
@@ -217,9 +259,10 @@ void CameraFocus::Listen(Game::GameLevel* level) {
     _listened = level;
     _moveSubscription = level->OnBlockMoved.Add([this](BlockController& b) {
         // Noted only: the report may come from inside the physics step.
-        _blocksRect.valid = false;
         if (_moved.size() < _moved.capacity()) _moved.emplace_back(&b);
         else _allMoved = true;
+        if (_rectMoved.size() < _rectMoved.capacity()) _rectMoved.emplace_back(&b);
+        else _rectAllMoved = true;
     });
 }
 
@@ -414,7 +457,7 @@ void CameraFocus::Awake() {
     _unlitGrid.Clear();
     _nearest = nullptr;
     _seenLevel = nullptr;
-    _blocksRect.valid = false;
+    _counted.measured = false;
     walls.clear();
     targets.clear();
     tempTargets.clear();

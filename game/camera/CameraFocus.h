@@ -176,12 +176,25 @@ private:
     int _moveSubscription = 0;
     std::vector<Engine::Handle<Game::BlockController>> _moved;
     bool _allMoved = false;
-    // The blocks' share of the full-level rectangle, until a block moves or changes.
-    struct BlocksRect {
-        bool valid = false, any = false;
-        Engine::Rect rect{};
+    // The blocks' share of the full-level rectangle. Each counted block's
+    // rectangle (border included) is kept in a packed list, measured again only
+    // when the block reports a move, so the union after a move is one pass over
+    // packed rectangles: measuring every block again each frame a block moved
+    // was most of such a frame at 2000 blocks. Measured afresh when the lists change.
+    struct CountedBlocks {
+        std::vector<Engine::Handle<Game::BlockController>> blocks; // by slot
+        std::vector<Engine::Rect> rects;                           // by slot
+        std::vector<std::pair<const Game::BlockController*, uint32_t>> slots; // sorted by block
+        bool measured = false;   // since the lists last changed
+        bool unionValid = false; // `all` and `any` hold for `rects`
+        bool any = false;
+        Engine::Rect all{};
     };
-    mutable BlocksRect _blocksRect;
+    mutable CountedBlocks _counted;
+    // Move reports not yet taken into _counted (room kept as for _moved).
+    mutable std::vector<Engine::Handle<Game::BlockController>> _rectMoved;
+    mutable bool _rectAllMoved = false;
+    void TakeRectMoves() const;
 
     // Back to these start values on ProcessState::ResetAll (tests, a restart).
     static inline const bool _kept = ::Lumora::ProcessState::Keep("CameraFocus", camStartPosition, camStartOrthoSize);

@@ -10,6 +10,7 @@
 #include "game/editor/MyLevels.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelValidator.h"
+#include "game/ui/CanvasController.h"
 #include "game/ui/Localization.h"
 
 namespace Lumora::Game {
@@ -41,6 +42,8 @@ void EditorScreen::Play() {
 void EditorScreen::EndPlay(bool won) {
     _playing = false;
     if (auto* s = _screen.Get()) s->SetActive(true);
+    // The game's screen of the play (its HUD) goes; the editor is the screen again.
+    if (auto* canvas = UI::CanvasController::instance.Get()) canvas->CloseAllPanels();
     _gesture = Gesture::None;
     SetStatusKey(won ? "editor.status.playWon" : "editor.status.playLost");
     _redraw = true;

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "game/editor/EditorScreenComponent.h"
 #include "game/editor/MyLevels.h"
+#include "game/editor/MyLevelsScreen.h"
+#include "game/ui/CanvasController.h"
 #include "game/ui/Localization.h"
 #include "game/ui/Widgets.h"
 
@@ -60,10 +62,18 @@ void OpenEditor(std::string_view levelId, std::function<void()> onClose) {
     root.AddComponent<UICanvas>().sortingOrder = kSortingOrder;
     auto& screen = root.AddComponent<EditorScreen>();
     openEditor = &screen;
+    // Nothing beneath runs while the editor is up (a list's back key, say).
+    if (auto* canvas = UI::CanvasController::instance.Get()) canvas->CloseAllPanels();
     screen.Open(std::string(levelId), std::move(onClose));
 }
 
 bool EditorOpen() { return openEditor.Get() != nullptr; }
+
+void InstallEditor() {
+    UI_MyLevels::openEditor = [](std::string_view id, std::function<void()> onClose) {
+        OpenEditor(id, std::move(onClose));
+    };
+}
 
 void EditorScreen::Open(std::string levelId, std::function<void()> onClose) {
     _levelId = std::move(levelId);
@@ -183,7 +193,7 @@ void EditorScreen::Layout() {
     float toolTop = -kBarHeight - kGap;
     int toolRows = wide ? 1 : 2;
     int toolColumns = (tools + toolRows - 1) / toolRows;
-    float toolW = wide ? 200.f : (ref.x - (toolColumns + 1) * kGap) / toolColumns;
+    float toolW = wide ? 250.f : (ref.x - (toolColumns + 1) * kGap) / toolColumns;
     Place(*_toolRow, {0, 1}, {1, 1}, {0, toolTop - toolRows * (kToolHeight + kGap)}, {0, toolTop});
     Grid(*_toolRow, toolColumns, {toolW, kToolHeight});
     float belowTools = kBarHeight + kGap + toolRows * (kToolHeight + kGap);
@@ -228,6 +238,10 @@ void EditorScreen::Update() {
             _fitPending = false;
             FitView();
         }
+    }
+    if (Input::BackPressed()) {
+        Done();
+        return;
     }
     HandlePointer();
     PollCheck();

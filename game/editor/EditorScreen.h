@@ -6,8 +6,9 @@
 //
 // Opening reads the level from MyLevels; Done saves it (validated, atomic) and
 // closes. A level the validator refuses is not saved: the screen says why and
-// stays open. While the editor is open it owns the pointer: the level behind
-// it is not running (test play hides the editor and brings it back as it was).
+// stays open. While the editor is open it owns the screen: the canvas's panels
+// are closed (the caller's onClose opens what comes next), and test play hides
+// the editor and brings it back as it was.
 //
 // Driving it by script (`--script`, TapScript.h), as a player would:
 //   press AddBox | AddCircle | AddPolygon | AddWall | AddVanishingWall |
@@ -26,6 +27,7 @@
 //                        flag switched (members as the record names them:
 //                        "Prop.boxSize.x.Plus", "Prop.topSpikes.useSpikes")
 //   press EditorSave | EditorPlay | EditorCheck | EditorDone
+//   key Escape           the same as Done (the back key)
 // Positions of the view's contents for a script follow from EditorFit: the
 // level's bounds fill the view, and a new element lands in the view's middle.
 //
@@ -46,5 +48,9 @@ void OpenEditor(std::string_view levelId, std::function<void()> onClose);
 
 /// Whether an editor is open (shown or behind a test play).
 bool EditorOpen();
+
+/// Makes the My levels screen open its levels in this editor. Call once at
+/// start-up, after InstallMyLevelsScreen (main does).
+void InstallEditor();
 
 } // namespace Lumora::Game

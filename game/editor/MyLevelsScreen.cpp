@@ -170,7 +170,7 @@ void UI_MyLevels::NewLevel() {
 
 void UI_MyLevels::OpenSelected() {
     if (_selected.empty()) return;
-    if (!openEditor) return ShowNote(Localization::GetString("mylevels.noEditor"), true);
+    if (!openEditor) return;
     std::string id = _selected;
     openEditor(id, [id] {
         UI_MyLevels::Open();

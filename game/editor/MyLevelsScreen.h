@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ui/UI.h"
+#include "game/editor/EditorScreen.h"
 #include "game/editor/MyLevels.h"
 #include "game/shared/ProcessState.h"
 
@@ -44,9 +45,9 @@ public:
     // What the buttons do, for the dialogs and the scripts' presses alike.
     static void GoBack();
 
-    // Where the editor opens from this screen: set by the editor layer's
-    // install (EditorScreen's OpenEditor); the screen shows again on close.
-    static inline std::function<void(std::string_view id, std::function<void()> onClose)> openEditor;
+    // Where the editor opens from this screen (tests put a stand-in here); the
+    // screen shows again on close.
+    static inline std::function<void(std::string_view id, std::function<void()> onClose)> openEditor = OpenEditor;
 
     MyLevels& Store() { return *_store; }
     const std::string& Selected() const { return _selected; }

@@ -1,7 +1,9 @@
 // The property panel: a row per number or flag of the selection (or of the
 // level when nothing is selected), from PropertyRows. Minus and plus step a
-// number; a flag's button switches it. Member names show as the level file
-// spells them, the names level designers share in both languages.
+// number; a flag's button switches it. A row's name is its member's name in the
+// player's language ("editor.member.<name>" in the localization table, part by
+// part: "boxSize.x" reads "Box size x"); a member the table does not name yet
+// shows as the level file spells it.
 #include <algorithm>
 
 #include "game/editor/EditorScreenComponent.h"
@@ -15,6 +17,26 @@ namespace Palette = UI::Palette;
 
 namespace {
 constexpr float kRowHeight = 76;
+
+std::string MemberLabel(const std::string& path) {
+    const UI::Localization* table = UI::Localization::Instance();
+    std::string out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t dot = path.find('.', start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        std::string shown = part;
+        if (table) {
+            const std::string key = "editor.member." + part;
+            for (const auto& entry : table->textData)
+                if (entry.name == key && !entry.text.empty()) shown = entry.text;
+        }
+        out += (out.empty() ? "" : " ") + shown;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return out;
+}
 
 std::string ValueText(const PropertyRow& row) {
     if (row.type == PropertyRow::Type::Flag)
@@ -46,7 +68,7 @@ void EditorScreen::BuildPropertyRows() {
 
     for (const PropertyRow& row : rows) {
         auto& line = UI::MakeRect(*content, "Prop." + row.path + ".Row", {0.5f, 0.5f}, {}, {600, kRowHeight});
-        auto& label = UI::MakeText(line, "Name", row.path, {0, 0.5f}, {}, {}, 34, Palette::Text, TextAlign::Left);
+        auto& label = UI::MakeText(line, "Name", MemberLabel(row.path), {0, 0.5f}, {}, {}, 34, Palette::Text, TextAlign::Left);
         auto& lrt = *label.gameObject().GetComponent<RectTransform>();
         lrt.anchorMin = {0, 0};
         lrt.anchorMax = {0.5f, 1};

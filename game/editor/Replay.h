@@ -3,11 +3,9 @@
 // running game from its kept winning script, then the game goes back to where
 // the replay was started from.
 //
-// The level joins the catalogue as one guest entry past the last level for as
-// long as the replay lasts, so the level code path is the ordinary one; the
-// replay ends (guest removed, the selected level as it was) before the level
-// end would record a result, so a replay never touches the player's progress.
-// Taps go in on the fixed steps the script names (step 0 is the level's first
+// It plays as the editor's test play does (GameManager::StartTestPlay): by
+// the rules of normal play, recording nothing of the player's progress, and
+// its end comes back here instead of opening the level end. Taps go in on the fixed steps the script names (step 0 is the level's first
 // frame), which is what the solver and headless runs count: on the fixed frame
 // clock a replay plays exactly as the proof did.
 //
@@ -20,10 +18,9 @@
 namespace Lumora::Game {
 
 /// Starts the replay now (the current level, if any, is left). `onDone` runs
-/// once the level has ended (won, or lost should the script no longer win it)
-/// and the replay is cleaned up; it does not run when the player leaves the
-/// level another way (pause menu), which ends the replay too. False with *why
-/// when the script cannot be read or the level cannot be played.
+/// once the level has ended: won, lost (should the script no longer win it),
+/// or left from the pause. False with *why when the script cannot be read or
+/// the level cannot be played.
 bool PlayReplay(const GameLevelData& level, const std::string& name, const std::string& script,
                 std::function<void()> onDone, std::string* why = nullptr);
 

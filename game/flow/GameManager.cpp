@@ -7,10 +7,12 @@
 #include "game/shared/ProcessState.h"
 #include "game/analytics/SendDeltaEvent.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/BackgroundArt.h"
 #include "game/camera/VirtualCameraController.h"
 #include "game/effects/ObjectPool.h"
 #include "game/level/BlockController.h"
 #include "game/level/BlockParts.h"
+#include "game/level/Chapters.h"
 #include "game/level/GameLevel.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/level/PrefabAssets.h"
@@ -91,6 +93,9 @@ void GameManager::OnGameReady() {
     RefreshAllLevels();
     if (CheckForTestLevel()) return;
     Sound::SoundManager::PlayMusic("BGMusic");
+    // The menu stands under the sky of the level "play" starts.
+    if (auto* chapters = Data::Chapters::Instance())
+        BackgroundArt::ShowSky(chapters->SkyOf(GameDataBase::PlayerData().selectedLevelIdx()));
     CanvasController::Open(UI::Panels::Menu);
 }
 
@@ -163,6 +168,9 @@ void GameManager::StartLevel(int levelIdx, bool /*isRestartingThroughBoosterSele
         return;
     }
     CanvasController::Open(UI::Panels::Game);
+    // A catalogue level is played under its chapter's sky, a test level under the usual one.
+    if (auto* chapters = Data::Chapters::Instance())
+        BackgroundArt::ShowSky(_testLevel ? std::nullopt : chapters->SkyOf(levelIdx));
     if (!_testLevel) GameDataBase::PlayerData().selectedLevelIdx(levelIdx);
     if (auto* pool = ObjectPool::Instance()) pool->ReturnAllCelebrationFX();
     if (!_testLevel) Analytics::SendDeltaEvent::MissionStarted();

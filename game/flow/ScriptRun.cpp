@@ -74,7 +74,14 @@ void ScriptRun::BeforeTick(long long runFrame) {
             _drag = nullptr;
         }
     }
-    for (const ScriptAction* a : _script.At(runFrame - _origin)) {
+    auto actions = _script.At(runFrame - _origin);
+    _held = !AwaitsMet(actions);
+    if (_held) {
+        // The script's frames stand still: this frame comes again next time.
+        ++_origin;
+        return;
+    }
+    for (const ScriptAction* a : actions) {
         switch (a->kind) {
         case ScriptAction::Kind::Tap:
             Input::InjectTap({screen.x * (a->right ? 0.75f : 0.25f), screen.y * 0.5f});
@@ -95,6 +102,31 @@ void ScriptRun::BeforeTick(long long runFrame) {
         }
         if (Failed()) return;
     }
+}
+
+bool ScriptRun::AwaitsMet(const std::vector<const ScriptAction*>& actions) {
+    const ScriptAction* unmet = nullptr;
+    auto* ui = World::Current().FindSystem<UISystem>();
+    for (const ScriptAction* a : actions) {
+        if (a->kind != ScriptAction::Kind::Await) continue;
+        std::string wanted = UI::ToLower(a->arg);
+        bool shown = false;
+        if (ui)
+            for (auto& e : ui->VisibleElements())
+                if (UI::ToLower(e.object->name) == wanted || (!e.label.empty() && UI::ToLower(e.label) == wanted))
+                    shown = true;
+        if (!shown) unmet = a;
+    }
+    if (!unmet) {
+        _awaitSince.reset();
+        return true;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (!_awaitSince) _awaitSince = now;
+    if (std::chrono::duration<double>(now - *_awaitSince).count() > ScriptAction::kAwaitSeconds)
+        _error = "line " + std::to_string(unmet->line) + ": await " + unmet->arg + ": nothing named " + unmet->arg +
+                 " showed in " + std::to_string(static_cast<int>(ScriptAction::kAwaitSeconds)) + " seconds";
+    return false;
 }
 
 void ScriptRun::Press(const ScriptAction& a) {
@@ -134,7 +166,7 @@ void ScriptRun::Open(const ScriptAction& a) {
 }
 
 void ScriptRun::AfterTick(App& app, long long runFrame) {
-    if (Failed()) return;
+    if (Failed() || _held) return;
     for (const ScriptAction* a : _script.At(runFrame - _origin)) {
         if (a->kind == ScriptAction::Kind::Key) Input::InjectKeyUp(KeyOf(a->arg));
         if (a->kind == ScriptAction::Kind::Shot) {

@@ -16,6 +16,8 @@
 // measured extent), "box" the nearest drawn box around the element (a button, a
 // card); "hints" are the level's captions in the world, where they land on the
 // screen. A dump draws the frame first, so every extent is this frame's.
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "game/flow/TapScript.h"
@@ -57,6 +59,11 @@ public:
 private:
     void Press(const ScriptAction& a);
     void Open(const ScriptAction& a);
+    // Whether the frame's awaited elements all show; false holds the script's
+    // clock for this frame (and fails once the wait is too long).
+    bool AwaitsMet(const std::vector<const ScriptAction*>& actions);
+    bool _held = false; // this frame's actions wait for an element
+    std::optional<std::chrono::steady_clock::time_point> _awaitSince;
     UIScript _script;
     const ScriptAction* _drag = nullptr; // the drag in progress
     long long _origin = 1;

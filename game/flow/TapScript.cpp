@@ -66,6 +66,15 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = std::string(rest);
         return true;
     }
+    if (word == "await") {
+        if (rest.empty()) {
+            why = "await needs the name of an element";
+            return false;
+        }
+        a.kind = ScriptAction::Kind::Await;
+        a.arg = std::string(rest);
+        return true;
+    }
     if (word == "open") {
         if (rest.empty()) {
             why = "open needs the name of a panel or popup";
@@ -124,9 +133,9 @@ bool ParseLine(std::string_view line, bool tapsOnly, ScriptAction& a, std::strin
         a.arg = file;
         return true;
     }
-    why = cmd.empty() ? "expected L, R, press, click, drag, key, type, shot, dump or open after the frame number"
+    why = cmd.empty() ? "expected L, R, press, click, drag, key, type, await, shot, dump or open after the frame number"
                       : "unknown command '" + std::string(cmd) +
-                            "' (L, R, press, click, drag, key, type, shot, dump, open)";
+                            "' (L, R, press, click, drag, key, type, await, shot, dump, open)";
     return false;
 }
 

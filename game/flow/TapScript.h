@@ -11,6 +11,10 @@
 //   "<frame> key NAME"     Escape, Left, Right, Up, Down, Space, Return or F1
 //   "<frame> type TEXT"    type the rest of the line into the text field being
 //                          edited (the run fails when none is)
+//   "<frame> await NAME"   hold the script's clock (the game runs on) until an
+//                          element named NAME shows, then run the frame's other
+//                          actions: for work that takes real time (a check in
+//                          the background); fails after kAwaitSeconds
 //   "<frame> shot FILE"    save a screenshot (PNG) after the frame
 //   "<frame> dump FILE"    write the visible interface as JSON after the frame
 //   "<frame> open NAME"    open the panel or popup of that name (Menu, RateUs,
@@ -38,12 +42,13 @@ struct TapScript {
 };
 
 struct ScriptAction {
-    enum class Kind { Tap, Press, Click, Drag, Key, Type, Shot, Dump, Open };
+    enum class Kind { Tap, Press, Click, Drag, Key, Type, Await, Shot, Dump, Open };
     static constexpr int kDragFrames = 12;
+    static constexpr double kAwaitSeconds = 120;
     long long frame = 0;
     Kind kind = Kind::Tap;
     bool right = false; // Tap
-    std::string arg;    // Press, Open: the name; Key: the key name; Type: the text; Shot and Dump: the file
+    std::string arg;    // Press, Await, Open: the name; Key: the key name; Type: the text; Shot, Dump: the file
     float x = 0, y = 0; // Click, Drag: fractions of the screen from the top left
     float x2 = 0, y2 = 0; // Drag: where it ends
     int line = 0;       // where it came from, for error messages

@@ -226,8 +226,13 @@ public:
     void OnTriggerStay2D(Engine::Collider2D& other) override;
     void OnTriggerExit2D(Engine::Collider2D& other) override;
 
-    // Where a dynamic block's spring holds it (its place after Load).
+    // Where a dynamic block's spring holds it (its place after Load), and at
+    // what rotation (degrees).
     Engine::Vec2 RestPosition() const { return restPosition; }
+    float RestRotation() const { return restRotation; }
+    // Whether a spring holds this block to its place (a dynamic block, not a
+    // burst's part, not orbiting).
+    bool HeldBySpring() const;
 
 protected:
     bool isLit() const { return _isLit; }
@@ -252,8 +257,6 @@ private:
         SetUpdateResting(false);
         SetLateUpdateResting(false);
     }
-    // The spring's pull on a dynamic block; false when the block has none.
-    bool HeldBySpring() const;
     void ApplyGlow();
     void BuildGlow(const BlockGeometry& g);
 

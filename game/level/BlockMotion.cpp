@@ -13,6 +13,7 @@
 #include "game/audio/ArpeggioPlayer.h"
 #include "game/audio/HapticFeedback.h"
 #include "game/effects/ObjectPool.h"
+#include "game/level/BlockSpring.h"
 #include "game/level/BlockSupport.h"
 #include "game/level/EffectorController.h"
 #include "game/level/GameLevel.h"
@@ -30,16 +31,6 @@
 namespace Lumora::Game {
 
 using namespace Engine;
-
-namespace {
-
-// How firmly a dynamic block is held to its place: a spring of this natural
-// frequency (Hz) with this damping ratio. A landing ball pushes the block a few
-// hundredths of a unit; it settles back within a fraction of a second.
-constexpr float kRestFrequency = 3.0f;
-constexpr float kRestDamping = 0.9f;
-
-} // namespace
 
 // Straight motion and spin run from the first touch on. A kinematic block is
 // moved by sweeps; a dynamic one follows its moving place through its velocity,
@@ -85,12 +76,9 @@ void BlockController::FixedUpdate() {
     // The pull is a force, not a velocity write: a write would keep the body
     // awake for ever, while a force lets Box2D put it to sleep once it has
     // settled (at its place, or pressed against a neighbour).
-    const float w = 2 * kPi * kRestFrequency;
-    Vec2 rel = rb->Velocity() - v;
-    Vec2 dv = ((restPosition - rb->Position()) * (w * w) - rel * (2 * kRestDamping * w)) * dt;
-    float relAv = rb->AngularVelocity() - spin;
-    float dav = (Mathf::DeltaAngle(rb->Rotation(), restRotation) * (w * w) - relAv * (2 * kRestDamping * w)) * dt;
-    rb->AddVelocityChange(dv, dav);
+    SpringPull pull = RestSpringPull(rb->Position(), rb->Rotation(), rb->Velocity(), rb->AngularVelocity(),
+                                     restPosition, restRotation, v, spin, dt);
+    rb->AddVelocityChange(pull.dv, pull.dav);
 }
 
 bool BlockController::HeldBySpring() const {

@@ -26,6 +26,7 @@
 #include "game/level/LevelValidator.h"
 #include "game/level/PlayerDummy.h"
 #include "game/level/PrefabAssets.h"
+#include "game/level/BlackHole.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
 #include "game/level/WinConditionChecker.h"
@@ -220,6 +221,13 @@ void GameLevel::Load(int level, const Data::TextAsset& text) {
         if (!zone) continue;
         reviveZones.push_back(zone);
         zone->Load(record);
+    }
+
+    for (const BlackHoleData& record : data.blackHoleData) {
+        auto* hole = prefabs ? Templates::Instantiate<BlackHole>(prefabs->blackHole, origin, 0, &root) : nullptr;
+        if (!hole) continue;
+        blackHoles.push_back(hole);
+        hole->Load(record);
     }
 
     root.name = text->name;

@@ -31,6 +31,7 @@ namespace Lumora::Game {
 class BlockController;
 class Wall;
 class ReviveZone;
+class BlackHole;
 class LevelBall;
 class PlayerDummy;
 class CollectibleController;
@@ -65,6 +66,7 @@ public:
     std::vector<Engine::Handle<BlockController>> explodeParts;
     std::vector<Engine::Handle<Engine::GameObject>> stars; // at most three markers
     std::vector<Engine::Handle<ReviveZone>> reviveZones;
+    std::vector<Engine::Handle<BlackHole>> blackHoles;
     Engine::Handle<PlayerDummy> playerDummy;
     bool hasStarted = false;
     std::vector<Engine::Handle<CollectibleController>> spawnedStars;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "game/level/Chapters.h"
 #include "game/level/LevelData.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/ProcessState.h"
@@ -89,6 +90,20 @@ void GameLevelAssets::UpdateAllLevels() {
         bool earlier = std::any_of(allLevels.begin(), allLevels.begin() + static_cast<std::ptrdiff_t>(i),
                                    [&](const TextAsset& o) { return SameText(o, allLevels[i]); });
         if (earlier) allLevels.erase(allLevels.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+
+    // The chapters give the play order by uid.
+    if (Chapters* chapters = Chapters::Instance()) {
+        std::vector<std::string> uids;
+        uids.reserve(allLevels.size());
+        for (const TextAsset& t : allLevels) {
+            auto check = Checked(t);
+            uids.push_back(check && check->level ? check->level->uid : std::string());
+        }
+        std::vector<TextAsset> ordered;
+        ordered.reserve(allLevels.size());
+        for (size_t i : chapters->Place(uids)) ordered.push_back(allLevels[i]);
+        allLevels = std::move(ordered);
     }
 }
 

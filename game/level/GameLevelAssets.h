@@ -1,7 +1,8 @@
 #pragma once
 // The level catalogue: the level texts in play order. Entry i (from 0) is level
 // number i + 1. At start-up UpdateAllLevels brings the list in line with the level
-// folder: hand-ordered entries keep their places, new texts go to the end.
+// folder: hand-ordered entries keep their places, new texts go to the end; then
+// the chapters (Chapters.h) put the levels they list first, in their order.
 #include <memory>
 #include <string>
 #include <string_view>

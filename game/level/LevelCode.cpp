@@ -44,6 +44,7 @@ std::string CompactLevelText(const GameLevelData& level) {
     DropDefaultsInList<BlockData>(j["blockData"]);
     DropDefaultsInList<WallData>(j["wallData"]);
     DropDefaultsInList<ReviveZoneData>(j["noReviveZonesData"]);
+    if (auto holes = j.find("blackHoleData"); holes != j.end()) DropDefaultsInList<BlackHoleData>(*holes);
     DropDefaults(j, ToJson(GameLevelData{}));
     return j.dump();
 }

@@ -35,12 +35,19 @@ OJson ToJson(const BlockData& v) {
 
 void ReadValue(const Json& j, WallData& v) { JsonFields::ReadMembers(j, v); }
 void ReadValue(const Json& j, ReviveZoneData& v) { JsonFields::ReadMembers(j, v); }
+void ReadValue(const Json& j, BlackHoleData& v) { JsonFields::ReadMembers(j, v); }
 void ReadValue(const Json& j, GameLevelData& v) { JsonFields::ReadMembers(j, v); }
 
 OJson ToJson(const SpikeSetup& v) { return JsonFields::WriteMembers(v); }
 OJson ToJson(const WallData& v) { return JsonFields::WriteMembers(v); }
 OJson ToJson(const ReviveZoneData& v) { return JsonFields::WriteMembers(v); }
-OJson ToJson(const GameLevelData& v) { return JsonFields::WriteMembers(v); }
+OJson ToJson(const BlackHoleData& v) { return JsonFields::WriteMembers(v); }
+
+OJson ToJson(const GameLevelData& v) {
+    OJson j = JsonFields::WriteMembers(v);
+    if (v.blackHoleData.empty()) j.erase("blackHoleData");
+    return j;
+}
 
 std::optional<GameLevelData> ParseGameLevelData(std::string_view text, std::string_view sourceName) {
     try {

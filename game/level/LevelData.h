@@ -108,6 +108,21 @@ struct ReviveZoneData {
     bool operator==(const ReviveZoneData&) const = default;
 };
 
+// A black hole: a circle that puts out the light of every block that touches
+// it. Still, or orbiting the point `pivotPos` (relative to its start) at
+// `pivotRotateSpeed` degrees per second once play has begun.
+struct BlackHoleData {
+    std::optional<std::string> name; // missing or empty: "BlackHole"
+    Engine::Vec2 position{};
+    float radius = 1;
+    Engine::Vec2 pivotPos{};
+    float pivotRotateSpeed = 0;
+
+    std::string ObjectName() const { return name && !name->empty() ? *name : "BlackHole"; }
+    bool Orbits() const { return pivotRotateSpeed != 0 && pivotPos != Engine::Vec2{}; }
+    bool operator==(const BlackHoleData&) const = default;
+};
+
 struct GameLevelData {
     std::string uid;
     int version = 0;
@@ -118,6 +133,8 @@ struct GameLevelData {
     std::vector<WallData> wallData;
     std::vector<Engine::Vec2> starData; // only the first three are used
     std::vector<ReviveZoneData> noReviveZonesData;
+    // Written only when the level has any, so levels without keep their text.
+    std::vector<BlackHoleData> blackHoleData;
 
     bool operator==(const GameLevelData&) const = default;
 };
@@ -127,6 +144,7 @@ void ReadValue(const JsonFields::Json& j, SpikeSetup& v);
 void ReadValue(const JsonFields::Json& j, BlockData& v);
 void ReadValue(const JsonFields::Json& j, WallData& v);
 void ReadValue(const JsonFields::Json& j, ReviveZoneData& v);
+void ReadValue(const JsonFields::Json& j, BlackHoleData& v);
 void ReadValue(const JsonFields::Json& j, GameLevelData& v);
 
 // nlohmann hooks, so j.get<GameLevelData>() works too.
@@ -134,6 +152,7 @@ inline void from_json(const JsonFields::Json& j, SpikeSetup& v) { ReadValue(j, v
 inline void from_json(const JsonFields::Json& j, BlockData& v) { ReadValue(j, v); }
 inline void from_json(const JsonFields::Json& j, WallData& v) { ReadValue(j, v); }
 inline void from_json(const JsonFields::Json& j, ReviveZoneData& v) { ReadValue(j, v); }
+inline void from_json(const JsonFields::Json& j, BlackHoleData& v) { ReadValue(j, v); }
 inline void from_json(const JsonFields::Json& j, GameLevelData& v) { ReadValue(j, v); }
 
 // Writing, in declaration order. An absent name is written as null.
@@ -141,6 +160,7 @@ JsonFields::OJson ToJson(const SpikeSetup& v);
 JsonFields::OJson ToJson(const BlockData& v);
 JsonFields::OJson ToJson(const WallData& v);
 JsonFields::OJson ToJson(const ReviveZoneData& v);
+JsonFields::OJson ToJson(const BlackHoleData& v);
 JsonFields::OJson ToJson(const GameLevelData& v);
 
 // Reads one level text. A text that is not a valid level record is logged as an

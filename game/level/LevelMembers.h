@@ -103,6 +103,18 @@ constexpr auto Members(JsonFields::Tag<ReviveZoneData>) {
                            Member("safeSpotPosition", &R::safeSpotPosition).Range(-L::maxCoordinate, L::maxCoordinate));
 }
 
+// A hole's radius is checked by hand (a given size).
+constexpr auto Members(JsonFields::Tag<BlackHoleData>) {
+    using R = BlackHoleData;
+    using L = LevelLimits;
+    using JsonFields::Member;
+    return std::make_tuple(Member("name", &R::name).AtMost(L::maxTextLength),
+                           Member("position", &R::position).Range(-L::maxCoordinate, L::maxCoordinate),
+                           Member("radius", &R::radius),
+                           Member("pivotPos", &R::pivotPos).Range(-L::maxCoordinate, L::maxCoordinate),
+                           Member("pivotRotateSpeed", &R::pivotRotateSpeed).Range(-L::maxTurnSpeed, L::maxTurnSpeed));
+}
+
 // The level's lists are counted and walked item by item by the checker.
 constexpr auto Members(JsonFields::Tag<GameLevelData>) {
     using R = GameLevelData;
@@ -114,7 +126,8 @@ constexpr auto Members(JsonFields::Tag<GameLevelData>) {
                            Member("blockData", &R::blockData).AtMost(L::maxBlocks),
                            Member("wallData", &R::wallData).AtMost(L::maxWalls),
                            Member("starData", &R::starData).AtMost(L::maxStars).Range(-L::maxCoordinate, L::maxCoordinate),
-                           Member("noReviveZonesData", &R::noReviveZonesData).AtMost(L::maxZones));
+                           Member("noReviveZonesData", &R::noReviveZonesData).AtMost(L::maxZones),
+                           Member("blackHoleData", &R::blackHoleData).AtMost(L::maxBlackHoles));
 }
 
 } // namespace Lumora::Game

@@ -7,6 +7,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "game/effects/ParticleFollow.h"
+#include "game/level/BlackHole.h"
 #include "game/level/BlockController.h"
 #include "game/level/CollectibleController.h"
 #include "game/level/EffectorController.h"
@@ -39,6 +41,8 @@ constexpr int kOrderArrow = 5;
 const Color kArrowColor{1, 1, 1, 0.82f};
 const Color kStarColor = Color::FromHex(0xffe25a);
 const Color kWallColor = Color::FromHex(0x5b6690);
+const Color kHoleCore = Color::FromHex(0x07030f);
+const Color kHoleRim = Color::FromHex(0x9a5cff);
 
 int SolidLayer() {
     int l = Layers::NameToLayer("Solid");
@@ -289,6 +293,72 @@ void MakeReviveZone(GameObject& root) {
     z.mode = ReviveZone::Mode::SafeZone;
 }
 
+// A dark disc drawn over the blocks it swallows, a violet rim, and motes on a
+// ring around it that ParticleFollow pulls after the hole.
+void MakeBlackHole(GameObject& root) {
+    auto& rb = root.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(RigidbodyType2D::Kinematic);
+    rb.SetGravityScale(0);
+    // Blocks that never move are kinematic too; pair with them as well.
+    rb.useFullKinematicContacts = true;
+    auto& c = root.AddComponent<CircleCollider2D>();
+    c.SetRadius(1);
+    c.SetTrigger(true);
+
+    GameObject& haloGo = root.world().CreateObject("Halo", &root);
+    auto& halo = haloGo.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Glow"));
+    halo.drawMode = SpriteDrawMode::Sliced;
+    halo.blend = BlendMode::Additive;
+    halo.color = kHoleRim;
+    halo.SetSortingLayer("Blocks");
+    halo.sortingOrder = kOrderArrow + 1;
+    GameObject& rimGo = root.world().CreateObject("Rim", &root);
+    auto& rim = rimGo.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Ring"));
+    rim.drawMode = SpriteDrawMode::Sliced;
+    rim.blend = BlendMode::Additive;
+    rim.color = kHoleRim.WithAlpha(0.8f);
+    rim.SetSortingLayer("Blocks");
+    rim.sortingOrder = kOrderArrow + 3;
+    auto& core = root.AddComponent<SpriteRenderer>(SpriteAssets::NamedSprite("Circle"));
+    core.drawMode = SpriteDrawMode::Sliced;
+    core.color = kHoleCore;
+    core.SetSortingLayer("Blocks");
+    core.sortingOrder = kOrderArrow + 2;
+
+    GameObject& motes = root.world().CreateObject("Motes", &root);
+    auto& ps = motes.AddComponent<ParticleSystem>();
+    ps.main.looping = true;
+    ps.main.playOnAwake = true;
+    ps.main.startLifetime = MinMax(0.9f, 1.4f);
+    ps.main.startSpeed = MinMax(0.f);
+    ps.main.maxParticles = 48;
+    ps.main.simulationSpace = SimulationSpace::World;
+    ps.emission.rateOverTime = 24;
+    ps.shape.shapeType = EmitShape::Circle;
+    ps.shape.radius = 1.6f;
+    ps.shape.edgeOnly = true;
+    ps.colorOverLifetime.enabled = true;
+    ps.colorOverLifetime.color = Gradient(Color(1, 1, 1, 0), Color(1, 1, 1, 0)).AddAlpha(0.35f, 0.9f);
+    ps.sizeOverLifetime.enabled = true;
+    ps.sizeOverLifetime.size = Curve::Linear(0, 1, 1, 0.2f);
+    ps.SetSortingLayer("Blocks");
+    ps.sortingOrder = kOrderArrow;
+    auto& follow = motes.AddComponent<ParticleFollow>();
+    follow.BlackHole = &root;
+    follow.mat = kHoleRim;
+    // A short tail: the step back adds up over the particles.
+    follow.offset = 0.05f;
+
+    root.AddComponent<BlackHoleController>();
+    auto& hole = root.AddComponent<BlackHole>();
+    hole.col = &c;
+    hole.rb = &rb;
+    hole.core = &core;
+    hole.rim = &rim;
+    hole.halo = &halo;
+    hole.particles = &ps;
+}
+
 void MakeStarCollectible(GameObject& root) {
     auto& rb = root.AddComponent<Rigidbody2D>();
     rb.SetBodyType(RigidbodyType2D::Kinematic);
@@ -362,6 +432,7 @@ const TemplateMaker kTemplates[] = {
     {LevelTemplatePaths::Wall, MakeWall},
     {LevelTemplatePaths::StarDummy, MakeStarDummy},
     {LevelTemplatePaths::ReviveZone, MakeReviveZone},
+    {LevelTemplatePaths::BlackHole, MakeBlackHole},
     {LevelTemplatePaths::StarCollectible, MakeStarCollectible},
     {LevelTemplatePaths::Spikes, MakeSpikes},
     {LevelTemplatePaths::SpikesRound, MakeSpikesRound},

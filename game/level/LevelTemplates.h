@@ -1,6 +1,6 @@
 #pragma once
 // Object templates of the level elements: the block, wall, star marker, revive
-// zone, star collectible and force field, and the block's attachments (shape
+// zone, black hole, star collectible and force field, and the block's attachments (shape
 // object, outline, overlay arrows, spike strips, pivot, burst controller).
 // PrefabAssets.json names them by these paths.
 #include <string>
@@ -12,6 +12,7 @@ inline const std::string Block = "Level/Block";
 inline const std::string Wall = "Level/Wall";
 inline const std::string StarDummy = "Level/StarDummy";
 inline const std::string ReviveZone = "Level/ReviveZone";
+inline const std::string BlackHole = "Level/BlackHole";
 inline const std::string StarCollectible = "Level/Collectibles/Star";
 inline const std::string Effector = "Level/Effector";
 inline const std::string ShapeMesh = "Level/ShapeMesh";

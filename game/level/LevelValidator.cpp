@@ -152,6 +152,8 @@ void CheckMore(Checker& c, const WallData& w) {
         if (v != 0) CheckGivenSize(c, name, v);
 }
 
+void CheckMore(Checker& c, const BlackHoleData& h) { CheckGivenSize(c, "radius", h.radius); }
+
 // Every member of a record that its table gives limits, in table order: a
 // nested record through its own table, a list of records counted and then
 // item by item; then what the record checks beyond its table.

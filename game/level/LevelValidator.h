@@ -37,6 +37,7 @@ struct LevelLimits {
     static constexpr size_t maxWalls = 2000;
     static constexpr size_t maxStars = 100;        // only the first three are used
     static constexpr size_t maxZones = 256;
+    static constexpr size_t maxBlackHoles = 64;
     static constexpr size_t maxCorners = 256;      // one polygon (block or zone)
     static constexpr size_t maxTotalCorners = 8192; // every polygon of the level together
     static constexpr size_t maxBurstPoints = 32;

@@ -133,6 +133,7 @@ void from_json(const JF::Json& j, PrefabAssets& a) {
     JF::Field(j, "wall", a.wall);
     JF::Field(j, "starDummy", a.starDummy);
     JF::Field(j, "reviveZone", a.reviveZone);
+    JF::Field(j, "blackHole", a.blackHole);
     JF::Field(j, "collectibles", a.collectibles);
     JF::Field(j, "effector", a.effector);
     JF::Field(j, "playerDummy", a.playerDummy);

@@ -30,6 +30,7 @@ public:
     std::string wall;                      // Wall
     std::string starDummy;                 // a plain marker object
     std::string reviveZone;                // ReviveZone
+    std::string blackHole;                 // BlackHole
     std::vector<std::string> collectibles; // CollectibleController templates
     std::string effector;                  // EffectorController
     std::string playerDummy;               // PlayerDummy

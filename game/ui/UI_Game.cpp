@@ -1,6 +1,9 @@
 #include "game/ui/UI_Game.h"
 
+#include <optional>
+
 #include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
 #include "game/camera/CameraFocus.h"
 #include "game/level/GameLevel.h"
 #include "game/level/LevelBall.h"
@@ -86,20 +89,30 @@ void UI_Game::OnEnable() {
 void UI_Game::PublishInsets() {
     ScreenInsets insets;
     Vec2 screen = Input::ScreenSize();
+    // As laid out last (the interface lays out after the updates, and the
+    // camera eases): placing each element afresh every frame was a tenth of a
+    // small level's frame. An element not laid out (inactive) is placed.
+    const UISystem* ui = gameObject().world().FindSystem<UISystem>();
+    auto rectOf = [ui](const GameObject& go) -> std::optional<Rect> {
+        auto* rt = go.GetComponent<RectTransform>();
+        if (!rt) return std::nullopt;
+        if (ui)
+            if (auto r = ui->LaidOutRectOf(go)) return r;
+        return rt->ScreenRect();
+    };
     // The top band down to the lowest edge of the bar, the banner and the pause button.
     float low = screen.y;
     for (auto* h : {&topBand, &levelNameBackdrop})
         if (auto* go = h->Get())
-            if (auto* rt = go->GetComponent<RectTransform>()) low = std::min(low, rt->ScreenRect().min.y);
+            if (auto r = rectOf(*go)) low = std::min(low, r->min.y);
     if (auto* b = pauseButton.Get())
-        if (auto* rt = b->gameObject().GetComponent<RectTransform>()) low = std::min(low, rt->ScreenRect().min.y);
+        if (auto r = rectOf(b->gameObject())) low = std::min(low, r->min.y);
     insets.top = std::max(0.f, screen.y - low);
     // The tap hints, while they show, keep the bottom up to their top edge.
     if (_handsShown)
         for (auto* h : {&leftHand, &rightHand})
             if (auto* go = h->Get())
-                if (auto* rt = go->GetComponent<RectTransform>())
-                    insets.bottom = std::max(insets.bottom, rt->ScreenRect().max.y);
+                if (auto r = rectOf(*go)) insets.bottom = std::max(insets.bottom, r->max.y);
     CameraFocus::hudInsets = insets;
 }
 

@@ -38,7 +38,7 @@ private:
     State _state = State::Init;
 };
 
-class UI_GameEnded : public UI_Popup {
+class UI_GameEnded final : public UI_Popup {
 public:
     Engine::Handle<Engine::UIText> winText;
     Engine::Handle<Engine::GameObject> anyLevelWinPanel, lastLevelWinPanel;

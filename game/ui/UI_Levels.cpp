@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/ProceduralTextures.h"
+#include "game/camera/BackgroundArt.h"
+#include "game/level/Chapters.h"
 #include "game/platform/DeviceServices.h"
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/PlayerData.h"
@@ -67,6 +69,23 @@ void UI_LevelElement::Setup(int levelIdx, std::function<void()> onClicked) {
         }
 }
 
+// ---- a chapter's heading
+
+void UI_ChapterHeading::Setup(int chapterIdx) {
+    _chapterIdx = chapterIdx;
+    const Data::Chapters* chapters = Data::Chapters::Instance();
+    if (!chapters || chapterIdx < 0 || chapterIdx >= static_cast<int>(chapters->chapters.size())) return;
+    const Data::Chapter& c = chapters->chapters[static_cast<size_t>(chapterIdx)];
+    auto* loc = Localization::Instance();
+    if (auto* t = number.Get()) t->text = Localization::GetStringFormatted("levels.chapter", {std::to_string(chapterIdx + 1)});
+    if (auto* t = name.Get()) t->text = c.Name(loc ? loc->language : "en");
+    if (auto* b = band.Get()) {
+        // The chapter's sky, lifted so it reads against the list's own sky.
+        Color sky = c.sky ? c.sky->top : Palette::Inset;
+        b->color = Color::Lerp(sky, Palette::Accent, 0.18f).WithAlpha(0.9f);
+    }
+}
+
 // ---- the list
 
 void UI_Levels::GoBack() { CanvasController::Open(Panels::Menu); }
@@ -109,11 +128,6 @@ void UI_Levels::CreateElements() {
         Log::Error("The level list has no content or element template");
         return;
     }
-    int n = Data::PlayerData::LevelCount();
-    Vec2 size = ElementSize();
-    int rows = n / 2;
-    c->sizeDelta.y = borderTopBot.x + borderTopBot.y + size.y * static_cast<float>(rows + 1) +
-                     spacing.y * static_cast<float>(rows);
     tmpl->gameObject().SetActive(true);
     _elements.clear();
     GameObject* parent = tmpl->gameObject().Parent();
@@ -122,22 +136,92 @@ void UI_Levels::CreateElements() {
     TryPlaceElements(false);
 }
 
+void UI_Levels::Layout() {
+    auto* c = content.Get();
+    if (!c) return;
+    const int n = Data::PlayerData::LevelCount();
+    const Data::Chapters* chapters = Data::Chapters::Instance();
+    const Vec2 size = ElementSize();
+    const float top = borderTopBot.x, pitch = size.y + spacing.y, width = ContentWidth();
+    _places.assign(static_cast<size_t>(std::max(n, 0)), {});
+    _headingTops.assign(chapters ? chapters->chapters.size() : 0, -1.f);
+    _laidOutCount = n;
+    // Each chapter starts a row under its heading; levels in no chapter run on.
+    float y = top;
+    int group = -1, k = 0;
+    bool anyChapter = false;
+    for (int d = 0; d < n; ++d) {
+        int ch = chapters ? chapters->ChapterOf(d) : -1;
+        if (d == 0 || ch != group) {
+            y += static_cast<float>((k + 1) / 2) * pitch;
+            group = ch;
+            k = 0;
+            if (ch >= 0) {
+                anyChapter = true;
+                _headingTops[static_cast<size_t>(ch)] = y;
+                y += headingHeight + spacing.y;
+            }
+        }
+        Place& p = _places[static_cast<size_t>(d)];
+        p.chapter = ch;
+        p.firstRow = ch >= 0 && k < 2;
+        p.top = y + static_cast<float>(k / 2) * pitch;
+        float side = k % 2 == 0 ? -spacing.x : spacing.x;
+        p.x = width / 2 + size.x * (static_cast<float>(k % 2) - 0.5f) + side;
+        ++k;
+    }
+    if (!anyChapter) {
+        // One run of rows: room for n/2 + 1 of them.
+        int rows = n / 2;
+        c->sizeDelta.y = top + borderTopBot.y + size.y * static_cast<float>(rows + 1) + spacing.y * static_cast<float>(rows);
+    } else {
+        y += static_cast<float>((k + 1) / 2) * pitch;
+        c->sizeDelta.y = y - spacing.y + borderTopBot.y;
+    }
+}
+
+float UI_Levels::RowTop(int levelIdx) const {
+    if (levelIdx < 0 || levelIdx >= static_cast<int>(_places.size())) return 0;
+    return _places[static_cast<size_t>(levelIdx)].top;
+}
+
+UI_ChapterHeading* UI_Levels::HeadingFor(size_t slot) {
+    while (_headings.size() <= slot) {
+        auto* c = content.Get();
+        if (!c || !headingBuilder) return nullptr;
+        _headings.emplace_back(&headingBuilder(c->gameObject()));
+    }
+    return _headings[slot].Get();
+}
+
 void UI_Levels::TryPlaceElements(bool force) {
     auto* c = content.Get();
     if (!c || _elements.empty()) return;
+    if (force || _laidOutCount != Data::PlayerData::LevelCount()) Layout();
     Vec2 size = ElementSize();
-    float top = borderTopBot.x, pitch = size.y + spacing.y;
+    const float top = borderTopBot.x, pitch = size.y + spacing.y;
+    const int n = static_cast<int>(_places.size());
     if (force) {
-        int u = GameDataBase::PlayerData().unlockedLevelIdx();
-        float half = static_cast<float>(u / 2);
-        c->anchoredPosition.y = u < 2 ? pitch * half : pitch * half - top + spacing.y;
+        // The row of the highest unlocked level at the top of the view, its
+        // chapter's heading above it when it is in the chapter's first row.
+        int u = std::clamp(GameDataBase::PlayerData().unlockedLevelIdx(), 0, std::max(n - 1, 0));
+        float offset = 0;
+        if (n > 0) {
+            const Place& p = _places[static_cast<size_t>(u)];
+            offset = p.top - top;
+            if (u >= 2) offset -= top - spacing.y;
+            if (p.firstRow) offset -= headingHeight + spacing.y;
+        }
+        c->anchoredPosition.y = std::max(0.f, offset);
         _lastStartIdx = -1;
     }
-    int start = 2 * std::max(0, static_cast<int>(std::floor((c->anchoredPosition.y - top) / pitch)));
+    // The first level whose row reaches into the view.
+    float y = c->anchoredPosition.y;
+    auto first = std::partition_point(_places.begin(), _places.end(), [&](const Place& p) { return p.top + pitch <= y; });
+    int start = static_cast<int>(first - _places.begin());
+    if (start >= n) start = std::max(0, n - 1) & ~1;
     if (!force && start == _lastStartIdx) return;
     _lastStartIdx = start;
-    int n = Data::PlayerData::LevelCount();
-    float width = ContentWidth();
     for (int k = 0; k < static_cast<int>(_elements.size()); ++k) {
         auto* e = _elements[k].Get();
         if (!e) continue;
@@ -153,13 +237,32 @@ void UI_Levels::TryPlaceElements(bool force) {
             if (auto* pre = CanvasController::GetPopup<UI_PreLevelPopup>()) pre->loadCurtLevel(d);
         });
         auto* rt = e->GetComponent<RectTransform>();
-        float side = d % 2 == 0 ? -spacing.x : spacing.x;
-        rt->anchoredPosition = {width / 2 + size.x * (static_cast<float>(d % 2) - 0.5f) + side,
-                                -top - size.y / 2 - static_cast<float>(d / 2) * pitch};
+        const Place& p = _places[static_cast<size_t>(d)];
+        rt->anchoredPosition = {p.x, -p.top - size.y / 2};
         e->gameObject().name = "LevelButton_" + std::to_string(d + 1);
         // The button inside carries the name too, so scripts can press it by level.
         if (auto* b = e->button.Get()) b->gameObject().name = e->gameObject().name;
     }
+
+    // Headings of the chapters that start among the placed levels.
+    size_t slot = 0;
+    const int end = std::min(n, start + static_cast<int>(_elements.size()));
+    for (int d = start; d < end; ++d) {
+        const Place& p = _places[static_cast<size_t>(d)];
+        if (p.chapter < 0 || (d > 0 && _places[static_cast<size_t>(d - 1)].chapter == p.chapter)) continue;
+        UI_ChapterHeading* h = HeadingFor(slot++);
+        if (!h) break;
+        h->gameObject().SetActive(true);
+        h->Setup(p.chapter);
+        if (auto* rt = h->GetComponent<RectTransform>())
+            rt->anchoredPosition = {ContentWidth() / 2, -_headingTops[static_cast<size_t>(p.chapter)] - headingHeight / 2};
+    }
+    for (; slot < _headings.size(); ++slot)
+        if (auto* h = _headings[slot].Get()) h->gameObject().SetActive(false);
+
+    // The sky of the chapter in view.
+    if (n > 0)
+        if (const Data::Chapters* chapters = Data::Chapters::Instance()) BackgroundArt::ShowSky(chapters->SkyOf(start));
 }
 
 void UI_Levels::ShowLockedNote(int levelIdx) {
@@ -179,6 +282,12 @@ void UI_Levels::OnEnable() {
     if (auto* note = lockedNote.Get()) note->gameObject().SetActive(false);
     forceUpdate = true;
     if (auto* rt = GetComponent<RectTransform>()) Platform::AdController::SetBannerAdArea(*rt);
+}
+
+void UI_Levels::OnDisable() {
+    // Back to the sky of the level "play" starts.
+    if (const Data::Chapters* chapters = Data::Chapters::Instance())
+        BackgroundArt::ShowSky(chapters->SkyOf(GameDataBase::PlayerData().selectedLevelIdx()));
 }
 
 void UI_Levels::Update() {
@@ -224,6 +333,22 @@ UI_LevelElement& BuildElement(GameObject& parent) {
     return e;
 }
 
+UI_ChapterHeading& BuildHeading(GameObject& parent) {
+    auto& root = MakeRect(parent, "ChapterHeading", {0, 1}, {0, 0}, {900, 150});
+    auto& h = root.AddComponent<UI_ChapterHeading>();
+    auto& band = MakeImage(root, "Band", {0.5f, 0.5f}, {}, {}, Palette::Inset, 40);
+    band.gameObject().GetComponent<RectTransform>()->Stretch();
+    band.raycastTarget = false;
+    h.band = &band;
+    auto& number = MakeText(root, "ChapterNumber", "", {0.5f, 0.5f}, {0, 34}, {840, 56}, 40, Palette::Dim);
+    number.raycastTarget = false;
+    h.number = &number;
+    auto& name = MakeText(root, "ChapterName", "", {0.5f, 0.5f}, {0, -22}, {840, 80}, 64, Palette::Text);
+    name.raycastTarget = false;
+    h.name = &name;
+    return h;
+}
+
 } // namespace
 
 void BuildLevels(GameObject& panel) {
@@ -255,6 +380,7 @@ void BuildLevels(GameObject& panel) {
     scroll.content = crt;
     levels.content = crt;
     levels.elementBuilder = [](GameObject& parent) -> UI_LevelElement& { return BuildElement(parent); };
+    levels.headingBuilder = [](GameObject& parent) -> UI_ChapterHeading& { return BuildHeading(parent); };
     auto& tmpl = BuildElement(content);
     tmpl.gameObject().name = "LevelElementTemplate";
     tmpl.gameObject().SetActive(false);

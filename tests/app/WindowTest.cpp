@@ -268,9 +268,9 @@ TEST_F(WindowTest, AHiddenPageSavesBeforeTheNoticeReturnsAndResumesWhenShown) {
     EXPECT_EQ(app.world().frameCount(), frames + 1);
 }
 
-// A click whose press and release arrive in one frame presses PLAY once: the
-// level it opens does not take the same press as its first tap.
-TEST_F(WindowTest, APressAndReleaseInOneFramePressPlayAndDoNotStartTheLevel) {
+// A click whose press and release arrive in one frame still presses PLAY (the
+// press is seen before the release clears it).
+TEST_F(WindowTest, APressAndReleaseInOneFramePressPlay) {
     App app(Config(1000));
     ASSERT_TRUE(OpenMenu(app));
     Vec2 play = *PlayCentre();
@@ -279,8 +279,31 @@ TEST_F(WindowTest, APressAndReleaseInOneFramePressPlayAndDoNotStartTheLevel) {
     app.Step();
     for (int i = 0; i < 30; ++i) app.Step();
     ASSERT_TRUE(PreLevelPopupShown()) << "PLAY was pressed";
-    EXPECT_TRUE(CurrentLevel() == nullptr || !CurrentLevel()->hasStarted)
-        << "the press that opened the popup did not also start a level";
+}
+
+// Such a click must not also be the first tap of a level it starts at once. A
+// tap on the picked skin does (boosters off): the skins screen goes in the frame
+// of the click, and the level that takes its place reads the pointer in that
+// same frame, with no button left under it.
+TEST_F(WindowTest, APressAndReleaseInOneFrameOnThePickedSkinDoNotAlsoStartTheLevel) {
+    App app(Config(1000));
+    ASSERT_TRUE(OpenMenu(app));
+    auto click = [&app](const char* name, bool oneFrame) {
+        std::optional<Vec2> at = PlayCentre(name);
+        if (!at) return false;
+        PushMouse(SDL_MOUSEBUTTONDOWN, *at);
+        if (!oneFrame) app.Step();
+        PushMouse(SDL_MOUSEBUTTONUP, *at);
+        app.Step();
+        for (int i = 0; i < 40; ++i) app.Step();
+        return true;
+    };
+    ASSERT_TRUE(click("SkinsButton", false));
+    ASSERT_TRUE(click("mint", false)) << "the skins screen shows Mint";
+    ASSERT_EQ(CurrentLevel(), nullptr);
+    ASSERT_TRUE(click("mint", true)) << "Mint is still there, picked";
+    ASSERT_TRUE(CurrentLevel() != nullptr) << "a tap on the picked skin starts its level";
+    EXPECT_FALSE(CurrentLevel()->hasStarted) << "the tap on the skin was also the level's first tap";
 }
 
 // The click that brings the window back from another one is not lost: its press

@@ -311,9 +311,9 @@ TEST_F(MyLevelsScreenTest, AReplayWinsFromTheKeptScriptAndReturnsWithoutTouching
     EXPECT_TRUE(screen.gameObject().ActiveInHierarchy()) << "back to the list";
     EXPECT_EQ(screen.Selected(), "level-1");
     EXPECT_FALSE(PopupShown(UI::Popups::GameEnded));
-    EXPECT_EQ(Data::PlayerData::LevelCount(), levels) << "the guest left the catalogue";
+    EXPECT_EQ(Data::PlayerData::LevelCount(), levels);
     EXPECT_EQ(pd.selectedLevelIdx(), selected);
-    EXPECT_FALSE(pd.GetLevelHighscore(levels)) << "nothing recorded for the replay";
+    for (int i = 0; i < levels; ++i) EXPECT_FALSE(pd.GetLevelHighscore(i)) << "a result recorded for level " << i + 1;
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_P(IdleFrameTest, APlayedLevelFrameAllocatesNothing) {
     EXPECT_EQ(AllocationCount::count.load(), 0) << "allocations in 600 played frames";
 }
 
-// 0: the largest shipped level; others: generated levels of that many blocks.
+// 0: Level 12 (LevelFixtures::GoalLevel); others: generated levels of that many blocks.
 INSTANTIATE_TEST_SUITE_P(Levels, IdleFrameTest, ::testing::Values(0, 50, 800));
 
 std::string ReadFile(const std::filesystem::path& path) {

@@ -33,10 +33,11 @@ using Lumora::UIScript;
 TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
     std::string err;
     auto s = UIScript::Parse("# flow\n20 press Play Button\n5 R\n30 click 0.25 1\n30 key escape\n"
-                             "40 shot out/menu.png\n41 dump state.JSON\n42 drag 0.5 0.8 0.5 0.2\n43 open Rate Us\n",
+                             "40 shot out/menu.png\n41 dump state.JSON\n42 drag 0.5 0.8 0.5 0.2\n43 open Rate Us\n"
+                             "44 type  Spiral  stairs\n45 await Copy Link\n",
                              err);
     ASSERT_TRUE(s) << err;
-    ASSERT_EQ(s->actions.size(), 8u);
+    ASSERT_EQ(s->actions.size(), 10u);
     EXPECT_EQ(s->actions[0].kind, ScriptAction::Kind::Tap);
     EXPECT_TRUE(s->actions[0].right);
     EXPECT_EQ(s->actions[1].kind, ScriptAction::Kind::Press);
@@ -52,7 +53,11 @@ TEST(UIScriptTest, ParsesEveryCommandInFrameOrder) {
     EXPECT_FLOAT_EQ(s->actions[6].y2, 0.2f);
     EXPECT_EQ(s->actions[7].kind, ScriptAction::Kind::Open);
     EXPECT_EQ(s->actions[7].arg, "Rate Us");
-    EXPECT_EQ(s->LastFrame(), 43);
+    EXPECT_EQ(s->actions[8].kind, ScriptAction::Kind::Type);
+    EXPECT_EQ(s->actions[8].arg, "Spiral  stairs"); // what is typed keeps its inner spaces
+    EXPECT_EQ(s->actions[9].kind, ScriptAction::Kind::Await);
+    EXPECT_EQ(s->actions[9].arg, "Copy Link");
+    EXPECT_EQ(s->LastFrame(), 45);
 }
 
 TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
@@ -64,6 +69,8 @@ TEST(UIScriptTest, BadLinesNameTheirLineAndWhatIsWrong) {
         {"x press Play\n", "line 1: expected a frame number"},
         {"3 press\n", "line 1: press needs the name"},
         {"3 open\n", "line 1: open needs the name of a panel or popup"},
+        {"3 type\n", "line 1: type needs the text"},
+        {"3 await\n", "line 1: await needs the name"},
         {"3 click 0.5\n", "fractions"},
         {"3 click 1.5 0.5\n", "fractions"},
         {"3 click 0.5 0.5 0.5\n", "fractions"},

@@ -66,6 +66,11 @@ TEST(LevelCode, MembersLeftAtTheirDefaultsRoundTripAsTheDefaults) {
     block.name = "A";
     level.blockData = {block, BlockData{}};
     level.starData = {{0, 0}, {7.2f, 1}};
+    Game::BlackHoleData hole;
+    hole.position = {2, 5};
+    hole.pivotPos = {0, -1.5f};
+    hole.pivotRotateSpeed = 90;
+    level.blackHoleData = {hole, Game::BlackHoleData{}};
     LevelCheck back = DecodeLevelCode(EncodeLevelCode(level));
     ASSERT_TRUE(back.level) << back.FirstError();
     EXPECT_EQ(*back.level, level);

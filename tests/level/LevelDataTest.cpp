@@ -74,6 +74,10 @@ TEST(LevelRecord, EveryMemberIsReadAndWrittenUnderItsName) {
     EXPECT_EQ(b.pivotPos, Engine::Vec3(1, 2, 3));
     EXPECT_EQ(level.starData.size(), 5u) << "all star positions are kept; the level runtime uses three";
     EXPECT_EQ(level.noReviveZonesData.at(0).mode, Game::ReviveZoneMode::NoRevive);
+    const Game::BlackHoleData& hole = level.blackHoleData.at(0);
+    EXPECT_EQ(hole.radius, 1.25f);
+    EXPECT_EQ(hole.pivotPos, Engine::Vec2(0, -2));
+    EXPECT_EQ(hole.pivotRotateSpeed, -45.f);
 
     auto written = nlohmann::json::parse(Game::WriteGameLevelData(level));
     EXPECT_EQ(written, nlohmann::json::parse(*text));
@@ -94,6 +98,8 @@ TEST(LevelRecord, ObjectNamesFallBackPerRecordKind) {
         {"wallData", R"("name": "W",)", "W"},
         {"noReviveZonesData", "", "ReviveZone"}, {"noReviveZonesData", R"("name": "",)", ""},
         {"noReviveZonesData", R"("name": "Safe",)", "Safe"},
+        {"blackHoleData", "", "BlackHole"},  {"blackHoleData", R"("name": "",)", "BlackHole"},
+        {"blackHoleData", R"("name": "Maw",)", "Maw"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.record) + " " + c.nameMember);
@@ -102,6 +108,7 @@ TEST(LevelRecord, ObjectNamesFallBackPerRecordKind) {
         if (!level.blockData.empty()) got = level.blockData[0].ObjectName();
         else if (!level.wallData.empty()) got = level.wallData[0].ObjectName();
         else if (!level.noReviveZonesData.empty()) got = level.noReviveZonesData[0].ObjectName();
+        else if (!level.blackHoleData.empty()) got = level.blackHoleData[0].ObjectName();
         else FAIL() << "no record parsed";
         EXPECT_EQ(got, c.expected);
     }
@@ -193,6 +200,12 @@ TEST(LevelRecord, WritingFollowsTheMemberTableAndReadsBack) {
     EXPECT_EQ(back.blockData[0].name, "B");
     EXPECT_FLOAT_EQ(back.blockData[0].circleRadius, 0.7f);
     EXPECT_TRUE(back.blockData[0].topSpikes.useSpikes);
+    // A level without black holes is written as it was before they existed.
+    EXPECT_EQ(text.find("blackHoleData"), std::string::npos) << text;
+    level.blackHoleData = {Game::BlackHoleData{}};
+    text = Game::WriteGameLevelData(level);
+    EXPECT_NE(text.find("\"blackHoleData\""), std::string::npos) << text;
+    EXPECT_EQ(MustParse(text), level);
 }
 
 } // namespace

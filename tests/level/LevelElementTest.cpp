@@ -3,7 +3,11 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "game/effects/ParticleFollow.h"
+#include "game/level/BlackHole.h"
+#include "game/level/BlockController.h"
 #include "game/level/CollectibleController.h"
+#include "game/level/GameLevel.h"
 #include "game/level/EffectorController.h"
 #include "game/level/ReviveZone.h"
 #include "game/level/Wall.h"
@@ -11,6 +15,8 @@
 namespace Lumora::LevelTests {
 namespace {
 
+using Game::BlackHole;
+using Game::BlockController;
 using Game::CollectibleController;
 using Game::EffectorController;
 using Game::ReviveZone;
@@ -41,6 +47,59 @@ TEST_F(LevelElements, WallRecordSizesItsTilesAndCollider) {
     d.name = "Ledge";
     w->Load(d);
     EXPECT_EQ(w->gameObject().name, "Ledge");
+}
+
+// A kinematic block under the bottom of a hole's orbit: lit, it goes dark when
+// the hole comes round, and the hole waits for the first tap before it moves.
+TEST_F(LevelElements, AnOrbitingBlackHolePutsOutTheBlockItSweepsOnceThePlayHasBegun) {
+    GameLevelData data;
+    data.player = {-20, 3};
+    data.blockData = {Box({-20, 0}, {4, 1}), Box({0, 0}, {4, 1})};
+    Game::BlackHoleData hole;
+    hole.position = {0, 4};
+    hole.radius = 0.9f;
+    hole.pivotPos = {0, -2};
+    hole.pivotRotateSpeed = 180;
+    data.blackHoleData = {hole};
+    GameLevel* level = Build(data);
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->blackHoles.size(), 1u);
+    BlackHole* h = level->blackHoles[0].Get();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->gameObject().name, "BlackHole");
+    EXPECT_NEAR(h->col->Radius(), 0.9f, 1e-6f);
+    BlockController* swept = level->blocks.at(1).Get();
+    swept->PlayerHit();
+    ASSERT_TRUE(swept->IsLit());
+
+    Frames(90);
+    EXPECT_EQ(h->gameObject().Position(), (Vec2{0, 4})) << "still until play begins";
+    EXPECT_TRUE(swept->IsLit());
+
+    level->hasStarted = true;
+    // Half a turn at 180 degrees a second brings it to the block's top.
+    bool darkened = false;
+    float lowest = 4;
+    for (int i = 0; i < 70 && !darkened; ++i) {
+        Frame();
+        lowest = std::min(lowest, h->gameObject().Position().y);
+        darkened = !swept->IsLit();
+    }
+    EXPECT_TRUE(darkened) << "lowest point of the hole " << lowest;
+    EXPECT_NEAR(Vec2::Distance(h->gameObject().Position(), {0, 2}), 2, 0.05f) << "it keeps to its orbit";
+    EXPECT_TRUE(level->blocks.at(0)->IsLit() == false) << "the far block is untouched (never lit)";
+
+    // The motes are pulled after the hole and take its colour.
+    auto* follow = h->gameObject().GetComponentInChildren<ParticleFollow>();
+    ASSERT_NE(follow, nullptr);
+    auto* motes = h->particles.Get();
+    ASSERT_NE(motes, nullptr);
+    ASSERT_GT(motes->ParticleCount(), 0u);
+    for (const auto& p : motes->Particles()) {
+        EXPECT_EQ(p.startColor, follow->mat);
+        EXPECT_EQ(p.custom[3], 1.f) << "every live mote has its anchor";
+        EXPECT_LT(Vec2::Distance(p.position, h->gameObject().Position()), 4.f);
+    }
 }
 
 struct FieldCase {

@@ -17,6 +17,12 @@ namespace {
 using Game::CheckLevelText;
 using Game::LevelFinding;
 
+std::string Repeat(const char* text, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += text;
+    return out;
+}
+
 TEST(LevelValidator, RefusesEachHostileValueAtItsMemberPath) {
     struct Case {
         const char* what;
@@ -52,6 +58,15 @@ TEST(LevelValidator, RefusesEachHostileValueAtItsMemberPath) {
          "blockData[0].topSpikes.maxRange", "out of range"},
         {"a rotation of 1e20", R"({"wallData":[{"size":{"x":1,"y":1},"rotation":{"x":0,"y":0,"z":1e20,"w":1}}]})",
          "wallData[0].rotation.z", "out of range"},
+        {"a black hole of no size", R"({"blackHoleData":[{"radius":0}]})", "blackHoleData[0].radius", "too small"},
+        {"a black hole far out", R"({"blackHoleData":[{},{"position":{"x":2e4,"y":0}}]})",
+         "blackHoleData[1].position.x", "out of range"},
+        {"a black hole spun past reason", R"({"blackHoleData":[{"pivotPos":{"x":1,"y":0},"pivotRotateSpeed":1e6}]})",
+         "blackHoleData[0].pivotRotateSpeed", "out of range"},
+        {"a black hole of negative radius", R"({"blackHoleData":[{"radius":-1}]})", "blackHoleData[0].radius",
+         "out of range"},
+        {"too many black holes", "{\"blackHoleData\":[" + Repeat("{},", 64) + "{}]}", "blackHoleData",
+         "65 entries, at most 64"},
         {"type confusion", R"({"blockData":[{"boxSize":"big"}]})", "blockData[0].boxSize", "expected an object"},
         {"not JSON", "{\"blockData\": [", "", "parse error"},
         {"bad UTF-8", "{\"uid\": \"\xff\xfe\"}", "", "UTF-8"},
@@ -97,6 +112,8 @@ TEST(LevelValidator, AcceptsTheLimitsThemselvesAndTheTemplateDefaults) {
         {"a polygon of 256 corners", PolygonLevel(256)},
         {"a burst box of 32 points", BurstLevel(32)},
         {"positions at the edge", R"({"player":{"x":-10000,"y":10000}})"},
+        {"black holes, still and orbiting",
+         R"({"blackHoleData":[{},{"radius":0.5,"pivotPos":{"x":0,"y":-2},"pivotRotateSpeed":-3600}]})"},
         {"spike fractions outside 0 to 1 (clamped later)",
          R"({"blockData":[{"topSpikes":{"useSpikes":true,"minRange":-0.5,"maxRange":1.5}}]})"},
     };

@@ -227,3 +227,22 @@ TEST(Search, WinsALevelWhoseOnlyWayUpIsABouncyBlock) {
     EXPECT_FALSE(without.found);
     EXPECT_TRUE(without.exhaustive);
 }
+
+TEST(Search, PlaysAroundABlackHoleThatSweepsTheStartBlock) {
+    // The ball lands on the start block as the hole comes round and puts it
+    // out: it must be lit again before the far block. Without the hole one
+    // jump wins.
+    const std::string text = Read(Fixture("black_hole.json"));
+    auto r = Search(text, "black_hole", Quick());
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.found);
+    EXPECT_TRUE(r.exhaustive);
+    EXPECT_EQ(r.jumps, 2) << r.resultLine;
+
+    auto plain = nlohmann::json::parse(text);
+    plain.erase("blackHoleData");
+    auto without = Search(plain.dump(), "black_hole-plain", Quick());
+    ASSERT_TRUE(without.ok) << without.error;
+    ASSERT_TRUE(without.found);
+    EXPECT_EQ(without.jumps, 1) << without.resultLine;
+}

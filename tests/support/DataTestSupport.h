@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/io/Files.h"
 #include "engine/io/Prefs.h"
+#include "game/level/Chapters.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/GameSettings.h"
@@ -33,6 +34,7 @@ inline fs::path MakeTempDir(const char* what) {
 inline void ResetSingletons() {
     Singletons::SingletonAsset<Data::GameSettings>::ResetInstance();
     Singletons::SingletonAsset<Data::GameLevelAssets>::ResetInstance();
+    Singletons::SingletonAsset<Data::Chapters>::ResetInstance();
     Engine::Resources::UnloadAll();
     Data::GameDataBase::Reset();
     Data::GameLevelAssets::LevelsFolder = Data::GameLevelAssets::LevelsFolderDefault;

@@ -68,9 +68,17 @@ inline LevelPlan ShippedLevel(const std::string& name) {
     return {name, text ? *text : std::string()};
 }
 
-// 0: the largest shipped level; otherwise a generated level of that many blocks.
+// The shipped level the frame and drawing goals are set on: Level 12, the
+// largest of the first sixty (named, so that new levels leave the figures
+// comparable); the largest shipped level should it be missing.
+inline LevelPlan GoalLevel() {
+    LevelPlan named = ShippedLevel("Level 12");
+    return named.text.empty() ? LargestShippedLevel() : named;
+}
+
+// 0: the goal level (GoalLevel); otherwise a generated level of that many blocks.
 inline LevelPlan Plan(int blocks) {
-    if (blocks <= 0) return LargestShippedLevel();
+    if (blocks <= 0) return GoalLevel();
     return {std::to_string(blocks) + " blocks", GeneratedLevelText(blocks)};
 }
 

@@ -35,6 +35,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/BlockController.h"
 #include "game/level/GameLevel.h"
+#include "game/level/Chapters.h"
 #include "game/level/GameLevelAssets.h"
 #include "game/level/LevelData.h"
 #include "game/level/LevelTemplates.h"
@@ -98,6 +99,7 @@ protected:
         Resources::UnloadAll();
         Data::GameDataBase::Reset();
         Singletons::SingletonAsset<Data::GameSettings>::ResetInstance();
+        Singletons::SingletonAsset<Data::Chapters>::ResetInstance();
         Singletons::SingletonAsset<Data::PrefabAssets>::ResetInstance();
         Singletons::SingletonAsset<Data::SpriteAssets>::ResetInstance();
         // Hints read the text table: the one an earlier test loaded went with UnloadAll.

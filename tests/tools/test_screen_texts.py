@@ -1,7 +1,8 @@
 """Every text a player meets fits its box, and speaks one language.
 
 Walks the screens of tools/screens.script, tools/skin-screens.script,
-tools/booster-screens.script and tools/mylevels-screens.script (on a copy of
+tools/booster-screens.script, tools/editor-screens.script and
+tools/mylevels-screens.script (on a copy of
 tools/mylevels-seed, its level names in the language walked), opens every
 panel and popup by name, and plays
 Level 3 to its double-jump hint and Levels 4 and 17 to their hints, takes
@@ -72,6 +73,20 @@ REWARD_RUNS = [
 ]
 
 
+# After tools/editor-screens.script: a mover's rows, the level's own rows
+# once it is deleted, the check's progress, and the list after Done.
+EDITOR_MORE = """300 press AddMover
+303 press Prop.mustBeListToWin
+306 dump editor-block.json
+309 press EditorDelete
+312 dump editor-level.json
+315 press EditorCheck
+318 dump editor-checking.json
+321 press EditorDone
+330 dump editor-after-done.json
+"""
+
+
 def as_dumps(script_text, prefix):
     """The script with each screenshot turned into a dump."""
     out = []
@@ -121,6 +136,9 @@ def walk(lang):
             run(work, lang, as_dumps(f.read(), "boosters-"), "--boosters", "on")
         with open(os.path.join(TOOLS, "mylevels-screens.script")) as f:
             run(work, lang, as_dumps(f.read(), "mylevels-"), seed=os.path.join(TOOLS, "mylevels-seed"))
+        # The editor, with a level built through it.
+        with open(os.path.join(TOOLS, "editor-screens.script")) as f:
+            run(work, lang, as_dumps(f.read(), "editor-") + EDITOR_MORE)
         opened = []
         frame = 2
         for name in PANELS + POPUPS:

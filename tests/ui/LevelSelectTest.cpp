@@ -9,11 +9,16 @@
 #include "engine/ui/UI.h"
 #include "game/flow/Boot.h"
 #include "game/flow/GameManager.h"
+#include "game/camera/BGScaler.h"
+#include "game/camera/BackgroundArt.h"
+#include "engine/render/Sprite.h"
+#include "game/level/Chapters.h"
 #include "game/level/GameLevel.h"
 #include "game/progress/BoosterABTestConfig.h"
 #include "game/progress/PlayerData.h"
 #include "game/shared/ProcessState.h"
 #include "game/ui/CanvasController.h"
+#include "game/ui/Localization.h"
 #include "game/ui/UI_Game.h"
 #include "game/ui/UI_Levels.h"
 #include "game/ui/UI_PreLevelPopup.h"
@@ -56,6 +61,14 @@ protected:
         return nullptr;
     }
     static bool Shown(const Handle<GameObject>& h) { return h && h->ActiveSelf(); }
+    // The list's height for the catalogue's chapters: margins 20 + 20, each
+    // chapter a 150 heading and its rows, 20 below each.
+    static float ListHeight() {
+        float h = 20;
+        for (const auto& span : Data::Chapters::Instance()->Spans())
+            if (span.count > 0) h += 150 + 20 + 260.f * static_cast<float>((span.count + 1) / 2);
+        return h - 20 + 20;
+    }
     void UseLevelCount(int n) {
         Data::PlayerData::levelCountSource = [n] { return n; };
     }
@@ -67,8 +80,9 @@ TEST_F(LevelSelectTest, TwentyTilesInTwoColumnsOverAListAsTallAsTheCatalogue) {
     int n = Data::PlayerData::LevelCount();
     ASSERT_EQ(n, Testing::ShippedLevelCount());
     ASSERT_GE(n, 3) << "the layout checks below need two rows";
-    // Margins 20 + 20, 240-high tiles, 20 between rows: n/2 + 1 tile heights.
-    EXPECT_FLOAT_EQ(list.content->sizeDelta.y, 40 + 240.f * (n / 2 + 1) + 20.f * (n / 2));
+    // Margins 20 + 20; per chapter a 150-high heading and its rows of 240-high
+    // tiles, 20 below each.
+    EXPECT_FLOAT_EQ(list.content->sizeDelta.y, ListHeight());
     auto* a = TileOf(list, 0);
     auto* b = TileOf(list, 1);
     auto* c = TileOf(list, 2);
@@ -89,17 +103,19 @@ TEST_F(LevelSelectTest, WithFewLevelsTheSpareTilesHide) {
     int shown = 0;
     for (auto& h : list.Elements()) shown += h->gameObject().ActiveSelf() ? 1 : 0;
     EXPECT_EQ(shown, 5);
-    EXPECT_FLOAT_EQ(list.content->sizeDelta.y, 40 + 240.f * 3 + 20.f * 2);
+    ASSERT_GE(Data::Chapters::Instance()->Spans().at(0).count, 5) << "the five are in the first chapter";
+    EXPECT_FLOAT_EQ(list.content->sizeDelta.y, 40 + 150 + 20 + 240.f * 3 + 20.f * 2);
 }
 
 TEST_F(LevelSelectTest, ScrollingRecyclesTilesOnlyWhenTheRowChanges) {
     auto& list = OpenList();
-    float pitch = 260;
-    list.content->anchoredPosition.y = 20 + pitch * 0.6f; // less than a row down
+    float pitch = 260, firstRow = list.RowTop(0);
+    ASSERT_FLOAT_EQ(firstRow, 20 + 150 + 20) << "under the first chapter's heading";
+    list.content->anchoredPosition.y = firstRow + pitch * 0.6f; // less than a row down
     Frames(1);
     EXPECT_EQ(list.LastStartIdx(), 0);
     ASSERT_NE(TileOf(list, 0), nullptr) << "the first row stays put";
-    list.content->anchoredPosition.y = 20 + pitch * 3.2f;
+    list.content->anchoredPosition.y = firstRow + pitch * 3.2f;
     Frames(1);
     EXPECT_EQ(list.LastStartIdx(), 6);
     EXPECT_EQ(TileOf(list, 0), nullptr);
@@ -159,12 +175,77 @@ TEST_F(LevelSelectTest, TilesShowLockedOpenAndStoredStars) {
 }
 
 TEST_F(LevelSelectTest, ShowingTheListScrollsToTheHighestUnlockedLevel) {
-    GameDataBase::PlayerData().unlockedLevelIdx(31);
+    const auto& spans = Data::Chapters::Instance()->Spans();
+    ASSERT_GE(spans.size(), 3u);
+    const int firstOfThird = spans[2].first;
+    struct Case {
+        int unlocked;
+        float above; // of the level's row top, in view over it
+        bool headingInView;
+    } cases[] = {
+        {firstOfThird + 1, 20 + 150 + 20, true}, // the chapter's first row: its heading too
+        {firstOfThird + 3, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("unlocked " + std::to_string(c.unlocked));
+        GameDataBase::PlayerData().unlockedLevelIdx(c.unlocked);
+        CanvasController::Open(Panels::Menu);
+        Frames(1);
+        auto& list = OpenList();
+        EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, list.RowTop(c.unlocked) - c.above);
+        EXPECT_NE(TileOf(list, c.unlocked), nullptr);
+        bool heading = false;
+        for (auto& h : list.Headings())
+            if (h && h->gameObject().ActiveSelf() && h->ChapterIdx() == 2) heading = true;
+        EXPECT_EQ(heading, c.headingInView || list.LastStartIdx() <= firstOfThird);
+    }
+}
+
+// Each chapter opens a new row under its heading, named in the player's
+// language; the background takes the sky of the chapter in view.
+TEST_F(LevelSelectTest, ChaptersStartUnderTheirHeadingsWithTheirSky) {
+    const auto* chapters = Data::Chapters::Instance();
+    ASSERT_NE(chapters, nullptr);
+    ASSERT_GE(chapters->Spans().size(), 2u);
+    const auto& second = chapters->Spans()[1];
+    ASSERT_GT(second.count, 0);
     auto& list = OpenList();
-    // Row 15 at the top, less the top margin and plus one gap.
-    EXPECT_FLOAT_EQ(list.content->anchoredPosition.y, 260.f * 15 - 20 + 20);
-    EXPECT_NE(TileOf(list, 31), nullptr);
-    EXPECT_EQ(list.LastStartIdx(), 28) << "the row above it is the first placed";
+    auto* bgScaler = world.FindObjectOfType<BGScaler>();
+    ASSERT_NE(bgScaler, nullptr);
+    auto skyTexture = [&] { return bgScaler->sr->sprite->texture; };
+    const auto firstSky = *chapters->chapters[0].sky;
+    EXPECT_EQ(skyTexture(), BackgroundArt::Gradient(firstSky.top, firstSky.bottom));
+
+    list.content->anchoredPosition.y = list.RowTop(second.first) - 100;
+    Frames(1);
+    auto* tile = TileOf(list, second.first);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_LT(tile->GetComponent<RectTransform>()->anchoredPosition.x, 540) << "a chapter starts on the left";
+    UI::UI_ChapterHeading* heading = nullptr;
+    for (auto& h : list.Headings())
+        if (h && h->gameObject().ActiveSelf() && h->ChapterIdx() == 1) heading = h.Get();
+    ASSERT_NE(heading, nullptr);
+    float headingY = heading->GetComponent<RectTransform>()->anchoredPosition.y;
+    float tileY = tile->GetComponent<RectTransform>()->anchoredPosition.y;
+    EXPECT_FLOAT_EQ(headingY - tileY, 150 / 2.f + 20 + 240 / 2.f) << "right above the chapter's first row";
+    EXPECT_EQ(heading->name->text, chapters->chapters[1].nameEn);
+    EXPECT_EQ(heading->number->text, "CHAPTER 2");
+    const auto secondSky = *chapters->chapters[1].sky;
+    EXPECT_EQ(skyTexture(), BackgroundArt::Gradient(secondSky.top, secondSky.bottom))
+        << "the sky of the chapter at the top of the view";
+
+    UI::Localization::UseLanguage("zh");
+    CanvasController::Open(Panels::Menu);
+    Frames(1);
+    auto& again = OpenList();
+    again.content->anchoredPosition.y = again.RowTop(second.first) - 100;
+    Frames(1);
+    heading = nullptr;
+    for (auto& h : again.Headings())
+        if (h && h->gameObject().ActiveSelf() && h->ChapterIdx() == 1) heading = h.Get();
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->name->text, chapters->chapters[1].nameZh);
+    UI::Localization::UseLanguage("en");
 }
 
 TEST_F(LevelSelectTest, ALockedTileSaysWhatOpensItAndAnOpenOneOpensThePopupOnIt) {
