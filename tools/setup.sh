@@ -100,6 +100,7 @@ case "$mode" in
     else
       LUMORA_NATIVE_BUILD="$root/build/test" bash "$root/tools/web/build.sh" --jobs "$jobs"
       /usr/bin/python3 "$root/tools/web/test_web.py" --desktop "$root/build/test/lumora"
+      /usr/bin/python3 "$root/tools/web/test_my_levels_web.py" --desktop "$root/build/test/lumora"
       /usr/bin/python3 "$root/tools/web/bench_web.py"
     fi
     # CI, as root on a machine of its own, also installs the .deb as a player

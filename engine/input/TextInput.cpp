@@ -8,6 +8,62 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// The page's hidden input element carries the edit: the phone's keyboard types
+// into it, and it keeps its own keys from the game's window listeners (which
+// would otherwise swallow Backspace). Its state lives on Module.lumoraText.
+EM_JS(void, LumoraTextStart, (const char* text, int maxBytes), {
+    var t = Module.lumoraText;
+    if (!t) {
+        var el = document.createElement('input');
+        el.type = 'text';
+        el.autocomplete = 'off';
+        el.setAttribute('autocapitalize', 'off');
+        el.setAttribute('autocorrect', 'off');
+        el.spellcheck = false;
+        // On screen but out of sight: a phone only opens its keyboard for an
+        // element it can see, and a 16 px font keeps it from zooming.
+        el.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
+                           'font-size:16px;border:0;padding:0;z-index:-1';
+        t = Module.lumoraText = {el: el, dirty: false, submit: false, cancel: false};
+        el.addEventListener('input', function() { t.dirty = true; });
+        el.addEventListener('keydown', function(e) {
+            e.stopPropagation();
+            if (e.key === 'Enter') t.submit = true;
+            if (e.key === 'Escape') t.cancel = true;
+        });
+        el.addEventListener('keyup', function(e) { e.stopPropagation(); });
+        el.addEventListener('keypress', function(e) { e.stopPropagation(); });
+        document.body.appendChild(el);
+    }
+    t.el.maxLength = maxBytes;
+    t.el.value = UTF8ToString(text);
+    t.dirty = false;
+    t.submit = false;
+    t.cancel = false;
+    t.el.focus();
+});
+
+EM_JS(void, LumoraTextStop, (), {
+    if (Module.lumoraText) Module.lumoraText.el.blur();
+});
+
+// 1: the text changed, 2: Enter, 4: Escape, since the last call.
+EM_JS(int, LumoraTextFlags, (), {
+    var t = Module.lumoraText;
+    if (!t) return 0;
+    var f = (t.dirty ? 1 : 0) | (t.submit ? 2 : 0) | (t.cancel ? 4 : 0);
+    t.submit = false;
+    t.cancel = false;
+    return f;
+});
+
+EM_JS(int, LumoraTextLength, (), { return lengthBytesUTF8(Module.lumoraText.el.value); });
+
+EM_JS(void, LumoraTextCopy, (char* out, int size), {
+    Module.lumoraText.dirty = false;
+    stringToUTF8(Module.lumoraText.el.value, out, size);
+});
 #endif
 
 namespace Lumora::Engine {
@@ -28,74 +84,19 @@ size_t CharLength(unsigned char lead) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The page's hidden input element carries the edit: the phone's keyboard types
-// into it, and it keeps its own keys from the game's window listeners (which
-// would otherwise swallow Backspace). Its state lives on Module.lumoraText.
-void BrowserStart(const std::string& text, int maxBytes) {
-    EM_ASM(
-        {
-            var t = Module.lumoraText;
-            if (!t) {
-                var el = document.createElement('input');
-                el.type = 'text';
-                el.autocomplete = 'off';
-                el.setAttribute('autocapitalize', 'off');
-                el.setAttribute('autocorrect', 'off');
-                el.spellcheck = false;
-                // On screen but out of sight: a phone only opens its keyboard for
-                // an element it can see, and a 16 px font keeps it from zooming.
-                el.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
-                                   'font-size:16px;border:0;padding:0;z-index:-1';
-                // Member by member: a comma here would split the macro's argument.
-                t = Module.lumoraText = {};
-                t.el = el;
-                t.dirty = t.submit = t.cancel = false;
-                el.addEventListener('input', function() { t.dirty = true; });
-                el.addEventListener('keydown', function(e) {
-                    e.stopPropagation();
-                    if (e.key === 'Enter') t.submit = true;
-                    if (e.key === 'Escape') t.cancel = true;
-                });
-                el.addEventListener('keyup', function(e) { e.stopPropagation(); });
-                el.addEventListener('keypress', function(e) { e.stopPropagation(); });
-                document.body.appendChild(el);
-            }
-            t.el.maxLength = $1;
-            t.el.value = UTF8ToString($0);
-            t.dirty = false;
-            t.submit = t.cancel = false;
-            t.el.focus();
-        },
-        text.c_str(), maxBytes);
-}
+void BrowserStart(const std::string& text, int maxBytes) { LumoraTextStart(text.c_str(), maxBytes); }
 
-void BrowserStop() {
-    EM_ASM({
-        var t = Module.lumoraText;
-        if (t) t.el.blur();
-    });
-}
+void BrowserStop() { LumoraTextStop(); }
 
 // The element's text when it changed since the last look.
 bool BrowserTake(std::string& out, bool& submit, bool& cancel) {
-    int flags = EM_ASM_INT({
-        var t = Module.lumoraText;
-        if (!t) return 0;
-        var f = (t.dirty ? 1 : 0) | (t.submit ? 2 : 0) | (t.cancel ? 4 : 0);
-        t.submit = t.cancel = false;
-        return f;
-    });
+    int flags = LumoraTextFlags();
     submit = (flags & 2) != 0;
     cancel = (flags & 4) != 0;
     if ((flags & 1) == 0) return false;
-    int length = EM_ASM_INT({ return lengthBytesUTF8(Module.lumoraText.el.value); });
+    int length = LumoraTextLength();
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    EM_ASM(
-        {
-            Module.lumoraText.dirty = false;
-            stringToUTF8(Module.lumoraText.el.value, $0, $1);
-        },
-        text.data(), length + 1);
+    LumoraTextCopy(text.data(), length + 1);
     text.resize(static_cast<size_t>(length));
     out = std::move(text);
     return true;

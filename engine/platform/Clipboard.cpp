@@ -4,6 +4,18 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// Asynchronous and allowed only after a gesture; a refusal leaves the
+// process's copy, which the game's own paste reads.
+EM_JS(int, LumoraClipboardWrite, (const char* text), {
+    try {
+        if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+        navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
 #endif
 
 namespace Lumora::Engine {
@@ -41,19 +53,7 @@ std::string Clipboard::Get() {
 bool Clipboard::Set(std::string_view text) {
     Kept() = std::string(text);
 #ifdef __EMSCRIPTEN__
-    // Asynchronous and allowed only after a gesture; a refusal leaves the
-    // process's copy, which the game's own paste reads.
-    return EM_ASM_INT(
-               {
-                   try {
-                       if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
-                       navigator.clipboard.writeText(UTF8ToString($0)).catch(function() {});
-                       return 1;
-                   } catch (e) {
-                       return 0;
-                   }
-               },
-               Kept().c_str()) != 0;
+    return LumoraClipboardWrite(Kept().c_str()) != 0;
 #else
     return SystemClipboard() && SDL_SetClipboardText(Kept().c_str()) == 0;
 #endif

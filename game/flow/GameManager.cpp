@@ -110,6 +110,8 @@ void GameManager::RefreshAllLevels() {
         }
         GameLevelAssets::LevelsFolder = folder;
         assets->UpdateAllLevels();
+        // Progress follows its levels by uid through any reorder.
+        GameDataBase::PlayerData().MatchLevelOrder(assets->Uids(), GameLevelAssets::OrderOfUnstampedSaves());
     }
     GameDataBase::PlayerData().RefreshUnlockedLevel();
 }

@@ -94,17 +94,37 @@ void GameLevelAssets::UpdateAllLevels() {
 
     // The chapters give the play order by uid.
     if (Chapters* chapters = Chapters::Instance()) {
-        std::vector<std::string> uids;
-        uids.reserve(allLevels.size());
-        for (const TextAsset& t : allLevels) {
-            auto check = Checked(t);
-            uids.push_back(check && check->level ? check->level->uid : std::string());
-        }
+        std::vector<std::string> uids = Uids();
         std::vector<TextAsset> ordered;
         ordered.reserve(allLevels.size());
         for (size_t i : chapters->Place(uids)) ordered.push_back(allLevels[i]);
         allLevels = std::move(ordered);
     }
+}
+
+std::vector<std::string> GameLevelAssets::Uids() const {
+    std::vector<std::string> uids;
+    uids.reserve(allLevels.size());
+    for (const TextAsset& t : allLevels) {
+        auto check = Checked(t);
+        uids.push_back(check && check->level ? check->level->uid : std::string());
+    }
+    return uids;
+}
+
+std::vector<std::string> GameLevelAssets::OrderOfUnstampedSaves() {
+    std::vector<std::string> order;
+    auto text = Engine::Resources::LoadText("Data/UnstampedSaveOrder");
+    if (!text) return order;
+    try {
+        auto j = JsonFields::Json::parse(*text);
+        JsonFields::RequireObject(j);
+        JsonFields::Field(j, "levels", order);
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("Data/UnstampedSaveOrder could not be read: ") + e.what());
+        order.clear();
+    }
+    return order;
 }
 
 TextAsset GameLevelAssets::GetByUid(std::string_view uid) const {

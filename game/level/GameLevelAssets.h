@@ -37,6 +37,12 @@ public:
     TextAsset GetByUid(std::string_view uid) const;
 
     int LevelCount() const { return static_cast<int>(allLevels.size()); }
+    // The uid of every entry, in order (empty for an entry that does not read).
+    std::vector<std::string> Uids() const;
+    // The level order of the builds whose saves name no order (the data asset
+    // "Data/UnstampedSaveOrder"): what their saves' level indices meant. Never
+    // edited; empty when the asset is missing (indices are then kept).
+    static std::vector<std::string> OrderOfUnstampedSaves();
 
     // The text's level record, read and checked on first use (findings name
     // the text's path) and kept while the text lives, so a run's check, the

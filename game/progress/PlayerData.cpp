@@ -81,9 +81,86 @@ void PlayerData::RefreshUnlockedLevel() {
     int k = GetHighestLevelIndexWithHighscore();
     if (k == -1) return;
     int idx = std::min(k + 1, LevelCount() - 1);
+    // A won level stays open when the run of wins before it is broken (levels
+    // reordered, or a level added in front of it).
+    int lastWon = levelHighscores.empty() ? -1 : std::min(levelHighscores.rbegin()->first, LevelCount() - 1);
     selectedLevelIdx(idx);
-    unlockedLevelIdx(idx);
+    unlockedLevelIdx(std::max(idx, lastWon));
     SaveQueued();
+}
+
+void PlayerData::MatchLevelOrder(const std::vector<std::string>& uids, const std::vector<std::string>& orderOfUnstampedSaves) {
+    const std::vector<std::string> was = levelOrder.empty() ? orderOfUnstampedSaves : levelOrder;
+    if (was == uids && levelOrder == uids) return;
+    std::map<std::string_view, int> now;
+    for (size_t i = 0; i < uids.size(); ++i) now.emplace(uids[i], static_cast<int>(i));
+    // Where the level at an old index is now: unknown for an index past the
+    // old order (kept where it is), none for a level that left.
+    enum class Fate { Same, Moved, Gone };
+    auto follow = [&](int oldIdx, int& to) {
+        if (oldIdx < 0 || oldIdx >= static_cast<int>(was.size())) {
+            to = oldIdx;
+            return Fate::Same;
+        }
+        auto it = now.find(was[static_cast<size_t>(oldIdx)]);
+        if (it == now.end()) return Fate::Gone;
+        to = it->second;
+        return Fate::Moved;
+    };
+    const bool keepsIndices = was.empty() || was == uids;
+    bool moved = false;
+    if (!keepsIndices) {
+        moved = true;
+        const int oldSelected = GetValue(Key::SelectedLevelIdx, 0);
+        const int oldUnlocked = values.contains(Key::UnlockedLevelIdx) ? values[Key::UnlockedLevelIdx] : oldSelected;
+        std::map<int, HighscoreData> scores;
+        for (auto& [i, h] : levelHighscores) {
+            int to = i;
+            if (follow(i, to) == Fate::Gone) highscoresElsewhere[was[static_cast<size_t>(i)]] = h;
+            else scores[to] = h;
+        }
+        std::map<int, int> shares;
+        for (auto& [number, share] : completionPercentages) {
+            int to = number - 1;
+            if (follow(number - 1, to) == Fate::Gone) completionElsewhere[was[static_cast<size_t>(number - 1)]] = share;
+            else shares[to + 1] = share;
+        }
+        levelHighscores = std::move(scores);
+        completionPercentages = std::move(shares);
+        // Every level that was open stays open.
+        int unlocked = 0, selected = 0;
+        for (int i = 0; i <= oldUnlocked && i < static_cast<int>(std::max(was.size(), uids.size())); ++i) {
+            int to = i;
+            if (follow(i, to) != Fate::Gone) unlocked = std::max(unlocked, to);
+        }
+        if (int to = oldSelected; follow(oldSelected, to) != Fate::Gone) selected = to;
+        values[Key::SelectedLevelIdx] = selected;
+        values[Key::UnlockedLevelIdx] = std::max(unlocked, selected);
+    }
+    // Results of levels that are back.
+    for (auto it = highscoresElsewhere.begin(); it != highscoresElsewhere.end();) {
+        auto at = now.find(it->first);
+        if (at == now.end()) {
+            ++it;
+            continue;
+        }
+        levelHighscores.try_emplace(at->second, it->second);
+        it = highscoresElsewhere.erase(it);
+        moved = true;
+    }
+    for (auto it = completionElsewhere.begin(); it != completionElsewhere.end();) {
+        auto at = now.find(it->first);
+        if (at == now.end()) {
+            ++it;
+            continue;
+        }
+        completionPercentages.try_emplace(at->second + 1, it->second);
+        it = completionElsewhere.erase(it);
+        moved = true;
+    }
+    // The order is written with the next save; only moved results need one now.
+    levelOrder = uids;
+    if (moved) QueueSaveData();
 }
 
 std::optional<PlayerData::HighscoreData> PlayerData::GetLevelHighscore(int level) const {
@@ -374,7 +451,13 @@ std::optional<int> IntKey(std::string_view s) {
     return v;
 }
 
-constexpr const char* kDictionaries[] = {"values", "levelHighscores", "completionPercentages", "boosterScores"};
+constexpr const char* kDictionaries[] = {"values",        "levelHighscores",     "completionPercentages",
+                                         "boosterScores", "highscoresElsewhere", "completionElsewhere"};
+
+std::optional<std::string> UidKey(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    return std::string(s);
+}
 
 // Adds to `out` what `kept` has and `out` lacks, object by object; what this
 // build wrote itself always stands.
@@ -421,7 +504,8 @@ constexpr auto Members(JsonFields::Tag<PlayerData>) {
                            Member("game_DampeningY", &R::game_DampeningY), Member("autoZoomToShow", &R::autoZoomToShow),
                            Member("wonLastGame", &R::wonLastGame), Member("useStraightJumping", &R::useStraightJumping),
                            Member("usePlayerCenterJumping", &R::usePlayerCenterJumping),
-                           Member("useJumpThroughWalls", &R::useJumpThroughWalls));
+                           Member("useJumpThroughWalls", &R::useJumpThroughWalls),
+                           Member("levelOrder", &R::levelOrder));
 }
 
 void ReadValue(const Json& j, PlayerData& v) {
@@ -434,6 +518,8 @@ void ReadValue(const Json& j, PlayerData& v) {
         ReadDictionary(j, "levelHighscores", v.levelHighscores, IntKey, v, notes);
         ReadDictionary(j, "completionPercentages", v.completionPercentages, IntKey, v, notes);
         ReadDictionary(j, "boosterScores", v.boosterScores, BoosterTypeFromName, v, notes);
+        ReadDictionary(j, "highscoresElsewhere", v.highscoresElsewhere, UidKey, v, notes);
+        ReadDictionary(j, "completionElsewhere", v.completionElsewhere, UidKey, v, notes);
         Json plainUnknown = Json::object();
         for (auto& [name, value] : j.items()) {
             bool dictionary = false;
@@ -465,6 +551,9 @@ OJson ToJson(const PlayerData& v) {
     j["levelHighscores"] = dict(v.levelHighscores, decimal, record);
     j["completionPercentages"] = dict(v.completionPercentages, decimal, asInt);
     j["boosterScores"] = dict(v.boosterScores, BoosterTypeName, record);
+    auto same = [](const std::string& k) { return k; };
+    if (!v.highscoresElsewhere.empty()) j["highscoresElsewhere"] = dict(v.highscoresElsewhere, same, record);
+    if (!v.completionElsewhere.empty()) j["completionElsewhere"] = dict(v.completionElsewhere, same, asInt);
     JsonFields::AppendMembers(j, v);
     // Unknown fields go back only into entries that are still there.
     if (v.unknownFields.is_object())

@@ -109,6 +109,15 @@ public:
     std::map<int, HighscoreData> levelHighscores; // by level index from 0
     std::map<int, int> completionPercentages;     // by level number from 1
     std::map<BoosterType, BoosterInfo> boosterScores;
+    // The uid of the level at each index when the record was last matched to
+    // the catalogue (MatchLevelOrder), so the index-keyed dictionaries above
+    // keep their levels when the catalogue is reordered. Empty in saves of
+    // builds before it.
+    std::vector<std::string> levelOrder;
+    // Results of levels the catalogue no longer has, by uid, kept for when
+    // they come back (a reorder never loses a win).
+    std::map<std::string, HighscoreData> highscoresElsewhere;
+    std::map<std::string, int> completionElsewhere;
     // Debug-tool camera tuning and rule switches.
     float game_OrthographicMax = 15;
     float game_OrthographicMin = 25;
@@ -155,7 +164,16 @@ public:
     void unlockedLevelIdx(int idx);
 
     // Start-up: select the first level after the unbroken run of won levels.
+    // The unlocked level is never set below the last won level, so a won level
+    // stays open when a reorder put an unwon one before it.
     void RefreshUnlockedLevel();
+    // Start-up, after the catalogue is refreshed: moves the results stored by
+    // index to where their levels (by uid) are now. `uids` is the catalogue's
+    // order; `orderOfUnstampedSaves` the order of the builds whose saves carry
+    // no levelOrder. Levels that left the catalogue keep their results aside;
+    // the unlocked level covers every level that was open. Queues a save when
+    // results moved (the order alone is written with the next save). Linear in the results and levels.
+    void MatchLevelOrder(const std::vector<std::string>& uids, const std::vector<std::string>& orderOfUnstampedSaves);
     int GetHighestLevelIndexWithHighscore() const;
     std::optional<HighscoreData> GetLevelHighscore(int level) const;
     // Keeps the better score and the better star count independently.

@@ -82,8 +82,15 @@ int ChecksRunningIn(const fs::path& dataDir) {
     int n = 0;
     std::error_code ec;
     for (auto& e : fs::directory_iterator("/proc", ec)) {
-        std::ifstream in(e.path() / "cmdline", std::ios::binary);
-        std::string cmd((std::istreambuf_iterator<char>(in)), {});
+        std::string cmd;
+        // A process that ends while its command line is read makes the stream
+        // throw (ESRCH): it is not running a check any more.
+        try {
+            std::ifstream in(e.path() / "cmdline", std::ios::binary);
+            cmd.assign(std::istreambuf_iterator<char>(in), {});
+        } catch (const std::ios_base::failure&) {
+            continue;
+        }
         if (cmd.find("--check-level") != std::string::npos && cmd.find(dataDir.string()) != std::string::npos) ++n;
     }
     return n;

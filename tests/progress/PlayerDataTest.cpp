@@ -187,7 +187,7 @@ TEST_F(Progress, StartUpSelectsTheLevelAfterTheUnbrokenRunOfWins) {
         std::vector<int> won;
         int selected, unlocked;
     } cases[] = {
-        {"won 0, 1 and 3", 10, {0, 1, 3}, 2, 2},
+        {"won 0, 1 and 3: 2 is played next, 3 stays open", 10, {0, 1, 3}, 2, 3},
         {"nothing won changes nothing", 10, {}, 5, 7},
         {"level 0 not won changes nothing", 10, {1, 2}, 5, 7},
         {"all won selects the last", 3, {0, 1, 2}, 2, 2},

@@ -43,7 +43,13 @@ run() { # name keys...
     sleep 1.5
     geometry "$wid" >>"$work/$name.geo"
   done
-  kill -TERM "$gp" # a quit as the window's close button gives
+  # A quit as the window's close button gives; a game that is gone already
+  # ended on its own, which is a fault to show.
+  kill -TERM "$gp" 2>/dev/null || {
+    local rc=0
+    wait "$gp" || rc=$?
+    fail "$name: the game ended early (exit $rc): $(tail -5 "$work/$name.log")"
+  }
   wait "$gp" || true
 }
 
