@@ -112,6 +112,7 @@ const std::vector<PresetInfo>& Presets() {
         {Preset::SafeZone, "AddSafeZone", "editor.add.safeZone"},
         {Preset::NoReviveZone, "AddNoReviveZone", "editor.add.noReviveZone"},
         {Preset::Star, "AddStar", "editor.add.star"},
+        {Preset::BlackHole, "AddBlackHole", "editor.add.blackHole"},
     };
     return presets;
 }
@@ -123,6 +124,7 @@ const char* KindKey(ElementKind kind) {
     case ElementKind::Wall: return "editor.kind.wall";
     case ElementKind::Star: return "editor.kind.star";
     case ElementKind::Zone: return "editor.kind.zone";
+    case ElementKind::BlackHole: return "editor.kind.blackHole";
     }
     return "editor.kind.block";
 }
@@ -202,6 +204,12 @@ std::optional<ElementRef> AddPreset(GameLevelData& level, Preset preset, Vec2 at
         if (level.starData.size() >= kMaxStars) return std::nullopt;
         level.starData.push_back(at);
         return ElementRef{ElementKind::Star, static_cast<int>(level.starData.size()) - 1};
+    case Preset::BlackHole: {
+        BlackHoleData h;
+        h.position = at;
+        level.blackHoleData.push_back(h);
+        return ElementRef{ElementKind::BlackHole, static_cast<int>(level.blackHoleData.size()) - 1};
+    }
     }
     return std::nullopt;
 }
@@ -214,6 +222,7 @@ bool Exists(const GameLevelData& level, ElementRef e) {
     case ElementKind::Wall: return in(level.wallData.size());
     case ElementKind::Star: return in(level.starData.size());
     case ElementKind::Zone: return in(level.noReviveZonesData.size());
+    case ElementKind::BlackHole: return in(level.blackHoleData.size());
     }
     return false;
 }
@@ -226,6 +235,7 @@ bool RemoveElement(GameLevelData& level, ElementRef e) {
     case ElementKind::Wall: erase(level.wallData); break;
     case ElementKind::Star: erase(level.starData); break;
     case ElementKind::Zone: erase(level.noReviveZonesData); break;
+    case ElementKind::BlackHole: erase(level.blackHoleData); break;
     case ElementKind::Start: break;
     }
     return true;
@@ -245,6 +255,7 @@ std::optional<ElementRef> DuplicateElement(GameLevelData& level, ElementRef e) {
     case ElementKind::Wall: made = copy(level.wallData); break;
     case ElementKind::Star: made = copy(level.starData); break;
     case ElementKind::Zone: made = copy(level.noReviveZonesData); break;
+    case ElementKind::BlackHole: made = copy(level.blackHoleData); break;
     case ElementKind::Start: break;
     }
     MoveTo(level, made, PositionOf(level, made) + Vec2{1, -1});
@@ -258,6 +269,7 @@ Vec2 PositionOf(const GameLevelData& level, ElementRef e) {
     case ElementKind::Block: return level.blockData[e.index].position;
     case ElementKind::Wall: return level.wallData[e.index].position;
     case ElementKind::Star: return level.starData[e.index];
+    case ElementKind::BlackHole: return level.blackHoleData[e.index].position;
     case ElementKind::Zone: {
         const ReviveZoneData& z = level.noReviveZonesData[e.index];
         return z.positions.empty() ? z.safeSpotPosition : Centroid(z.positions);
@@ -274,6 +286,7 @@ void MoveTo(GameLevelData& level, ElementRef e, Vec2 at) {
     case ElementKind::Block: level.blockData[e.index].position = at; break;
     case ElementKind::Wall: level.wallData[e.index].position = at; break;
     case ElementKind::Star: level.starData[e.index] = at; break;
+    case ElementKind::BlackHole: level.blackHoleData[e.index].position = at; break;
     case ElementKind::Zone: {
         ReviveZoneData& z = level.noReviveZonesData[e.index];
         for (Vec2& p : z.positions) p += by;
@@ -306,6 +319,11 @@ Outline OutlineOf(const GameLevelData& level, ElementRef e) {
         o.circle = true;
         o.center = level.starData[e.index];
         o.radius = kStarRadius;
+        break;
+    case ElementKind::BlackHole:
+        o.circle = true;
+        o.center = level.blackHoleData[e.index].position;
+        o.radius = level.blackHoleData[e.index].radius;
         break;
     case ElementKind::Block: {
         const BlockData& b = level.blockData[e.index];
@@ -341,16 +359,23 @@ std::optional<ElementRef> ElementAt(const GameLevelData& level, Vec2 p, float sl
         if (o.circle) o.radius += grow;
         return (o.circle || o.points.size() >= 3) && o.Contains(p);
     };
-    for (int i = static_cast<int>(level.starData.size()) - 1; i >= 0; --i)
-        if (hit({ElementKind::Star, i}, slack)) return ElementRef{ElementKind::Star, i};
-    if (hit({ElementKind::Start, 0}, slack)) return ElementRef{ElementKind::Start, 0};
-    for (int i = static_cast<int>(level.blockData.size()) - 1; i >= 0; --i)
-        if (hit({ElementKind::Block, i}, 0)) return ElementRef{ElementKind::Block, i};
-    for (int i = static_cast<int>(level.wallData.size()) - 1; i >= 0; --i)
-        if (hit({ElementKind::Wall, i}, 0)) return ElementRef{ElementKind::Wall, i};
-    for (int i = static_cast<int>(level.noReviveZonesData.size()) - 1; i >= 0; --i)
-        if (hit({ElementKind::Zone, i}, 0)) return ElementRef{ElementKind::Zone, i};
-    return std::nullopt;
+    auto topmost = [&](float grow) -> std::optional<ElementRef> {
+        for (int i = static_cast<int>(level.starData.size()) - 1; i >= 0; --i)
+            if (hit({ElementKind::Star, i}, grow)) return ElementRef{ElementKind::Star, i};
+        if (hit({ElementKind::Start, 0}, grow)) return ElementRef{ElementKind::Start, 0};
+        for (int i = static_cast<int>(level.blackHoleData.size()) - 1; i >= 0; --i)
+            if (hit({ElementKind::BlackHole, i}, 0)) return ElementRef{ElementKind::BlackHole, i};
+        for (int i = static_cast<int>(level.blockData.size()) - 1; i >= 0; --i)
+            if (hit({ElementKind::Block, i}, 0)) return ElementRef{ElementKind::Block, i};
+        for (int i = static_cast<int>(level.wallData.size()) - 1; i >= 0; --i)
+            if (hit({ElementKind::Wall, i}, 0)) return ElementRef{ElementKind::Wall, i};
+        for (int i = static_cast<int>(level.noReviveZonesData.size()) - 1; i >= 0; --i)
+            if (hit({ElementKind::Zone, i}, 0)) return ElementRef{ElementKind::Zone, i};
+        return std::nullopt;
+    };
+    // What the point is on wins over a small target merely near it.
+    if (auto exact = topmost(0)) return exact;
+    return slack > 0 ? topmost(slack) : std::nullopt;
 }
 
 Rect LevelBounds(const GameLevelData& level) {
@@ -367,6 +392,7 @@ Rect LevelBounds(const GameLevelData& level) {
     for (int i = 0; i < static_cast<int>(level.wallData.size()); ++i) take({ElementKind::Wall, i});
     for (int i = 0; i < static_cast<int>(level.starData.size()); ++i) take({ElementKind::Star, i});
     for (int i = 0; i < static_cast<int>(level.noReviveZonesData.size()); ++i) take({ElementKind::Zone, i});
+    for (int i = 0; i < static_cast<int>(level.blackHoleData.size()); ++i) take({ElementKind::BlackHole, i});
     return r;
 }
 
@@ -376,6 +402,12 @@ std::vector<ElementHandle> HandlesOf(const GameLevelData& level, ElementRef e, f
     switch (e.kind) {
     case ElementKind::Start:
     case ElementKind::Star: break;
+    case ElementKind::BlackHole: {
+        const BlackHoleData& h = level.blackHoleData[e.index];
+        out.push_back({HandleKind::Resize, -1, h.position + Vec2::Rotate({h.radius, 0}, 45)});
+        if (h.pivotRotateSpeed != 0) out.push_back({HandleKind::Pivot, -1, h.position + h.pivotPos});
+        break;
+    }
     case ElementKind::Wall: {
         const WallData& w = level.wallData[e.index];
         RectHandles(out, w.position, w.size, Degrees(w.rotation), reach);
@@ -417,6 +449,12 @@ void DragHandle(GameLevelData& level, ElementRef e, const ElementHandle& handle,
         WallData& w = level.wallData[e.index];
         if (handle.kind == HandleKind::Resize) w.size = SizeTowards(w.position, to, Degrees(w.rotation));
         if (handle.kind == HandleKind::Turn) w.rotation = TurnRecord(TurnTowards(w.position, to, turnStep));
+        return;
+    }
+    if (e.kind == ElementKind::BlackHole) {
+        BlackHoleData& h = level.blackHoleData[e.index];
+        if (handle.kind == HandleKind::Resize) h.radius = std::max(kMinSize, (to - h.position).Length());
+        if (handle.kind == HandleKind::Pivot) h.pivotPos = to - h.position;
         return;
     }
     if (e.kind == ElementKind::Zone) {

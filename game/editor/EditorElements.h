@@ -1,6 +1,6 @@
 #pragma once
 // What the editor places and changes in a level record, element by element:
-// the start point, blocks, walls, stars and revive zones, addressed by kind and
+// the start point, blocks, walls, stars, revive zones and black holes, addressed by kind and
 // index. The presets of the palette, the element's outline (what is drawn and
 // what a press hits), and the handles of a selected element (resize, turn,
 // polygon points, an orbit's pivot, a zone's safe spot).
@@ -18,7 +18,7 @@
 
 namespace Lumora::Game {
 
-enum class ElementKind { Start, Block, Wall, Star, Zone };
+enum class ElementKind { Start, Block, Wall, Star, Zone, BlackHole };
 
 struct ElementRef {
     ElementKind kind = ElementKind::Start;
@@ -30,7 +30,7 @@ struct ElementRef {
 // panel changes any of its numbers afterwards.
 enum class Preset {
     Box, Circle, Polygon, Wall, VanishingWall, Mover, Spinner, Orbiter, Burst, Pull, Push, Free, SafeZone,
-    NoReviveZone, Star
+    NoReviveZone, Star, BlackHole
 };
 
 struct PresetInfo {
@@ -68,8 +68,8 @@ struct Outline {
 };
 Outline OutlineOf(const GameLevelData& level, ElementRef e);
 /// The topmost element whose outline holds `p` (stars and the start first,
-/// then blocks from the last drawn, walls, zones), within `slack` level units
-/// of small targets.
+/// then black holes, blocks from the last drawn, walls, zones); failing that,
+/// a star or the start point within `slack` level units.
 std::optional<ElementRef> ElementAt(const GameLevelData& level, Engine::Vec2 p, float slack);
 /// Every element's outline around, for framing the view.
 Engine::Rect LevelBounds(const GameLevelData& level);

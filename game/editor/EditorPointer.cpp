@@ -14,6 +14,7 @@ using namespace Engine;
 
 namespace {
 constexpr float kHandleReachPixels = 34; // how near a press must come to a handle
+constexpr float kHandleDotPixels = 16;   // a handle as drawn, and a little more
 constexpr float kTapSlopPixels = 12;     // a press that moves less is a tap
 constexpr float kTurnReachPixels = 40;   // where the turn handle sits (LevelSketch draws it there)
 constexpr float kWheelZoom = 1.15f;      // per notch
@@ -45,7 +46,10 @@ void EditorScreen::BeginPress(Vec2 screen) {
     Vec2 p = _view.ToLevel(screen);
     float reach = kHandleReachPixels / _view.Scale();
     if (_selection) {
-        float best = reach;
+        // Over the element itself only a press right on a handle takes it, so a
+        // small element can still be grabbed by its middle.
+        bool inside = OutlineOf(level, *_selection).Contains(p);
+        float best = inside ? kHandleDotPixels / _view.Scale() : reach;
         std::optional<ElementHandle> hit;
         for (const ElementHandle& h : HandlesOf(level, *_selection, kTurnReachPixels / _view.Scale())) {
             float d = (h.at - p).Length();

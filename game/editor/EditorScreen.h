@@ -13,7 +13,8 @@
 // Driving it by script (`--script`, TapScript.h), as a player would:
 //   press AddBox | AddCircle | AddPolygon | AddWall | AddVanishingWall |
 //         AddMover | AddSpinner | AddOrbiter | AddBurst | AddPull | AddPush |
-//         AddFree | AddSafeZone | AddNoReviveZone | AddStar
+//         AddFree | AddSafeZone | AddNoReviveZone | AddStar |
+//         AddBlackHole
 //                        adds that element at the middle of the view (snapped)
 //                        and selects it
 //   click X Y            selects what is under the point (nothing: deselects)

@@ -34,6 +34,7 @@ const Color kStar = Color::FromHex(0xffd452);
 const Color kSelect = Color::FromHex(0x38dbff);
 const Color kHandle = Color::White();
 const Color kMark = Color::FromHex(0xff3b4e);
+const Color kHole = Color::FromHex(0xa45cff);
 
 int Segments(float pixelRadius) { return std::clamp(static_cast<int>(pixelRadius / 3), 12, 48); }
 
@@ -193,6 +194,14 @@ void LevelSketch::Rebuild(const Scene& scene) {
     }
     for (int i = 0; i < static_cast<int>(level.blockData.size()); ++i)
         Block(level.blockData[i], OutlineOf(level, {ElementKind::Block, i}));
+    for (const BlackHoleData& h : level.blackHoleData) {
+        if (h.pivotRotateSpeed != 0) {
+            Line(h.position + h.pivotPos, h.position, 2, kMotion);
+            Ring(h.position + h.pivotPos, h.pivotPos.Length(), 1.5f, kMotion.WithAlpha(0.3f));
+        }
+        Disc(h.position, h.radius, Color::FromHex(0x05030c));
+        Ring(h.position, h.radius, 4, kHole);
+    }
     for (Vec2 s : level.starData) {
         std::vector<Vec2> star;
         for (int k = 0; k < 10; ++k) {

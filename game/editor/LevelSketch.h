@@ -2,7 +2,7 @@
 // The level as the editor draws it: every element of the record in plain
 // shapes (blocks in their colour, hollow when they need not be lit, spikes
 // along their sides, arrows and rings for motion, fields as rings, zones
-// tinted, stars, the start point), the snap grid, the selection with its
+// tinted, black holes, stars, the start point), the snap grid, the selection with its
 // handles and the marks of a check's findings.
 //
 // Cost: Rebuild turns the record into screen triangles and keeps them (a few

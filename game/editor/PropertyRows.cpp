@@ -23,6 +23,7 @@ OJson JsonOf(const GameLevelData& level, std::optional<ElementRef> e) {
     case ElementKind::Wall: return ToJson(level.wallData[e->index]);
     case ElementKind::Star: return JsonFields::ToJson(level.starData[e->index]);
     case ElementKind::Zone: return ToJson(level.noReviveZonesData[e->index]);
+    case ElementKind::BlackHole: return ToJson(level.blackHoleData[e->index]);
     }
     return OJson::object();
 }
@@ -174,6 +175,7 @@ bool SetProperty(GameLevelData& level, std::optional<ElementRef> e, const std::s
     case ElementKind::Wall: return ReadBack(j, level.wallData[e->index]);
     case ElementKind::Star: return ReadBack(j, level.starData[e->index]);
     case ElementKind::Zone: return ReadBack(j, level.noReviveZonesData[e->index]);
+    case ElementKind::BlackHole: return ReadBack(j, level.blackHoleData[e->index]);
     }
     return false;
 }

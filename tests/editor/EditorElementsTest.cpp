@@ -48,6 +48,11 @@ TEST(EditorElements, PresetsSetWhatTheirNameSays) {
     EXPECT_FALSE(block(Preset::Free).mustBeListToWin);
     EXPECT_TRUE(level.wallData[AddPreset(level, Preset::VanishingWall, {})->index].disableOnJump);
     EXPECT_EQ(level.noReviveZonesData[AddPreset(level, Preset::NoReviveZone, {})->index].mode, ReviveZoneMode::NoRevive);
+    ElementRef hole = *AddPreset(level, Preset::BlackHole, {2, 2});
+    EXPECT_EQ(level.blackHoleData.size(), 1u);
+    EXPECT_EQ(ElementAt(level, {2.5f, 2}, 0), hole) << "a black hole is hit where it is drawn";
+    DragHandle(level, hole, HandlesOf(level, hole, 1).front(), {5, 2}, 0);
+    EXPECT_NEAR(level.blackHoleData[0].radius, 3, 1e-4);
 }
 
 TEST(EditorElements, StarsStopAtThree) {
@@ -126,6 +131,9 @@ TEST(EditorElements, HitTestingFindsTheTopmostElement) {
     EXPECT_EQ(ElementAt(level, {-1.2f, 0.2f}, 0), (ElementRef{ElementKind::Star, 0}));
     EXPECT_EQ(ElementAt(level, {0, 3}, 0), (ElementRef{ElementKind::Start, 0}));
     EXPECT_FALSE(ElementAt(level, {10, 10}, 0));
+    // Slack makes the start point easy to hit, but not over what the point is on.
+    EXPECT_EQ(ElementAt(level, {0, 2.2f}, 0.5f), (ElementRef{ElementKind::Start, 0}));
+    EXPECT_EQ(ElementAt(level, {1.2f, 0}, 5), (ElementRef{ElementKind::Block, 1}));
     EXPECT_FALSE(RemoveElement(level, {ElementKind::Start, 0})) << "the start point stays";
     EXPECT_FALSE(RemoveElement(level, {ElementKind::Block, 5}));
 }

@@ -109,7 +109,8 @@ TEST(PropertyRows, SettingARowChangesThatMemberAlone) {
         EXPECT_TRUE(c.holds(level)) << c.path;
         // Nothing else moved: setting the old value back gives the record it was.
         GameLevelData original = Level();
-        auto before = Find(PropertyRows(original, c.element), c.path);
+        const std::vector<PropertyRow> originalRows = PropertyRows(original, c.element);
+        auto before = Find(originalRows, c.path);
         ASSERT_TRUE(before);
         ASSERT_TRUE(SetProperty(level, c.element, c.path, before->value));
         EXPECT_EQ(WriteGameLevelData(level), WriteGameLevelData(original)) << c.path;

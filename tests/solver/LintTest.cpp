@@ -189,6 +189,19 @@ TEST(LintWarnings, AnElementBeforeTheHintThatNamesItIsNamed) {
     EXPECT_NE(found[1].message.find("a pushing field and no level's hint names it"), std::string::npos) << found[1].message;
 }
 
+TEST(LintWarnings, ABlackHoleNeedsAHintThatNamesItToo) {
+    Game::GameLevelData hole;
+    hole.blockData.push_back(Box(0, 0));
+    hole.blackHoleData.emplace_back();
+    auto taught = hole;
+    taught.blockData[0].showTutorialtext = true;
+    taught.blockData[0].tutorialText = "A black hole puts the light out";
+    auto found = Catalogue({hole, taught});
+    ASSERT_EQ(found.size(), 1u) << Describe(found);
+    EXPECT_EQ(found[0].file, "Level 1.json");
+    EXPECT_NE(found[0].message.find("a black hole before its hint in Level 2"), std::string::npos) << found[0].message;
+}
+
 TEST(LintWarnings, ALevelMuchWiderThanTallIsNamed) {
     struct Case {
         float width, height;
