@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 namespace Lumora::Bench {
 
 class Goals {
@@ -49,5 +51,15 @@ public:
 private:
     bool _strict = false, _goalMissed = false, _boundPassed = false;
 };
+
+// Runs the benchmarks named on the command line (after TakeFlag has taken
+// --goals out); false when an argument is not Google Benchmark's.
+inline bool RunBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
 
 } // namespace Lumora::Bench

@@ -95,10 +95,7 @@ BENCHMARK(BM_DrawLevel)->Arg(1)->Arg(0)->Iterations(120)->Unit(benchmark::kMilli
 int main(int argc, char** argv) {
     Lumora::Bench::Goals goals;
     goals.TakeFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!Lumora::Bench::RunBenchmarks(argc, argv)) return 1;
     std::printf("\nsoftware drawing at %d x %d (goal: at most %.0f ms a frame)\n", kWidth, kHeight, kGoalMs);
     for (auto& [what, ms] : g_frameMs) {
         if (what.find(", full") != std::string::npos) continue;

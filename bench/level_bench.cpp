@@ -418,10 +418,7 @@ int main(int argc, char** argv) {
     Log::SetStderrLevel(LogLevel::Error);
     if (argc == 2 && std::strncmp(argv[1], "--cold-load=", 12) == 0) return ColdLoadChild(std::atoi(argv[1] + 12));
     g_goals.TakeFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!Lumora::Bench::RunBenchmarks(argc, argv)) return 1;
 
     double smallestPerBlock = 0, largestPerBlock = 0;
     std::printf("\nlevel frame against bare Box2D copied from its bodies each round (goal: ratio at most %.0f, no "

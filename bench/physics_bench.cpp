@@ -419,10 +419,7 @@ int main(int argc, char** argv) {
     Lumora::Bench::Goals goals;
     goals.TakeFlag(argc, argv);
     if (!SameOutcome()) return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!Lumora::Bench::RunBenchmarks(argc, argv)) return 1;
     if (g_totals.bare > 0) {
         // The goal is the bound: the layer may cost Box2D's step and 30 % more.
         double ratio = g_totals.engine / g_totals.bare;

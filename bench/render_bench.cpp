@@ -96,10 +96,7 @@ BENCHMARK(BM_DrawLevelScene)->Iterations(300)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     Lumora::Bench::Goals goals;
     goals.TakeFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!Lumora::Bench::RunBenchmarks(argc, argv)) return 1;
     if (g_frameMs > 0) {
         std::printf("\n60 outlined blocks, 200 particles, 20 texts at 1080 x 1920, software: %.1f ms a frame, %.0f draw "
                     "calls\n  frame time  ",

@@ -150,10 +150,7 @@ int main(int argc, char** argv) {
     TakeOptions(argc, argv);
     g_goals.TakeFlag(argc, argv);
     g_options.dataDir = (fs::temp_directory_path() / ("lumora-start-bench-" + std::to_string(getpid()))).string();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!Lumora::Bench::RunBenchmarks(argc, argv)) return 1;
     std::error_code ec;
     fs::remove_all(g_options.dataDir, ec);
 
