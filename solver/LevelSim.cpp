@@ -222,8 +222,12 @@ SimState LevelSim::State() const {
         }
     }
     s.litHash = h;
-    for (size_t i = 0; i < _tables->stars.size(); ++i)
-        if (!_tables->stars[i]) s.starMask |= 1u << i;
+    // A star counts from the touch, as the game's result counts it: a win can
+    // end the run while a touched star is still flying to the ball.
+    for (size_t i = 0; i < _tables->stars.size(); ++i) {
+        const Game::CollectibleController* star = _tables->stars[i].Get();
+        if (!star || star->IsFlying()) s.starMask |= 1u << i;
+    }
     s.jumps = JumpsSpent();
     if (auto* p = _tables->player.Get()) s.ball = p->gameObject().Position();
     return s;
