@@ -5,17 +5,12 @@
 
 #include "game/editor/EditorDocument.h"
 #include "game/editor/EditorElements.h"
+#include "support/EditorLevels.h"
 
 namespace Lumora::Game {
 namespace {
 
-GameLevelData Start() {
-    GameLevelData level;
-    level.uid = "mine";
-    level.player = {0, 3};
-    AddPreset(level, Preset::Box, {0, 0});
-    return level;
-}
+GameLevelData Start() { return Testing::OneBoxLevel(); }
 
 TEST(EditorDocument, UndoAndRedoRestoreByteIdenticalRecords) {
     EditorDocument doc(Start());

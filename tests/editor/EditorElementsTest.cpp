@@ -8,19 +8,14 @@
 #include "game/editor/EditorElements.h"
 #include "game/editor/EditorView.h"
 #include "game/level/LevelValidator.h"
+#include "support/EditorLevels.h"
 
 namespace Lumora::Game {
 namespace {
 
 using Engine::Vec2;
 
-GameLevelData OneBox() {
-    GameLevelData level;
-    level.uid = "mine";
-    level.player = {0, 3};
-    AddPreset(level, Preset::Box, {0, 0});
-    return level;
-}
+GameLevelData OneBox() { return Testing::OneBoxLevel(); }
 
 bool Near(Vec2 a, Vec2 b) { return (a - b).Length() < 1e-3f; }
 

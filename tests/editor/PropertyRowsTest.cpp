@@ -7,15 +7,13 @@
 
 #include "game/editor/PropertyRows.h"
 #include "game/level/BlockKind.h"
+#include "support/EditorLevels.h"
 
 namespace Lumora::Game {
 namespace {
 
 GameLevelData Level() {
-    GameLevelData level;
-    level.uid = "mine";
-    level.player = {0, 3};
-    AddPreset(level, Preset::Box, {0, 0});
+    GameLevelData level = Testing::OneBoxLevel();
     AddPreset(level, Preset::Wall, {5, 0});
     return level;
 }
